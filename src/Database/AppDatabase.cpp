@@ -1,0 +1,174 @@
+#include "Database/AppDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+namespace {
+const char *const bookkeepingTable =
+    "CREATE TABLE IF NOT EXISTS kilapo_migrations (identifier TEXT NOT NULL PRIMARY KEY)";
+
+const char *const v1Initial = R"SQL(
+CREATE TABLE settings (
+    key TEXT NOT NULL PRIMARY KEY,
+    value TEXT NOT NULL
+);
+CREATE TABLE categories (
+    id TEXT NOT NULL PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE
+);
+CREATE TABLE frames (
+    id TEXT NOT NULL PRIMARY KEY,
+    name TEXT NOT NULL,
+    category_id TEXT NOT NULL REFERENCES categories(id),
+    width INTEGER NOT NULL CHECK (width > 0),
+    height INTEGER NOT NULL CHECK (height > 0),
+    frame_image_path TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+);
+CREATE INDEX idx_frames_category ON frames(category_id);
+CREATE TABLE frame_slots (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    frame_id TEXT NOT NULL REFERENCES frames(id) ON DELETE CASCADE,
+    parent_slot_id INTEGER REFERENCES frame_slots(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    x REAL NOT NULL,
+    y REAL NOT NULL,
+    width REAL NOT NULL,
+    height REAL NOT NULL,
+    rotation REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX idx_frame_slots_frame ON frame_slots(frame_id);
+CREATE INDEX idx_frame_slots_parent ON frame_slots(parent_slot_id);
+CREATE TABLE session_configs (
+    id TEXT NOT NULL PRIMARY KEY,
+    label TEXT NOT NULL,
+    duration_seconds INTEGER NOT NULL CHECK (duration_seconds > 0),
+    base_price INTEGER NOT NULL CHECK (base_price >= 0),
+    extra_photo_price INTEGER NOT NULL CHECK (extra_photo_price >= 0)
+);
+CREATE TABLE sessions (
+    id TEXT NOT NULL PRIMARY KEY,
+    name TEXT NOT NULL,
+    email TEXT NOT NULL,
+    session_config_id TEXT REFERENCES session_configs(id) ON DELETE SET NULL,
+    session_config_label TEXT,
+    frame_id TEXT REFERENCES frames(id) ON DELETE SET NULL,
+    frame_name TEXT,
+    filter_id TEXT,
+    mirrored INTEGER NOT NULL DEFAULT 1,
+    base_paid INTEGER NOT NULL DEFAULT 0,
+    extra_print_count INTEGER NOT NULL DEFAULT 0,
+    extra_print_paid INTEGER NOT NULL DEFAULT 0,
+    payment_skipped INTEGER NOT NULL DEFAULT 0,
+    rating INTEGER CHECK (rating BETWEEN 1 AND 5),
+    storage_folder TEXT,
+    drive_folder_id TEXT,
+    created_at TEXT NOT NULL,
+    completed_at TEXT
+);
+CREATE INDEX idx_sessions_created ON sessions(created_at);
+CREATE TABLE session_files (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    session_id TEXT NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+    file_name TEXT NOT NULL,
+    kind TEXT NOT NULL CHECK (kind IN ('composite', 'photo', 'slideshow', 'live_composite', 'live_clip')),
+    local_path TEXT NOT NULL,
+    file_size_bytes INTEGER,
+    upload_status TEXT NOT NULL DEFAULT 'pending' CHECK (upload_status IN ('pending', 'uploading', 'uploaded', 'failed')),
+    upload_attempts INTEGER NOT NULL DEFAULT 0,
+    last_error TEXT,
+    drive_url TEXT,
+    uploaded_at TEXT,
+    created_at TEXT NOT NULL,
+    UNIQUE (session_id, file_name)
+);
+CREATE INDEX idx_session_files_status ON session_files(upload_status);
+)SQL";
+
+const char *const v2CategoryArchive = "ALTER TABLE categories ADD COLUMN archived_at TEXT";
+
+bool isRecorded(SQLite::Database &db, const QString &identifier)
+{
+    SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
+    query.bind(1, identifier.toStdString());
+    return query.executeStep();
+}
+
+// Runs one migration in its own transaction with foreign keys suspended, checking the
+// whole database for violations before it commits.
+void apply(SQLite::Database &db, const Migration &migration)
+{
+    db.exec("PRAGMA foreign_keys = OFF");
+    try {
+        db.exec("BEGIN IMMEDIATE");
+        db.exec(migration.sql.toStdString());
+        SQLite::Statement check(db, "PRAGMA foreign_key_check");
+        if (check.executeStep())
+            throw SQLite::Exception("foreign key violation after migration " +
+                                        migration.identifier.toStdString(),
+                                    SQLITE_CONSTRAINT);
+        SQLite::Statement record(db, "INSERT INTO kilapo_migrations (identifier) VALUES (?)");
+        record.bind(1, migration.identifier.toStdString());
+        record.exec();
+        db.exec("COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db.getHandle()))
+            db.exec("ROLLBACK");
+        db.exec("PRAGMA foreign_keys = ON");
+        throw;
+    }
+    db.exec("PRAGMA foreign_keys = ON");
+}
+} // namespace
+
+const std::vector<Migration> &AppDatabase::migrator()
+{
+    static const std::vector<Migration> migrations{
+        {QStringLiteral("v1_initial"), QString::fromUtf8(v1Initial)},
+        {QStringLiteral("v2_category_archive"), QString::fromUtf8(v2CategoryArchive)},
+    };
+    return migrations;
+}
+
+tl::expected<AppDatabase, DatabaseError> AppDatabase::init(std::shared_ptr<DatabasePool> writer)
+{
+    auto migrated = writer->onWriterSync([](SQLite::Database &db) {
+        db.exec(bookkeepingTable);
+        for (const Migration &migration : migrator()) {
+            if (!isRecorded(db, migration.identifier))
+                apply(db, migration);
+        }
+    });
+    if (!migrated)
+        return tl::unexpected(migrated.error());
+    return AppDatabase(std::move(writer));
+}
+
+QString AppDatabase::defaultPath()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return {};
+    return base + QStringLiteral("/Kilapo/kilapo.sqlite");
+}
+
+tl::expected<AppDatabase, DatabaseError> AppDatabase::openOnDisk()
+{
+    const QString path = defaultPath();
+    if (path.isEmpty())
+        return tl::unexpected(
+            DatabaseError{SQLITE_CANTOPEN, SQLITE_CANTOPEN, QStringLiteral("There is no data folder.")});
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return tl::unexpected(DatabaseError{
+            SQLITE_CANTOPEN, SQLITE_CANTOPEN,
+            QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder))});
+    auto pool = DatabasePool::open(path);
+    if (!pool)
+        return tl::unexpected(pool.error());
+    return init(std::move(*pool));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Database/DatabaseError.h"
+#include "Database/DatabasePool.h"
+#include "Database/Migration.h"
+
+#include <QString>
+#include <tl/expected.hpp>
+
+#include <memory>
+#include <vector>
+
+// The booth's one database: the writer pool over "Kilapo/kilapo.sqlite", migrated on open.
+class AppDatabase {
+public:
+    // Stores the writer and applies every migration the file has not recorded yet.
+    [[nodiscard]] static tl::expected<AppDatabase, DatabaseError>
+    init(std::shared_ptr<DatabasePool> writer);
+
+    // Opens (creating when missing) the file under the app-data location and migrates it.
+    [[nodiscard]] static tl::expected<AppDatabase, DatabaseError> openOnDisk();
+
+    // Where openOnDisk() keeps the file: <GenericDataLocation>/Kilapo/kilapo.sqlite.
+    [[nodiscard]] static QString defaultPath();
+
+    [[nodiscard]] static const std::vector<Migration> &migrator();
+
+    [[nodiscard]] const std::shared_ptr<DatabasePool> &writer() const { return m_writer; }
+
+private:
+    explicit AppDatabase(std::shared_ptr<DatabasePool> writer) : m_writer(std::move(writer)) {}
+
+    std::shared_ptr<DatabasePool> m_writer;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+class QQmlEngine;
+
+// Makes the booth's QML modules importable by the engine (the app's and every test's).
+void prepareKilapoQmlEngine(QQmlEngine &engine);

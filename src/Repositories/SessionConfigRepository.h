@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Database/Records/SessionConfigRecord.h"
+#include "Repositories/BaseRepository.h"
+
+// Packages customers can buy.
+class SessionConfigRepository : public BaseRepository<SessionConfigRecord> {
+public:
+    explicit SessionConfigRepository(std::shared_ptr<DatabasePool> writer);
+
+    // Shortest first, then cheapest, then by label in byte order (capitals first).
+    QCoro::Task<DbResult<std::vector<SessionConfigRecord>>> listByDuration() const;
+};
