@@ -1,0 +1,105 @@
+#include "App/RootViewModel.h"
+
+RootViewModel::RootViewModel(QObject *parent) : QObject(parent) {}
+
+void RootViewModel::setContainer(AppContainer *container)
+{
+    if (m_container == container)
+        return;
+    m_container = container;
+    Q_EMIT containerChanged();
+}
+
+void RootViewModel::setScenePhase(ScenePhase *scenePhase)
+{
+    if (m_scenePhase == scenePhase)
+        return;
+    if (m_scenePhase)
+        disconnect(m_scenePhase, nullptr, this, nullptr);
+    m_scenePhase = scenePhase;
+    if (m_scenePhase) {
+        connect(m_scenePhase, &ScenePhase::phaseChanged, this, &RootViewModel::handleScenePhase);
+        handleScenePhase(m_scenePhase->phase());
+    }
+    Q_EMIT scenePhaseChanged();
+}
+
+RootViewModel::Phase RootViewModel::phase() const
+{
+    if (!m_setupCompleted)
+        return Phase::loading;
+    return *m_setupCompleted ? Phase::ready : Phase::setup;
+}
+
+void RootViewModel::launch()
+{
+    if (m_launched || !m_container)
+        return;
+    m_launched = true;
+    runLaunch();
+}
+
+QCoro::Task<> RootViewModel::runLaunch()
+{
+    QPointer<RootViewModel> self(this);
+    auto completed = co_await m_container->settings().boolValue(SettingsRepository::Key::setupCompleted);
+    if (!self)
+        co_return;
+    // A read that fails counts as setup not completed: the wizard is the safe side.
+    setSetupCompleted(completed.value_or(false));
+}
+
+void RootViewModel::setSetupCompleted(bool completed)
+{
+    const Phase before = phase();
+    m_setupCompleted = completed;
+    if (phase() != before)
+        Q_EMIT phaseChanged();
+}
+
+void RootViewModel::openGuard()
+{
+    setShowsGuard(true);
+}
+
+void RootViewModel::unlock()
+{
+    setShowsGuard(false);
+    setShowsAdmin(true);
+}
+
+void RootViewModel::cancelGuard()
+{
+    setShowsGuard(false);
+}
+
+void RootViewModel::exitAdmin()
+{
+    setShowsAdmin(false);
+}
+
+void RootViewModel::finishSetup()
+{
+    setSetupCompleted(true);
+}
+
+void RootViewModel::setShowsGuard(bool shows)
+{
+    if (m_showsGuard == shows)
+        return;
+    m_showsGuard = shows;
+    Q_EMIT showsGuardChanged();
+}
+
+void RootViewModel::setShowsAdmin(bool shows)
+{
+    if (m_showsAdmin == shows)
+        return;
+    m_showsAdmin = shows;
+    Q_EMIT showsAdminChanged();
+}
+
+void RootViewModel::handleScenePhase(ScenePhase::Phase phase)
+{
+    Q_UNUSED(phase);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "App/AppContainer.h"
+#include "Platform/ScenePhase.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// What the booth shows: loading, first-run setup or the customer flow, with the admin
+// unlock overlay and the admin shell over the flow.
+class RootViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(AppContainer *container READ container WRITE setContainer NOTIFY containerChanged)
+    Q_PROPERTY(ScenePhase *scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(bool showsGuard READ showsGuard NOTIFY showsGuardChanged)
+    Q_PROPERTY(bool showsAdmin READ showsAdmin NOTIFY showsAdminChanged)
+
+public:
+    enum class Phase { loading, setup, ready };
+    Q_ENUM(Phase)
+
+    explicit RootViewModel(QObject *parent = nullptr);
+
+    [[nodiscard]] AppContainer *container() const { return m_container; }
+    void setContainer(AppContainer *container);
+    [[nodiscard]] ScenePhase *scenePhase() const { return m_scenePhase; }
+    void setScenePhase(ScenePhase *scenePhase);
+
+    [[nodiscard]] Phase phase() const;
+    [[nodiscard]] bool showsGuard() const { return m_showsGuard; }
+    [[nodiscard]] bool showsAdmin() const { return m_showsAdmin; }
+
+    // The launch task: runs once, when the view first comes on screen.
+    Q_INVOKABLE void launch();
+    Q_INVOKABLE void openGuard();
+    Q_INVOKABLE void unlock();
+    Q_INVOKABLE void cancelGuard();
+    Q_INVOKABLE void exitAdmin();
+    Q_INVOKABLE void finishSetup();
+
+Q_SIGNALS:
+    void containerChanged();
+    void scenePhaseChanged();
+    void phaseChanged();
+    void showsGuardChanged();
+    void showsAdminChanged();
+
+private:
+    QCoro::Task<> runLaunch();
+    void setSetupCompleted(bool completed);
+    void setShowsGuard(bool shows);
+    void setShowsAdmin(bool shows);
+    void handleScenePhase(ScenePhase::Phase phase);
+
+    QPointer<AppContainer> m_container;
+    QPointer<ScenePhase> m_scenePhase;
+    std::optional<bool> m_setupCompleted;
+    bool m_launched = false;
+    bool m_showsGuard = false;
+    bool m_showsAdmin = false;
+};
