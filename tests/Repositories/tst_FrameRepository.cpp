@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -282,6 +285,31 @@ private Q_SLOTS:
         QCOMPARE((*listed)[1].placementCount(), 0);
         QCOMPARE((*listed)[2].record, old.record);
         QCOMPARE(geometries((*listed)[2].slots), geometries(old.slots));
+    }
+
+    void listingIsTwoQueriesWhateverTheFrameCount() {
+        Fixture f;
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(await(f.frames.saveWithSlots(f.frame(QStringLiteral("F%1").arg(i),
+                                                         {slot(g(0.1), {g(0.2)}), slot(g(0.3))},
+                                                         created.addSecs(i))))
+                        .has_value());
+        static std::atomic<int> selects;
+        selects = 0;
+        f.db.writer()->addConnectionSetup([](SQLite::Database &db) {
+            sqlite3_trace_v2(
+                db.getHandle(), SQLITE_TRACE_STMT,
+                [](unsigned, void *, void *, void *sql) {
+                    if (qstrncmp(static_cast<const char *>(sql), "SELECT", 6) == 0)
+                        ++selects;
+                    return 0;
+                },
+                nullptr);
+        });
+        const auto listed = await(f.frames.listWithSlots());
+        QCOMPARE(listed.value().size(), size_t(12));
+        QCOMPARE(listed->front().record.name, QStringLiteral("F11"));
+        QCOMPARE(selects.load(), 2);
     }
 
     void layoutFollowsPositionThenRowId() {
