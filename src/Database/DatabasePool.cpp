@@ -82,7 +82,7 @@ void DatabasePool::rollbackQuietly(SQLite::Database &db) noexcept
     }
 }
 
-std::unique_ptr<SQLite::Database> DatabasePool::openReader()
+std::unique_ptr<SQLite::Database> DatabasePool::openReader(size_t &setupsApplied)
 {
     auto db = std::make_unique<SQLite::Database>(m_path.toStdString(),
                                                  SQLite::OPEN_READONLY | SQLite::OPEN_FULLMUTEX);
@@ -94,6 +94,7 @@ std::unique_ptr<SQLite::Database> DatabasePool::openReader()
     }
     for (auto &setup : setups)
         setup(*db);
+    setupsApplied = setups.size();
     return db;
 }
 
@@ -102,12 +103,14 @@ DatabasePool::ReaderLease::ReaderLease(DatabasePool &pool) : m_pool(pool)
     {
         std::lock_guard lock(pool.m_mutex);
         if (!pool.m_idleReaders.empty()) {
+            // Idle readers are kept up to date by addConnectionSetup.
             m_db = std::move(pool.m_idleReaders.back());
             pool.m_idleReaders.pop_back();
+            m_setupsApplied = pool.m_setups.size();
         }
     }
     if (!m_db)
-        m_db = pool.openReader();
+        m_db = pool.openReader(m_setupsApplied);
 }
 
 DatabasePool::ReaderLease::~ReaderLease()
@@ -115,5 +118,7 @@ DatabasePool::ReaderLease::~ReaderLease()
     if (!m_db)
         return;
     std::lock_guard lock(m_pool.m_mutex);
+    for (size_t i = m_setupsApplied; i < m_pool.m_setups.size(); ++i)
+        m_pool.m_setups[i](*m_db);
     m_pool.m_idleReaders.push_back(std::move(m_db));
 }

@@ -166,9 +166,12 @@ private:
     private:
         DatabasePool &m_pool;
         std::unique_ptr<SQLite::Database> m_db;
+        // How many of the pool's setups this connection has had; one added while it was
+        // leased is applied when it goes back to the idle list.
+        size_t m_setupsApplied = 0;
     };
 
-    std::unique_ptr<SQLite::Database> openReader();
+    std::unique_ptr<SQLite::Database> openReader(size_t &setupsApplied);
 
     QString m_path;
     std::unique_ptr<SQLite::Database> m_writer;
