@@ -1,20 +1,36 @@
-#include "Database/AppDatabase.h"
+#include "App/KilapoApp.h"
 #include "KilapoQmlModules.h"
+#include "Platform/IdleInhibitor.h"
+#include "Platform/ScenePhase.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickWindow>
 
 int main(int argc, char *argv[])
 {
+    // A touch kiosk has no hardware keyboard: text fields use the on-screen one.
+    if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
+        qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Kilapo"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("sorvalind.id"));
 
-    auto database = AppDatabase::openOnDisk();
+    KilapoApp kilapo;
+    ScenePhase scenePhase;
+    IdleInhibitor idleInhibitor;
+    idleInhibitor.inhibit();
 
-    QQuickWindow window;
-    window.setTitle(QStringLiteral("Kilapo"));
-    window.setColor(database ? Qt::white : QColor(0xfff0f0));
-    window.showFullScreen();
+    QQmlApplicationEngine engine;
+    prepareKilapoQmlEngine(engine);
+    engine.setInitialProperties({
+        {QStringLiteral("container"), QVariant::fromValue(kilapo.container())},
+        {QStringLiteral("scenePhase"), QVariant::fromValue(&scenePhase)},
+        {QStringLiteral("errorMessage"), kilapo.errorMessage()},
+    });
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kilapo/App/AppWindow.qml")));
     return app.exec();
 }
