@@ -90,7 +90,7 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
     if (!status.isValid() || !isStatusError(error))
         co_return tl::unexpected(KilapoAPIError::offline());
-    // Qt passes on any number from the status line; only three digits make an HTTP status.
+    // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.
     const int statusCode = status.toInt();
     if (statusCode < 100 || statusCode > 599)
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
@@ -108,31 +108,29 @@ QCoro::Task<KilapoAPI::Result<QByteArray>> KilapoAPIClient::send(QString path, Q
     co_return std::move(answer->body);
 }
 
-QCoro::Task<KilapoAPI::Result<PaymentCreateResponse>>
-KilapoAPIClient::createPayment(PaymentCreateRequest request, QString accessKey) {
-    const auto body = co_await send(payPath, request.toJson(), std::move(accessKey));
-    if (!body)
-        co_return tl::unexpected(body.error());
-    auto decoded = PaymentCreateResponse::decode(*body);
+template <typename Record>
+QCoro::Task<KilapoAPI::Result<Record>> KilapoAPIClient::post(QString path, QJsonObject body,
+                                                             std::optional<QString> bearer) {
+    const auto answer = co_await send(std::move(path), std::move(body), std::move(bearer));
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    auto decoded = Record::decode(*answer);
     if (!decoded)
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
     co_return std::move(*decoded);
 }
 
+QCoro::Task<KilapoAPI::Result<PaymentCreateResponse>>
+KilapoAPIClient::createPayment(PaymentCreateRequest request, QString accessKey) {
+    return post<PaymentCreateResponse>(payPath, request.toJson(), std::move(accessKey));
+}
+
 QCoro::Task<KilapoAPI::Result<TransactionStatusResponse>>
 KilapoAPIClient::checkTransaction(QString paymentTransactionId, QString accessKey,
                                   QString deviceId) {
-    // Built key by key: GCC 12 rejects a braced QJsonObject inside a coroutine.
-    QJsonObject checkBody;
-    checkBody.insert(QStringLiteral("deviceId"), deviceId);
-    checkBody.insert(QStringLiteral("paymentTransactionId"), paymentTransactionId);
-    const auto body = co_await send(checkPath, checkBody, std::move(accessKey));
-    if (!body)
-        co_return tl::unexpected(body.error());
-    auto decoded = TransactionStatusResponse::decode(*body);
-    if (!decoded)
-        co_return tl::unexpected(KilapoAPIError::invalidResponse());
-    co_return std::move(*decoded);
+    const QJsonObject body{{QStringLiteral("deviceId"), deviceId},
+                           {QStringLiteral("paymentTransactionId"), paymentTransactionId}};
+    return post<TransactionStatusResponse>(checkPath, body, std::move(accessKey));
 }
 
 QCoro::Task<KilapoAPI::Result<void>> KilapoAPIClient::sendPhotoEmail(PhotoEmailRequest request,
@@ -144,6 +142,7 @@ QCoro::Task<KilapoAPI::Result<void>> KilapoAPIClient::sendPhotoEmail(PhotoEmailR
 }
 
 QCoro::Task<KilapoAPI::Result<int>> KilapoAPIClient::probe(QString accessKey, QString deviceId) {
+    // Built key by key: GCC 12 rejects a braced QJsonObject inside a coroutine.
     QJsonObject body;
     body.insert(QStringLiteral("deviceId"), deviceId);
     const auto answer = co_await exchange(statusPath, std::move(body), std::move(accessKey));

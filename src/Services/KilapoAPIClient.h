@@ -52,6 +52,10 @@ private:
     // The body of a 2xx answer; any other status is `rejected` with the error body's text.
     QCoro::Task<Result<QByteArray>> send(QString path, QJsonObject body,
                                          std::optional<QString> bearer);
+    // `send`, then the body decoded as the answer record; a body that does not decode is
+    // `invalidResponse`.
+    template <typename Record>
+    QCoro::Task<Result<Record>> post(QString path, QJsonObject body, std::optional<QString> bearer);
 
     QUrl m_baseURL;
     Timeouts m_timeouts;

@@ -32,13 +32,10 @@ inline char *toString(const PaymentError &error) {
     return qstrdup(text.constData());
 }
 
-namespace std {
-// QtTest prints an optional through this overload found by argument-dependent lookup.
+// Found by argument-dependent lookup through the optional's value type.
 template <typename T> char *toString(const std::optional<T> &value) {
     if (!value)
         return qstrdup("nullopt");
-    using ::toString;
     using QTest::toString;
     return toString(*value);
 }
-} // namespace std
