@@ -57,15 +57,6 @@ inline void bind(SQLite::Statement &statement, int index, const QString &value)
     statement.bind(index, value.toStdString());
 }
 
-template <typename Key, typename T>
-void bind(SQLite::Statement &statement, Key key, const std::optional<T> &value)
-{
-    if (value)
-        bind(statement, key, *value);
-    else
-        statement.bind(key);
-}
-
 template <typename Key> void bind(SQLite::Statement &statement, Key key, qint64 value)
 {
     statement.bind(key, static_cast<int64_t>(value));
@@ -84,6 +75,17 @@ template <typename Key> void bind(SQLite::Statement &statement, Key key, double 
 template <typename Key> void bind(SQLite::Statement &statement, Key key, bool value)
 {
     statement.bind(key, value ? 1 : 0);
+}
+
+// Declared after the plain forms it calls: a template sees only what was declared
+// before it, so an optional integer found no bind before.
+template <typename Key, typename T>
+void bind(SQLite::Statement &statement, Key key, const std::optional<T> &value)
+{
+    if (value)
+        bind(statement, key, *value);
+    else
+        statement.bind(key);
 }
 
 // Ids of packages, categories, frames and sessions: a new UUID's text in lower case.
