@@ -77,6 +77,8 @@ template <typename Key> void bind(SQLite::Statement &statement, Key key, bool va
     statement.bind(key, value ? 1 : 0);
 }
 
+// Declared after the plain forms it calls: a template sees only what was declared
+// before it, so an optional integer found no bind before.
 template <typename Key, typename T>
 void bind(SQLite::Statement &statement, Key key, const std::optional<T> &value)
 {

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Database/DatabasePool.h"
+#include "Database/Records/SessionFileRecord.h"
+#include "Database/Records/SessionRecord.h"
+#include "Shared/SessionConfigSnapshot.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Every read and write of `sessions` and `session_files`: a session's life from payment to
+// rating, its files and their upload states. Keeps no state of its own: each answer comes
+// from the database at the time of the call, each write is one transaction.
+class SessionRepository {
+public:
+    explicit SessionRepository(std::shared_ptr<DatabasePool> writer);
+
+    [[nodiscard]] const std::shared_ptr<DatabasePool> &writer() const { return m_writer; }
+
+    // --- The session's life ---
+
+    // Writes the row of a paid (or staff-skipped) session, replacing every column of a row
+    // with the same id. A package deleted meanwhile leaves the id NULL and keeps the label,
+    // so the paid session is never lost.
+    QCoro::Task<DbResult<void>> createOnPayment(const QString &id, const QString &name,
+                                                const QString &email,
+                                                const SessionConfigSnapshot &config,
+                                                qint64 basePaid, bool skipped,
+                                                const QDateTime &now) const;
+    // A frame deleted meanwhile leaves frame_id NULL and keeps the name.
+    QCoro::Task<DbResult<void>> setFrame(const QString &sessionId, const QString &frameId,
+                                         const QString &frameName) const;
+    QCoro::Task<DbResult<void>> setStorageFolder(const QString &sessionId,
+                                                 const QString &folder) const;
+    QCoro::Task<DbResult<void>> setFilter(const QString &sessionId, const QString &filterId,
+                                          bool mirrored) const;
+    // Adds to the stored totals, so purchases sum whatever the caller holds in memory.
+    QCoro::Task<DbResult<void>> addExtraPrint(const QString &sessionId, qint64 count,
+                                              qint64 paid) const;
+    // A rating outside 1 to 5 fails with the table's constraint error.
+    QCoro::Task<DbResult<void>> complete(const QString &sessionId, qint64 rating,
+                                         const QDateTime &now) const;
+    QCoro::Task<DbResult<void>> setDriveFolder(const QString &sessionId,
+                                               const QString &folderId) const;
+    QCoro::Task<DbResult<std::optional<SessionRecord>>> find(const QString &id) const;
+    // The session's file rows go with it; files on disk are left alone.
+    QCoro::Task<DbResult<bool>> deleteById(const QString &id) const;
+
+    // --- Files and upload states ---
+
+    // Records a rendered file as pending; recording the same name again starts its upload
+    // over, keeping the row's id and creation time.
+    QCoro::Task<DbResult<void>> recordFile(const QString &sessionId, const QString &fileName,
+                                           SessionFileRecord::Kind kind, const QString &localPath,
+                                           std::optional<qint64> sizeBytes,
+                                           const QDateTime &now) const;
+    // All of a session's files, in recording order.
+    QCoro::Task<DbResult<std::vector<SessionFileRecord>>> files(const QString &sessionId) const;
+    // Its pending and failed files, in recording order.
+    QCoro::Task<DbResult<std::vector<SessionFileRecord>>>
+    filesToUpload(const QString &sessionId) const;
+    // Sessions with a pending or failed file, oldest first.
+    QCoro::Task<DbResult<std::vector<SessionRecord>>> sessionsToUpload() const;
+
+    // An upload try begins: uploading, attempts + 1.
+    QCoro::Task<DbResult<void>> markUploading(qint64 fileId) const;
+    // An upload try ended. Both change the row only while it is still uploading, so a try of
+    // earlier content that ends after the file was recorded again changes nothing.
+    QCoro::Task<DbResult<void>> markUploaded(qint64 fileId, const std::optional<QString> &driveURL,
+                                             const QDateTime &now) const;
+    QCoro::Task<DbResult<void>> markFailed(qint64 fileId, const QString &error) const;
+    // A waiting file fails without a try (its session's Drive folder could not be made):
+    // failed with the message whatever its status, attempts unchanged.
+    QCoro::Task<DbResult<void>> markFailedBeforeTry(qint64 fileId, const QString &error) const;
+    // Tries cut off by the app stopping: every uploading file becomes failed, attempts and
+    // last error kept.
+    QCoro::Task<DbResult<void>> resetStaleUploads() const;
+    // Staff retry: the session's failed files become pending with 0 attempts and no error.
+    QCoro::Task<DbResult<void>> retryUploads(const QString &sessionId) const;
+
+private:
+    std::shared_ptr<DatabasePool> m_writer;
+};

@@ -1,0 +1,435 @@
+#include "Repositories/SessionRepository.h"
+#include "support/RecordStrings.h"
+#include "support/SessionRows.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+using namespace SessionRows;
+using Kind = SessionFileRecord::Kind;
+using Status = SessionFileRecord::UploadStatus;
+
+namespace {
+const QDateTime recordedAt(QDate(2024, 5, 1), QTime(10, 0, 0, 250), Qt::UTC);
+const QDateTime uploadedAt(QDate(2024, 5, 1), QTime(10, 5, 0, 500), Qt::UTC);
+
+class Fixture {
+public:
+    Fixture() : sessions(db.writer()) {
+        package = addPackage(db, QStringLiteral("Paket"));
+        sessionId = addSession(sessions, package, recordedAt);
+    }
+
+    qint64 record(const QString &fileName, const QString &sessionOf = {}) const {
+        const QString owner = sessionOf.isEmpty() ? sessionId : sessionOf;
+        const auto done = await(sessions.recordFile(
+            owner, fileName, Kind::photo, QStringLiteral("sessions/%1/%2").arg(owner, fileName),
+            2048, recordedAt));
+        if (!done)
+            qFatal("recordFile failed");
+        return fileIdOf(owner, fileName);
+    }
+
+    qint64 fileIdOf(const QString &owner, const QString &fileName) const {
+        for (const auto &file : must(sessions.files(owner))) {
+            if (file.fileName == fileName)
+                return *file.id;
+        }
+        return -1;
+    }
+
+    SessionFileRecord file(qint64 id) const {
+        for (const auto &file : must(sessions.files(sessionId))) {
+            if (file.id == id)
+                return file;
+        }
+        qFatal("no file %lld", id);
+        return {};
+    }
+
+    // Moves a freshly recorded file into a status the way the upload queue does.
+    void bringTo(qint64 id, const QString &status) const {
+        if (status == QStringLiteral("pending"))
+            return;
+        QVERIFY(await(sessions.markUploading(id)).has_value());
+        if (status == QStringLiteral("uploaded"))
+            QVERIFY(await(sessions.markUploaded(id, QStringLiteral("https://drive.example/old"),
+                                                uploadedAt))
+                        .has_value());
+        else if (status == QStringLiteral("failed"))
+            QVERIFY(await(sessions.markFailed(id, QStringLiteral("Earlier failure"))).has_value());
+        else if (status == QStringLiteral("failed, then uploading")) {
+            QVERIFY(await(sessions.markFailed(id, QStringLiteral("Earlier failure"))).has_value());
+            QVERIFY(await(sessions.markUploading(id)).has_value());
+        }
+    }
+
+    TestDatabase db;
+    SessionRepository sessions;
+    SessionConfigSnapshot package;
+    QString sessionId;
+};
+} // namespace
+
+class TestSessionUploads : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordFileStoresAPendingRow() {
+        Fixture f;
+        QVERIFY(await(f.sessions.recordFile(
+                          f.sessionId, QStringLiteral("slideshow.mp4"), Kind::slideshow,
+                          QStringLiteral("sessions/x/slideshow.mp4"), std::nullopt, recordedAt))
+                    .has_value());
+        const auto files = await(f.sessions.files(f.sessionId)).value();
+        QCOMPARE(files.size(), size_t(1));
+        const SessionFileRecord expected{files[0].id,
+                                         f.sessionId,
+                                         QStringLiteral("slideshow.mp4"),
+                                         Kind::slideshow,
+                                         QStringLiteral("sessions/x/slideshow.mp4"),
+                                         std::nullopt,
+                                         Status::pending,
+                                         0,
+                                         std::nullopt,
+                                         std::nullopt,
+                                         std::nullopt,
+                                         recordedAt};
+        QCOMPARE(files[0], expected);
+        QVERIFY(files[0].id.has_value());
+        QCOMPARE(f.db.text(QStringLiteral("SELECT kind FROM session_files")),
+                 QStringLiteral("slideshow"));
+    }
+
+    void kindsAndStatusesKeepTheirStoredTexts_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("composite") << int(Kind::composite) << "composite";
+        QTest::newRow("photo") << int(Kind::photo) << "photo";
+        QTest::newRow("slideshow") << int(Kind::slideshow) << "slideshow";
+        QTest::newRow("liveComposite") << int(Kind::liveComposite) << "live_composite";
+        QTest::newRow("liveClip") << int(Kind::liveClip) << "live_clip";
+    }
+
+    void kindsAndStatusesKeepTheirStoredTexts() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        Fixture f;
+        QCOMPARE(SessionFileRecord::storedText(Kind(kind)), text);
+        QCOMPARE(SessionFileRecord::kindFromText(text), std::optional<Kind>(Kind(kind)));
+        // The table's own check accepts the text, and it reads back as the same kind.
+        QVERIFY(await(f.sessions.recordFile(f.sessionId, QStringLiteral("f"), Kind(kind),
+                                            QStringLiteral("p"), 1, recordedAt))
+                    .has_value());
+        QCOMPARE(f.db.text(QStringLiteral("SELECT kind FROM session_files")), text);
+        QCOMPARE(await(f.sessions.files(f.sessionId)).value().at(0).kind, Kind(kind));
+        QCOMPARE(SessionFileRecord::kindFromText(QStringLiteral("Photo")), std::nullopt);
+        QCOMPARE(SessionFileRecord::uploadStatusFromText(QStringLiteral("done")), std::nullopt);
+        QCOMPARE(SessionFileRecord::uploadStatusFromText(QStringLiteral("uploading")),
+                 std::optional<Status>(Status::uploading));
+    }
+
+    void recordingAgainStartsOver_data() {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("pending") << "pending";
+        QTest::newRow("uploading") << "uploading";
+        QTest::newRow("uploaded") << "uploaded";
+        QTest::newRow("failed") << "failed";
+    }
+
+    void recordingAgainStartsOver() {
+        QFETCH(QString, from);
+        Fixture f;
+        const qint64 id = f.record(QStringLiteral("photo-1.jpg"));
+        f.bringTo(id, from);
+        const QDateTime later = recordedAt.addSecs(3600);
+        QVERIFY(
+            await(f.sessions.recordFile(f.sessionId, QStringLiteral("photo-1.jpg"), Kind::composite,
+                                        QStringLiteral("new/path.jpg"), 4096, later))
+                .has_value());
+        const SessionFileRecord expected{id,
+                                         f.sessionId,
+                                         QStringLiteral("photo-1.jpg"),
+                                         Kind::composite,
+                                         QStringLiteral("new/path.jpg"),
+                                         4096,
+                                         Status::pending,
+                                         0,
+                                         std::nullopt,
+                                         std::nullopt,
+                                         std::nullopt,
+                                         recordedAt};
+        const auto files = await(f.sessions.files(f.sessionId)).value();
+        QCOMPARE(files.size(), size_t(1));
+        QCOMPARE(files[0], expected);
+    }
+
+    void transitions_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("lastError"); // null: NULL
+        QTest::addColumn<QString>("driveUrl");  // null: NULL
+        QTest::addColumn<bool>("hasUploadTime");
+
+        const QString none;
+        const QString earlier = QStringLiteral("Earlier failure");
+        const QString old = QStringLiteral("https://drive.example/old");
+        const QString link = QStringLiteral("https://drive.example/new");
+        // Starting an upload try.
+        QTest::newRow("pending, try begins")
+            << "pending"
+            << "markUploading" << int(Status::uploading) << 1 << none << none << false;
+        QTest::newRow("failed, try begins")
+            << "failed"
+            << "markUploading" << int(Status::uploading) << 2 << earlier << none << false;
+        // Ending it.
+        QTest::newRow("uploading, uploaded")
+            << "uploading"
+            << "markUploaded" << int(Status::uploaded) << 1 << none << link << true;
+        QTest::newRow("uploading after a failure, uploaded")
+            << "failed, then uploading"
+            << "markUploaded" << int(Status::uploaded) << 2 << none << link << true;
+        QTest::newRow("uploading, uploaded without a link")
+            << "uploading"
+            << "markUploadedWithoutLink" << int(Status::uploaded) << 1 << none << none << true;
+        QTest::newRow("uploading, failed")
+            << "uploading"
+            << "markFailed" << int(Status::failed) << 1 << "Network down" << none << false;
+        // A session's Drive folder could not be made: waiting files fail without a try.
+        QTest::newRow("pending, folder failed")
+            << "pending"
+            << "markFailedBeforeTry" << int(Status::failed) << 0 << "No folder" << none << false;
+        QTest::newRow("failed, folder failed")
+            << "failed"
+            << "markFailedBeforeTry" << int(Status::failed) << 1 << "No folder" << none << false;
+        // The app stopped during a try.
+        QTest::newRow("uploading, reset at start")
+            << "uploading"
+            << "resetStaleUploads" << int(Status::failed) << 1 << none << none << false;
+        QTest::newRow("uploading after a failure, reset at start")
+            << "failed, then uploading"
+            << "resetStaleUploads" << int(Status::failed) << 2 << earlier << none << false;
+        // Staff retry.
+        QTest::newRow("failed, retried")
+            << "failed"
+            << "retryUploads" << int(Status::pending) << 0 << none << none << false;
+        QTest::newRow("uploaded, retried")
+            << "uploaded"
+            << "retryUploads" << int(Status::uploaded) << 1 << none << old << true;
+        QTest::newRow("uploaded, reset at start")
+            << "uploaded"
+            << "resetStaleUploads" << int(Status::uploaded) << 1 << none << old << true;
+        // The end of a try changes only a file that is still uploading.
+        QTest::newRow("pending, late success")
+            << "pending"
+            << "markUploaded" << int(Status::pending) << 0 << none << none << false;
+        QTest::newRow("pending, late failure")
+            << "pending"
+            << "markFailed" << int(Status::pending) << 0 << none << none << false;
+        QTest::newRow("failed, late success")
+            << "failed"
+            << "markUploaded" << int(Status::failed) << 1 << earlier << none << false;
+        QTest::newRow("uploaded, late failure")
+            << "uploaded"
+            << "markFailed" << int(Status::uploaded) << 1 << none << old << true;
+    }
+
+    void transitions() {
+        QFETCH(QString, from);
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        QFETCH(int, attempts);
+        QFETCH(QString, lastError);
+        QFETCH(QString, driveUrl);
+        QFETCH(bool, hasUploadTime);
+        Fixture f;
+        const qint64 id = f.record(QStringLiteral("photo-1.jpg"));
+        f.bringTo(id, from);
+        const auto before = f.file(id);
+
+        DbResult<void> done;
+        if (operation == QStringLiteral("markUploading"))
+            done = await(f.sessions.markUploading(id));
+        else if (operation == QStringLiteral("markUploaded"))
+            done = await(f.sessions.markUploaded(id, QStringLiteral("https://drive.example/new"),
+                                                 uploadedAt.addSecs(60)));
+        else if (operation == QStringLiteral("markUploadedWithoutLink"))
+            done = await(f.sessions.markUploaded(id, std::nullopt, uploadedAt.addSecs(60)));
+        else if (operation == QStringLiteral("markFailed"))
+            done = await(f.sessions.markFailed(id, QStringLiteral("Network down")));
+        else if (operation == QStringLiteral("markFailedBeforeTry"))
+            done = await(f.sessions.markFailedBeforeTry(id, QStringLiteral("No folder")));
+        else if (operation == QStringLiteral("resetStaleUploads"))
+            done = await(f.sessions.resetStaleUploads());
+        else if (operation == QStringLiteral("retryUploads"))
+            done = await(f.sessions.retryUploads(f.sessionId));
+        else
+            QFAIL("unknown operation");
+        QVERIFY(done.has_value());
+
+        const auto after = f.file(id);
+        QCOMPARE(int(after.uploadStatus), status);
+        QCOMPARE(after.uploadAttempts, qint64(attempts));
+        QCOMPARE(after.lastError, lastError.isNull() ? std::nullopt : std::optional(lastError));
+        QCOMPARE(after.driveUrl, driveUrl.isNull() ? std::nullopt : std::optional(driveUrl));
+        QCOMPARE(after.uploadedAt.has_value(), hasUploadTime);
+        if (hasUploadTime && operation.startsWith(QStringLiteral("markUploaded")))
+            QCOMPARE(*after.uploadedAt, uploadedAt.addSecs(60));
+        // What a transition does not name stays as it was.
+        QCOMPARE(after.localPath, before.localPath);
+        QCOMPARE(after.createdAt, before.createdAt);
+        QCOMPARE(after.fileSizeBytes, before.fileSizeBytes);
+    }
+
+    void aTryOfEarlierContentCannotMarkTheNewOne() {
+        Fixture f;
+        const qint64 id = f.record(QStringLiteral("photo-1.jpg"));
+        QVERIFY(await(f.sessions.markUploading(id)).has_value());
+        // Rendered again while the first upload is still running.
+        QCOMPARE(f.record(QStringLiteral("photo-1.jpg")), id);
+        QVERIFY(await(f.sessions.markUploaded(id, QStringLiteral("https://drive.example/stale"),
+                                              uploadedAt))
+                    .has_value());
+        QCOMPARE(f.file(id).uploadStatus, Status::pending);
+        QCOMPARE(f.file(id).driveUrl, std::nullopt);
+        QVERIFY(await(f.sessions.markFailed(id, QStringLiteral("Stale failure"))).has_value());
+        QCOMPARE(f.file(id).uploadStatus, Status::pending);
+        QCOMPARE(f.file(id).lastError, std::nullopt);
+        QCOMPARE(await(f.sessions.filesToUpload(f.sessionId)).value().size(), size_t(1));
+        // The new content's own try still ends as usual.
+        QVERIFY(await(f.sessions.markUploading(id)).has_value());
+        QVERIFY(await(f.sessions.markUploaded(id, QStringLiteral("https://drive.example/new"),
+                                              uploadedAt))
+                    .has_value());
+        QCOMPARE(f.file(id).uploadStatus, Status::uploaded);
+        QCOMPARE(f.file(id).uploadAttempts, qint64(1));
+    }
+
+    void failedTriesCountOnAcrossRuns() {
+        Fixture f;
+        const qint64 id = f.record(QStringLiteral("photo-1.jpg"));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QVERIFY(await(f.sessions.markUploading(id)).has_value());
+            QVERIFY(await(f.sessions.markFailed(id, QStringLiteral("Try %1").arg(attempt)))
+                        .has_value());
+        }
+        QCOMPARE(f.file(id).uploadStatus, Status::failed);
+        QCOMPARE(f.file(id).uploadAttempts, qint64(3));
+        QCOMPARE(f.file(id).lastError, std::optional<QString>(QStringLiteral("Try 2")));
+        QCOMPARE(await(f.sessions.filesToUpload(f.sessionId)).value().size(), size_t(1));
+        QVERIFY(await(f.sessions.markUploading(id)).has_value());
+        QCOMPARE(f.file(id).uploadAttempts, qint64(4));
+    }
+
+    void retryTouchesOnlyThatSessionsFailedFiles() {
+        Fixture f;
+        const QString other = addSession(f.sessions, f.package, recordedAt);
+        const qint64 failed = f.record(QStringLiteral("photo-1.jpg"));
+        const qint64 pending = f.record(QStringLiteral("photo-2.jpg"));
+        const qint64 uploading = f.record(QStringLiteral("photo-3.jpg"));
+        const qint64 uploaded = f.record(QStringLiteral("photo-4.jpg"));
+        const qint64 otherFailed = f.record(QStringLiteral("photo-1.jpg"), other);
+        f.bringTo(failed, QStringLiteral("failed"));
+        f.bringTo(uploading, QStringLiteral("uploading"));
+        f.bringTo(uploaded, QStringLiteral("uploaded"));
+        f.bringTo(otherFailed, QStringLiteral("failed"));
+        const auto before = await(f.sessions.files(f.sessionId)).value();
+        const auto otherBefore = await(f.sessions.files(other)).value();
+
+        QVERIFY(await(f.sessions.retryUploads(f.sessionId)).has_value());
+
+        const auto after = await(f.sessions.files(f.sessionId)).value();
+        QCOMPARE(after.size(), size_t(4));
+        QCOMPARE(after[0].uploadStatus, Status::pending);
+        QCOMPARE(after[0].uploadAttempts, qint64(0));
+        QCOMPARE(after[0].lastError, std::nullopt);
+        QCOMPARE(after[1], before[1]);
+        QCOMPARE(after[2], before[2]);
+        QCOMPARE(after[3], before[3]);
+        QCOMPARE(await(f.sessions.files(other)).value(), otherBefore);
+        Q_UNUSED(pending);
+    }
+
+    void resetStaleUploadsTouchesOnlyUploadingFiles() {
+        Fixture f;
+        const qint64 a = f.record(QStringLiteral("photo-1.jpg"));
+        const qint64 b = f.record(QStringLiteral("photo-2.jpg"));
+        const qint64 c = f.record(QStringLiteral("photo-3.jpg"));
+        f.bringTo(a, QStringLiteral("failed, then uploading"));
+        f.bringTo(c, QStringLiteral("failed"));
+        const auto before = await(f.sessions.files(f.sessionId)).value();
+        QVERIFY(await(f.sessions.resetStaleUploads()).has_value());
+        const auto after = await(f.sessions.files(f.sessionId)).value();
+        QCOMPARE(after[0].uploadStatus, Status::failed);
+        QCOMPARE(after[0].uploadAttempts, before[0].uploadAttempts);
+        QCOMPARE(after[0].lastError, before[0].lastError);
+        QCOMPARE(after[1], before[1]);
+        QCOMPARE(after[2], before[2]);
+        Q_UNUSED(b);
+    }
+
+    void filesToUploadAreThePendingAndFailedOnesInOrder() {
+        Fixture f;
+        const qint64 a = f.record(QStringLiteral("photo-1.jpg"));
+        const qint64 b = f.record(QStringLiteral("photo-2.jpg"));
+        const qint64 c = f.record(QStringLiteral("photo-3.jpg"));
+        const qint64 d = f.record(QStringLiteral("photo-4.jpg"));
+        f.bringTo(a, QStringLiteral("failed"));
+        f.bringTo(b, QStringLiteral("uploading"));
+        f.bringTo(c, QStringLiteral("uploaded"));
+        std::vector<qint64> ids;
+        for (const auto &file : must(f.sessions.filesToUpload(f.sessionId)))
+            ids.push_back(*file.id);
+        QCOMPARE(ids, (std::vector<qint64>{a, d}));
+        std::vector<qint64> all;
+        for (const auto &file : must(f.sessions.files(f.sessionId)))
+            all.push_back(*file.id);
+        QCOMPARE(all, (std::vector<qint64>{a, b, c, d}));
+    }
+
+    void sessionsToUploadListsWaitingSessionsOnceOldestFirst() {
+        Fixture f; // its session, created at recordedAt, has only uploaded files
+        f.bringTo(f.record(QStringLiteral("photo-1.jpg")), QStringLiteral("uploaded"));
+        const QString newer = addSession(f.sessions, f.package, recordedAt.addSecs(600));
+        const QString older = addSession(f.sessions, f.package, recordedAt.addSecs(-600));
+        const QString busy = addSession(f.sessions, f.package, recordedAt.addSecs(-1200));
+        for (int n = 1; n <= 5; ++n)
+            f.bringTo(f.record(QStringLiteral("photo-%1.jpg").arg(n), newer),
+                      QStringLiteral("failed"));
+        f.record(QStringLiteral("photo-1.jpg"), older);
+        f.bringTo(f.record(QStringLiteral("photo-1.jpg"), busy), QStringLiteral("uploading"));
+        addSession(f.sessions, f.package, recordedAt); // no files at all
+
+        QStringList ids;
+        for (const auto &session : must(f.sessions.sessionsToUpload()))
+            ids << session.id;
+        QCOMPARE(ids, (QStringList{older, newer}));
+    }
+
+    void marksOfAMissingRowChangeNothing() {
+        Fixture f;
+        const qint64 id = f.record(QStringLiteral("photo-1.jpg"));
+        const auto before = await(f.sessions.files(f.sessionId)).value();
+        QVERIFY(await(f.sessions.markUploading(id + 100)).has_value());
+        QVERIFY(await(f.sessions.markUploaded(id + 100, std::nullopt, uploadedAt)).has_value());
+        QVERIFY(await(f.sessions.markFailed(id + 100, QStringLiteral("x"))).has_value());
+        QVERIFY(await(f.sessions.markFailedBeforeTry(id + 100, QStringLiteral("x"))).has_value());
+        QVERIFY(await(f.sessions.retryUploads(Sql::newId())).has_value());
+        QCOMPARE(await(f.sessions.files(f.sessionId)).value(), before);
+    }
+
+    void recordFileForAnUnknownSessionFails() {
+        Fixture f;
+        const auto done =
+            await(f.sessions.recordFile(Sql::newId(), QStringLiteral("photo-1.jpg"), Kind::photo,
+                                        QStringLiteral("p"), 1, recordedAt));
+        QVERIFY(!done.has_value());
+        QVERIFY(done.error().isForeignKey());
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM session_files")), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionUploads)
+#include "tst_SessionUploads.moc"
