@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// Whether the text, trimmed of white space and line breaks, is one whole e-mail address of
+// the form local@domain.tld: no "@" or white space in either part, and a last label of at
+// least two characters after the final dot.
+[[nodiscard]] bool isValidEmail(const QString &text);
+
+// The four rules a new admin password must meet, listed as a checklist by the setup wizard.
+enum class PasswordRule { length, upperAndLower, number, symbol };
+
+// The minimum length, in user-perceived characters.
+inline constexpr int minimumPasswordLength = 10;
+
+// The rules in the order the checklist shows them.
+[[nodiscard]] constexpr std::array<PasswordRule, 4> allPasswordRules() {
+    return {PasswordRule::length, PasswordRule::upperAndLower, PasswordRule::number,
+            PasswordRule::symbol};
+}
+
+[[nodiscard]] QString passwordRuleTitle(PasswordRule rule);
+[[nodiscard]] bool isPasswordRuleSatisfied(PasswordRule rule, const QString &password);

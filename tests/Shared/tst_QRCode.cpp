@@ -1,0 +1,125 @@
+#include "Shared/QRCode.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Decodes a QR image with zbar, as a phone's camera would read it from the screen.
+QString decodeWithZbar(const QImage &code, const QTemporaryDir &dir) {
+    const QString path = dir.filePath(QStringLiteral("code.png"));
+    const QImage enlarged =
+        code.scaled(code.size() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!enlarged.save(path))
+        return QStringLiteral("<not saved>");
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), path});
+    if (!zbar.waitForFinished(10000) || zbar.exitCode() != 0)
+        return QStringLiteral("<zbarimg failed: %1>").arg(zbar.exitCode());
+    return QString::fromUtf8(zbar.readAllStandardOutput());
+}
+
+bool onlyBlackAndWhite(const QImage &image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p != qRgb(0, 0, 0) && p != qRgb(255, 255, 255))
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+class TestQRCode : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+            QFAIL("zbarimg (Debian zbar-tools) is needed to read the codes back");
+    }
+
+    void roundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << "Kilapo";
+        QTest::newRow("drive link")
+            << "https://drive.google.com/drive/folders/1aBcD_eFgHiJkLmNoPqRsTuVwXyZ0123456789"
+               "?usp=sharing&resourcekey=0-AbCdEfGhIjKlMnOpQrStUv";
+        QTest::newRow("qris payload")
+            << "00020101021226670016COM.NOBUBANK.WWW01189360050300000898240214"
+               "5204581253033605405250005802ID5920Kilapo Photo Booth6007Jakarta6304A1B2";
+        QTest::newRow("utf-8") << QStringLiteral("Terima kasih, Budi — sampai jumpa ☺");
+    }
+
+    void roundTrip() {
+        QFETCH(QString, text);
+        const std::optional<QImage> code = makeQRCode(text, QStringLiteral("M"));
+        QVERIFY(code.has_value());
+        QCOMPARE(code->width(), code->height());
+        QVERIFY(onlyBlackAndWhite(*code));
+        QTemporaryDir dir;
+        QCOMPARE(decodeWithZbar(*code, dir), text);
+    }
+
+    void quietZoneOfFourWhiteModules() {
+        const QImage code = makeQRCode(QStringLiteral("Kilapo"), QStringLiteral("M")).value();
+        // Version 1 has 21 modules; four white ones on every side.
+        QCOMPARE(code.width(), 21 + 8);
+        for (int i = 0; i < code.width(); ++i)
+            for (int band = 0; band < 4; ++band) {
+                QCOMPARE(code.pixel(i, band), qRgb(255, 255, 255));
+                QCOMPARE(code.pixel(band, i), qRgb(255, 255, 255));
+                QCOMPARE(code.pixel(i, code.height() - 1 - band), qRgb(255, 255, 255));
+                QCOMPARE(code.pixel(code.width() - 1 - band, i), qRgb(255, 255, 255));
+            }
+        // The finder pattern's dark corner module starts right inside the quiet zone.
+        QCOMPARE(code.pixel(4, 4), qRgb(0, 0, 0));
+    }
+
+    void samePixelsForTheSameText() {
+        const QString text = QStringLiteral("https://drive.google.com/drive/folders/abc");
+        const QImage first = makeQRCode(text, QStringLiteral("M")).value();
+        const QImage second = makeQRCode(text, QStringLiteral("M")).value();
+        QCOMPARE(first, second);
+        QVERIFY(first != makeQRCode(text + QLatin1Char('d'), QStringLiteral("M")).value());
+    }
+
+    void growsWithTheText() {
+        const int shortSide = makeQRCode(QStringLiteral("a"), QStringLiteral("M"))->width();
+        const int longSide =
+            makeQRCode(QString(300, QLatin1Char('x')), QStringLiteral("M"))->width();
+        QVERIFY2(longSide > shortSide,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(longSide).arg(shortSide)));
+    }
+
+    void levelsDiffer() {
+        const QString text = QString(60, QLatin1Char('k'));
+        QVERIFY(makeQRCode(text, QStringLiteral("H"))->width() >
+                makeQRCode(text, QStringLiteral("L"))->width());
+    }
+
+    void noCode_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("empty text") << ""
+                                    << "M";
+        QTest::newRow("unknown level") << "Kilapo"
+                                       << "X";
+        QTest::newRow("lower-case level") << "Kilapo"
+                                          << "m";
+        QTest::newRow("too long for any version") << QString(8000, QLatin1Char('x')) << "M";
+    }
+
+    void noCode() {
+        QFETCH(QString, text);
+        QFETCH(QString, level);
+        QVERIFY(!makeQRCode(text, level).has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQRCode)
+#include "tst_QRCode.moc"
