@@ -1,11 +1,28 @@
 #include "App/AppContainer.h"
 
-AppContainer::AppContainer(AppDatabase database, QObject *parent)
-    : QObject(parent), m_database(std::move(database))
+#include "BuildConfig.h"
+#include "Services/KilapoAPIClient.h"
+
+AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> keychain,
+                           std::unique_ptr<KilapoAPI> api, QObject *parent)
+    : QObject(parent), m_database(std::move(database)), m_keychain(std::move(keychain)),
+      m_api(std::move(api)), m_credentials(std::make_unique<BackendCredentialsStore>())
 {
     const auto &writer = m_database.writer();
     m_settings = std::make_unique<SettingsRepository>(writer);
+    m_sessions = std::make_unique<SessionRepository>(writer);
     m_sessionConfigs = std::make_unique<SessionConfigRepository>(writer);
+    m_categories = std::make_unique<CategoryRepository>(writer);
+    m_frames = std::make_unique<FrameRepository>(writer);
+    m_files = std::make_unique<FileStore>();
+    m_serverStatus = std::make_unique<ServerStatusService>(*m_api, *m_credentials);
+    m_payments = std::make_unique<PaymentService>(*m_api, *m_credentials);
+    m_photoEmail = std::make_unique<PhotoEmailService>(*m_api, *m_credentials);
 }
 
 AppContainer::~AppContainer() = default;
+
+std::unique_ptr<KilapoAPI> AppContainer::makeAPI()
+{
+    return std::make_unique<KilapoAPIClient>(QUrl(QString::fromUtf8(BuildConfig::backendBaseUrl)));
+}

@@ -1,8 +1,18 @@
 #pragma once
 
 #include "Database/AppDatabase.h"
+#include "Repositories/CategoryRepository.h"
+#include "Repositories/FrameRepository.h"
 #include "Repositories/SessionConfigRepository.h"
+#include "Repositories/SessionRepository.h"
 #include "Repositories/SettingsRepository.h"
+#include "Services/BackendCredentialsStore.h"
+#include "Services/FileStore.h"
+#include "Services/KeychainStore.h"
+#include "Services/KilapoAPI.h"
+#include "Services/PaymentService.h"
+#include "Services/PhotoEmailService.h"
+#include "Services/ServerStatusService.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -11,22 +21,51 @@
 
 // The one owner of every repository and service, built once at start-up in a fixed order
 // and kept for the life of the process. Views get it, or the members they need, from their
-// parent.
+// parent. Constructors only store what they are given: nothing here touches the database,
+// the network or the camera.
 class AppContainer : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Built once at start-up")
+    Q_PROPERTY(ServerStatusService *serverStatus READ serverStatus CONSTANT)
+    Q_PROPERTY(BackendCredentialsStore *credentials READ credentials CONSTANT)
 
 public:
-    explicit AppContainer(AppDatabase database, QObject *parent = nullptr);
+    AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> keychain,
+                 std::unique_ptr<KilapoAPI> api, QObject *parent = nullptr);
     ~AppContainer() override;
 
+    // The backend client over its own ephemeral HTTP session, for the build's base URL.
+    [[nodiscard]] static std::unique_ptr<KilapoAPI> makeAPI();
+
     [[nodiscard]] const AppDatabase &database() const { return m_database; }
+    [[nodiscard]] const std::shared_ptr<KeychainStore> &keychain() const { return m_keychain; }
     [[nodiscard]] SettingsRepository &settings() const { return *m_settings; }
+    [[nodiscard]] SessionRepository &sessions() const { return *m_sessions; }
     [[nodiscard]] SessionConfigRepository &sessionConfigs() const { return *m_sessionConfigs; }
+    [[nodiscard]] CategoryRepository &categories() const { return *m_categories; }
+    [[nodiscard]] FrameRepository &frames() const { return *m_frames; }
+    [[nodiscard]] FileStore &files() const { return *m_files; }
+    [[nodiscard]] ServerStatusService *serverStatus() const { return m_serverStatus.get(); }
+    [[nodiscard]] PaymentService &payments() const { return *m_payments; }
+    [[nodiscard]] PhotoEmailService &photoEmail() const { return *m_photoEmail; }
+    [[nodiscard]] BackendCredentialsStore *credentials() const { return m_credentials.get(); }
+    [[nodiscard]] KilapoAPI &api() const { return *m_api; }
 
 private:
+    // Declared in construction order; destroyed in reverse, so services go before what
+    // they hold references to.
     AppDatabase m_database;
+    std::shared_ptr<KeychainStore> m_keychain;
+    std::unique_ptr<KilapoAPI> m_api;
+    std::unique_ptr<BackendCredentialsStore> m_credentials;
     std::unique_ptr<SettingsRepository> m_settings;
+    std::unique_ptr<SessionRepository> m_sessions;
     std::unique_ptr<SessionConfigRepository> m_sessionConfigs;
+    std::unique_ptr<CategoryRepository> m_categories;
+    std::unique_ptr<FrameRepository> m_frames;
+    std::unique_ptr<FileStore> m_files;
+    std::unique_ptr<ServerStatusService> m_serverStatus;
+    std::unique_ptr<PaymentService> m_payments;
+    std::unique_ptr<PhotoEmailService> m_photoEmail;
 };

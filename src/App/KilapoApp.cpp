@@ -1,13 +1,21 @@
 #include "App/KilapoApp.h"
 
+#include "BuildConfig.h"
+
 KilapoApp::KilapoApp()
 {
     auto database = AppDatabase::openOnDisk();
     if (!database) {
+        // Nothing else is built: no backend client, no secret store, no camera.
         m_container = database.error();
         return;
     }
-    m_container = std::make_unique<AppContainer>(std::move(*database));
+    auto api = AppContainer::makeAPI();
+    auto keychain = std::make_shared<KeychainStore>(QString::fromUtf8(BuildConfig::bundleIdentifier));
+    auto container = std::make_unique<AppContainer>(std::move(*database), keychain, std::move(api));
+    // The backend identity arrives a moment later; services refuse to call out until then.
+    container->credentials()->load(keychain);
+    m_container = std::move(container);
 }
 
 AppContainer *KilapoApp::container() const
