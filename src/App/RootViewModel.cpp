@@ -31,6 +31,19 @@ RootViewModel::Phase RootViewModel::phase() const
     return *m_setupCompleted ? Phase::ready : Phase::setup;
 }
 
+QString RootViewModel::phaseName() const
+{
+    switch (phase()) {
+    case Phase::loading:
+        return QStringLiteral("loading");
+    case Phase::setup:
+        return QStringLiteral("setup");
+    case Phase::ready:
+        return QStringLiteral("ready");
+    }
+    return {};
+}
+
 void RootViewModel::launch()
 {
     if (m_launched || !m_container)

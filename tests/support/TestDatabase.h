@@ -16,6 +16,7 @@ public:
     [[nodiscard]] const std::shared_ptr<DatabasePool> &writer() const { return m_database->writer(); }
     [[nodiscard]] QString path() const { return m_dir.filePath(QStringLiteral("kilapo.sqlite")); }
     [[nodiscard]] QString dir() const { return m_dir.path(); }
+    [[nodiscard]] const AppDatabase &database() const { return *m_database; }
 
     // Runs SQL straight on the writer, for arranging and checking rows.
     void exec(const QString &sql) const;

@@ -1,0 +1,194 @@
+#include "App/AppContainer.h"
+#include "App/RootViewModel.h"
+#include "Platform/ScenePhase.h"
+#include "Services/KilapoAPIClient.h"
+#include "support/QuickScene.h"
+#include "support/TestDatabase.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QByteArray rootViewQml = R"QML(
+import QtQuick
+import Kilapo.App
+RootView {}
+)QML";
+
+std::unique_ptr<AppContainer> makeContainer(const TestDatabase &db)
+{
+    return std::make_unique<AppContainer>(
+        db.database(), std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test")),
+        std::make_unique<KilapoAPIClient>(QUrl(QStringLiteral("http://127.0.0.1:9"))));
+}
+} // namespace
+
+class TestRootView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void routesByTheSetupSetting_data()
+    {
+        QTest::addColumn<QString>("arrange");
+        QTest::addColumn<QString>("expectedPhase");
+        QTest::addColumn<QString>("shownScreen");
+        QTest::newRow("fresh database") << QString() << "setup" << "setupPlaceholder";
+        QTest::newRow("setup completed")
+            << "INSERT INTO settings VALUES ('setup_completed', '1')" << "ready"
+            << "customerFlowPlaceholder";
+        QTest::newRow("stored as 0")
+            << "INSERT INTO settings VALUES ('setup_completed', '0')" << "setup"
+            << "setupPlaceholder";
+        QTest::newRow("read error") << "DROP TABLE settings" << "setup" << "setupPlaceholder";
+    }
+
+    void routesByTheSetupSetting()
+    {
+        QFETCH(QString, arrange);
+        QFETCH(QString, expectedPhase);
+        QFETCH(QString, shownScreen);
+        TestDatabase db;
+        if (!arrange.isEmpty())
+            db.exec(arrange);
+        auto container = makeContainer(db);
+        QuickScene scene;
+        QVERIFY2(scene.load(rootViewQml, {{"container", QVariant::fromValue(container.get())}}),
+                 qPrintable(scene.errorString()));
+        auto *model = scene.find(QStringLiteral("rootView"))->property("model").value<RootViewModel *>();
+        QVERIFY(model);
+        QTRY_COMPARE(model->phaseName(), expectedPhase);
+        QTRY_VERIFY(scene.isShown(shownScreen));
+        QTRY_VERIFY(!scene.find(QStringLiteral("loadingSurface")));
+    }
+
+    void heldSettingsReadShowsTheLoadingSurface()
+    {
+        // One reader, kept busy, holds the launch's settings read back.
+        QTemporaryDir dir;
+        auto pool = *DatabasePool::open(dir.filePath(QStringLiteral("kilapo.sqlite")), 1);
+        auto database = *AppDatabase::init(pool);
+        QSemaphore started, release;
+        auto hold = pool->read([&](SQLite::Database &) {
+            started.release();
+            release.tryAcquire(1, 10000);
+        });
+        QVERIFY(started.tryAcquire(1, 5000));
+
+        AppContainer container(database, std::make_shared<KeychainStore>(QStringLiteral("t")),
+                               std::make_unique<KilapoAPIClient>(QUrl(QStringLiteral("http://127.0.0.1:9"))));
+        QuickScene scene;
+        QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(&container)}}));
+        QTest::qWait(300);
+        QVERIFY(scene.isShown(QStringLiteral("loadingSurface")));
+        QVERIFY(!scene.find(QStringLiteral("setupPlaceholder")));
+        scene.grab(QStringLiteral("root-loading.png"));
+
+        release.release();
+        QVERIFY(await(std::move(hold)).has_value());
+        QTRY_VERIFY(scene.isShown(QStringLiteral("setupPlaceholder")));
+        QTRY_VERIFY(!scene.find(QStringLiteral("loadingSurface")));
+    }
+
+    void finishingSetupShowsTheCustomerFlow()
+    {
+        TestDatabase db;
+        auto container = makeContainer(db);
+        RootViewModel model;
+        model.setContainer(container.get());
+        QSignalSpy phases(&model, &RootViewModel::phaseChanged);
+        model.launch();
+        QTRY_COMPARE(model.phase(), RootViewModel::Phase::setup);
+        model.finishSetup();
+        QCOMPARE(model.phase(), RootViewModel::Phase::ready);
+        QCOMPARE(phases.count(), 2);
+        // A second launch does nothing.
+        model.launch();
+        QTest::qWait(50);
+        QCOMPARE(model.phase(), RootViewModel::Phase::ready);
+    }
+
+    void adminOverlayAndCoverKeepTheFlow()
+    {
+        TestDatabase db;
+        db.exec(QStringLiteral("INSERT INTO settings VALUES ('setup_completed', '1')"));
+        auto container = makeContainer(db);
+        QuickScene scene;
+        QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(container.get())}}));
+        QTRY_VERIFY(scene.isShown(QStringLiteral("customerFlowPlaceholder")));
+        QPointer<QQuickItem> flow = scene.find(QStringLiteral("customerFlowPlaceholder"));
+
+        scene.click(QStringLiteral("adminButton"));
+        QTRY_VERIFY(scene.isShown(QStringLiteral("adminGuardPlaceholder")));
+        scene.click(QStringLiteral("cancelGuardButton"));
+        QTRY_VERIFY(!scene.find(QStringLiteral("adminGuardPlaceholder")));
+        QCOMPARE(scene.find(QStringLiteral("customerFlowPlaceholder")), flow.data());
+
+        auto *model = scene.find(QStringLiteral("rootView"))->property("model").value<RootViewModel *>();
+        model->openGuard();
+        model->unlock();
+        QVERIFY(!model->showsGuard());
+        QTRY_VERIFY(scene.isShown(QStringLiteral("adminShellPlaceholder")));
+        scene.click(QStringLiteral("exitAdminButton"));
+        QTRY_VERIFY(!scene.find(QStringLiteral("adminShellPlaceholder")));
+        QVERIFY(flow); // the flow beneath was never rebuilt
+    }
+
+    void scenePhaseMapping_data()
+    {
+        QTest::addColumn<Qt::ApplicationState>("state");
+        QTest::addColumn<ScenePhase::Phase>("phase");
+        QTest::newRow("active") << Qt::ApplicationActive << ScenePhase::Phase::active;
+        QTest::newRow("inactive") << Qt::ApplicationInactive << ScenePhase::Phase::inactive;
+        QTest::newRow("hidden") << Qt::ApplicationHidden << ScenePhase::Phase::background;
+        QTest::newRow("suspended") << Qt::ApplicationSuspended << ScenePhase::Phase::background;
+    }
+
+    void scenePhaseMapping()
+    {
+        QFETCH(Qt::ApplicationState, state);
+        QFETCH(ScenePhase::Phase, phase);
+        QCOMPARE(ScenePhase::fromApplicationState(state), phase);
+    }
+
+    void scenePhaseReportsActiveAgain()
+    {
+        ScenePhase scene;
+        scene.setOverride(ScenePhase::Phase::inactive);
+        QSignalSpy changes(&scene, &ScenePhase::phaseChanged);
+        scene.setOverride(ScenePhase::Phase::inactive); // no change, no signal
+        QCOMPARE(changes.count(), 0);
+        scene.setOverride(ScenePhase::Phase::active);
+        scene.setOverride(ScenePhase::Phase::active); // becoming active again is reported
+        QCOMPARE(changes.count(), 2);
+        scene.setOverride(ScenePhase::Phase::background);
+        QCOMPARE(changes.count(), 3);
+        QCOMPARE(changes.last().first().value<ScenePhase::Phase>(), ScenePhase::Phase::background);
+    }
+
+    void databaseErrorScreen()
+    {
+        QuickScene scene;
+        QVERIFY2(scene.load(R"QML(
+import QtQuick
+import Kilapo.App
+DatabaseErrorView {}
+)QML",
+                            {{"message", QStringLiteral("file is not a database")}}),
+                 qPrintable(scene.errorString()));
+        QTRY_VERIFY(scene.isShown(QStringLiteral("databaseErrorTitle")));
+        QCOMPARE(scene.find(QStringLiteral("databaseErrorTitle"))->property("text").toString(),
+                 QStringLiteral("Kilapo can't open its database"));
+        QCOMPARE(scene.find(QStringLiteral("databaseErrorMessage"))->property("text").toString(),
+                 QStringLiteral("file is not a database"));
+        QVERIFY(scene.find(QStringLiteral("databaseErrorIcon"))->property("valid").toBool());
+        const QImage shot = scene.grab(QStringLiteral("database-error.png"));
+        // The icon is drawn in the negative colour.
+        QQuickItem *icon = scene.find(QStringLiteral("databaseErrorIcon"));
+        const QPointF tip = icon->mapToScene(QPointF(icon->width() * 0.3, icon->height() * 0.85));
+        QCOMPARE(shot.pixelColor(tip.toPoint()).name(), QStringLiteral("#af0046"));
+    }
+};
+
+QTEST_MAIN(TestRootView)
+#include "tst_RootView.moc"

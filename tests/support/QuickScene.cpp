@@ -1,0 +1,84 @@
+#include "support/QuickScene.h"
+
+#include "KilapoQmlModules.h"
+
+#include <QDir>
+#include <QTest>
+
+QuickScene::QuickScene(QSize size) : m_window(std::make_unique<QQuickWindow>())
+{
+    prepareKilapoQmlEngine(m_engine);
+    m_window->resize(size);
+    m_window->show();
+    QTest::qWaitForWindowExposed(m_window.get());
+}
+
+QuickScene::~QuickScene()
+{
+    m_root.reset();
+}
+
+QQuickItem *QuickScene::load(const QByteArray &qml, const QVariantMap &properties)
+{
+    QQmlComponent component(&m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tests/Scene.qml")));
+    if (component.isError()) {
+        m_errors = component.errorString();
+        return nullptr;
+    }
+    QObject *object = component.createWithInitialProperties(properties);
+    if (!object) {
+        m_errors = component.errorString();
+        return nullptr;
+    }
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        m_errors = QStringLiteral("root is not an Item");
+        return nullptr;
+    }
+    m_root.reset(item);
+    item->setParentItem(m_window->contentItem());
+    item->setSize(m_window->size());
+    return item;
+}
+
+QQuickItem *QuickScene::find(const QString &objectName) const
+{
+    if (!m_root)
+        return nullptr;
+    if (m_root->objectName() == objectName)
+        return m_root.get();
+    return m_root->findChild<QQuickItem *>(objectName);
+}
+
+bool QuickScene::isShown(const QString &objectName) const
+{
+    for (QQuickItem *item = find(objectName); item; item = item->parentItem()) {
+        if (!item->isVisible() || item->opacity() < 1.0)
+            return false;
+        if (item == m_window->contentItem())
+            return true;
+    }
+    return false;
+}
+
+void QuickScene::click(const QString &objectName)
+{
+    QQuickItem *item = find(objectName);
+    if (!item)
+        return;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+QImage QuickScene::grab(const QString &fileName)
+{
+    QImage image = m_window->grabWindow();
+    if (!fileName.isEmpty()) {
+        const QString dir = QStringLiteral(KILAPO_TEST_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        image.save(dir + QLatin1Char('/') + fileName);
+    }
+    return image;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+// A QML component shown in a plain window at a fixed size, for screen tests: items are
+// found by objectName, clicks go through the window, and the window can be saved as a PNG.
+class QuickScene {
+public:
+    explicit QuickScene(QSize size = {1366, 1024});
+    ~QuickScene();
+
+    // Loads `qml` (inline source with its imports) with initial properties; returns the
+    // root item, or null with the errors in errorString().
+    QQuickItem *load(const QByteArray &qml, const QVariantMap &properties = {});
+
+    [[nodiscard]] QQuickWindow *window() const { return m_window.get(); }
+    [[nodiscard]] QQmlEngine &engine() { return m_engine; }
+    [[nodiscard]] QString errorString() const { return m_errors; }
+    [[nodiscard]] QQuickItem *find(const QString &objectName) const;
+    // Whether the named item exists and is visible with all its ancestors, fully opaque.
+    [[nodiscard]] bool isShown(const QString &objectName) const;
+    void click(const QString &objectName);
+    // Renders the window and saves it under the build folder's screenshots/ directory.
+    QImage grab(const QString &fileName = {});
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_root;
+    QString m_errors;
+};
