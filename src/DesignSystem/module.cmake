@@ -18,3 +18,14 @@ qt_add_resources(kilapo_designsystem kilapo_fonts
   PREFIX /kilapo/fonts
   BASE ${KILAPO_RESOURCE_DIR}/fonts
   FILES ${KILAPO_FONT_FILES})
+
+file(GLOB KILAPO_IMAGE_FILES CONFIGURE_DEPENDS ${KILAPO_RESOURCE_DIR}/images/*.png)
+qt_add_resources(kilapo_designsystem kilapo_images
+  PREFIX /kilapo/images
+  BASE ${KILAPO_RESOURCE_DIR}/images
+  FILES ${KILAPO_IMAGE_FILES})
+
+qt_add_shaders(kilapo_designsystem kilapo_shaders
+  PREFIX /kilapo/shaders
+  BASE ${KILAPO_RESOURCE_DIR}/shaders
+  FILES ${KILAPO_RESOURCE_DIR}/shaders/kilapoPixelate.frag)

@@ -1,0 +1,69 @@
+import QtQuick
+import Kilapo.DesignSystem
+
+// A button's label: the title, a 20-pt pixel icon before or after it, and three loading dots
+// in place of the icon while the button's action runs. The title stays on one line.
+Row {
+    id: root
+
+    property string title
+    // A PixelIconName value, or empty for none.
+    property string icon: ""
+    // "leading" or "trailing".
+    property string iconPosition: "trailing"
+    property bool loading: false
+    property color color: KilapoColor.ink
+    // Longer titles are cut with an ellipsis to keep the row within this width.
+    property real maximumWidth: Number.POSITIVE_INFINITY
+
+    readonly property bool showsLeadingIcon: !loading && icon !== "" && iconPosition === "leading"
+    readonly property bool showsTrailingIcon: !loading && icon !== "" && iconPosition === "trailing"
+    readonly property real sideWidth: (showsLeadingIcon ? 32 : 0) + (showsTrailingIcon ? 32 : 0)
+                                      + (loading ? dots.implicitWidth + spacing : 0)
+    // The width the label wants with its whole title.
+    readonly property real naturalWidth: titleText.implicitWidth + sideWidth
+
+    spacing: 12
+
+    PixelIcon {
+        objectName: "leadingIcon"
+        visible: root.showsLeadingIcon
+        anchors.verticalCenter: parent.verticalCenter
+        name: root.icon
+        size: 20
+        color: root.color
+    }
+
+    KilapoText {
+        id: titleText
+        objectName: "title"
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, Math.max(0, root.maximumWidth - root.sideWidth))
+        text: root.title
+        family: "pixel"
+        scale: "paragraphMedium"
+        weight: "regular"
+        opticalCenter: true
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        color: root.color
+    }
+
+    PixelLoadingDots {
+        id: dots
+        objectName: "loadingDots"
+        visible: root.loading
+        anchors.verticalCenter: parent.verticalCenter
+        dot: 4
+        color: root.color
+    }
+
+    PixelIcon {
+        objectName: "trailingIcon"
+        visible: root.showsTrailingIcon
+        anchors.verticalCenter: parent.verticalCenter
+        name: root.icon
+        size: 20
+        color: root.color
+    }
+}

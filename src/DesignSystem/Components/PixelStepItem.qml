@@ -1,0 +1,52 @@
+import QtQuick
+import Kilapo.DesignSystem
+
+// One segment of the step bar: an 8-pt strip over the step's label and, when asked, its status
+// word, coloured by the step's state. Always 80 pt high.
+Item {
+    id: root
+
+    property string label
+    // "pending", "current", "complete" or "error".
+    property string stepState: "pending"
+    property bool showsStatus: false
+    readonly property var look: PixelRules.stepLook(stepState)
+
+    height: 80
+
+    Column {
+        width: root.width
+        spacing: 8
+
+        Rectangle {
+            objectName: "bar"
+            width: parent.width
+            height: 8
+            color: root.look.strip
+            border.width: root.look.border === undefined ? 0 : 2
+            border.color: root.look.border === undefined ? root.look.strip : root.look.border
+        }
+
+        KilapoText {
+            objectName: "label"
+            width: parent.width
+            text: root.label
+            horizontalAlignment: Text.AlignHCenter
+            family: "pixel"
+            scale: "paragraphSmall"
+            weight: "regular"
+            color: root.look.text
+        }
+
+        KilapoText {
+            objectName: "status"
+            visible: root.showsStatus
+            width: parent.width
+            text: root.look.status
+            family: "pixel"
+            scale: "paragraphSmall"
+            weight: "regular"
+            color: root.look.text
+        }
+    }
+}
