@@ -97,6 +97,8 @@ private Q_SLOTS:
         QTest::newRow("blank") << " \t\n " << everyone << false;
         QTest::newRow("e-mail in another case") << "AYU@MAIL" << QStringList{"Ayu"} << false;
         QTest::newRow("letters and digits") << "Tim 100" << QStringList{"Tim 100"} << false;
+        QTest::newRow("quote and statement")
+            << "x' OR '1'='1'); DROP TABLE sessions; --" << QStringList{} << false;
         QTest::newRow("other numerals") << QString::fromUtf8("\u00bd") << QStringList{} << true;
     }
 
