@@ -12,6 +12,8 @@
 // as 0 or 1 and an absent optional as NULL, the stored encodings.
 class SqlValue {
 public:
+    using Variant = std::variant<std::monostate, qint64, QString>;
+
     SqlValue() = default;
     SqlValue(std::nullptr_t) {}
     SqlValue(const QString &text) : m_value(text) {}
@@ -34,8 +36,10 @@ public:
             statement.bind(index);
     }
 
+    [[nodiscard]] const Variant &variant() const { return m_value; }
+
     friend bool operator==(const SqlValue &, const SqlValue &) = default;
 
 private:
-    std::variant<std::monostate, qint64, QString> m_value;
+    Variant m_value;
 };

@@ -3,6 +3,17 @@
 #include "Database/DatabasePool.h"
 #include "Database/Records/SessionFileRecord.h"
 #include "Database/Records/SessionRecord.h"
+#include "Database/SqlBuilder.h"
+#include "Repositories/DashboardStats.h"
+#include "Repositories/DateInterval.h"
+#include "Repositories/ReportCalendar.h"
+#include "Repositories/ReportPeriod.h"
+#include "Repositories/SessionBucket.h"
+#include "Repositories/SessionListPage.h"
+#include "Repositories/SessionQuery.h"
+#include "Repositories/StoredSession.h"
+#include "Repositories/UploadQueueEntry.h"
+#include "Repositories/UploadedFilesPage.h"
 #include "Shared/SessionConfigSnapshot.h"
 
 #include <QCoro/QCoroTask>
@@ -11,11 +22,13 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Every read and write of `sessions` and `session_files`: a session's life from payment to
-// rating, its files and their upload states. Keeps no state of its own: each answer comes
-// from the database at the time of the call, each write is one transaction.
+// rating, its files and their upload states, the staff listings and the dashboard figures.
+// Keeps no state of its own: each answer comes from the database at the time of the call,
+// each write is one transaction and each read sees one committed state.
 class SessionRepository {
 public:
     explicit SessionRepository(std::shared_ptr<DatabasePool> writer);
@@ -82,6 +95,59 @@ public:
     QCoro::Task<DbResult<void>> resetStaleUploads() const;
     // Staff retry: the session's failed files become pending with 0 attempts and no error.
     QCoro::Task<DbResult<void>> retryUploads(const QString &sessionId) const;
+
+    // --- Staff listings ---
+
+    // One page of the sessions list, newest first, with the number of sessions the query
+    // matches; both from the same read.
+    QCoro::Task<DbResult<SessionListPage>> list(const SessionQuery &query, const QDateTime &now,
+                                                const ReportCalendar &calendar) const;
+    // Sessions whose storage folder is set, newest first.
+    QCoro::Task<DbResult<std::vector<StoredSession>>> withFilesOnDisk() const;
+    // Sessions with files not yet uploaded, newest first.
+    QCoro::Task<DbResult<std::vector<UploadQueueEntry>>> uploadQueue() const;
+    // Uploaded files, last uploaded first, with their number in all.
+    QCoro::Task<DbResult<UploadedFilesPage>> uploadedFiles(qint64 page, qint64 pageSize) const;
+
+    // --- Dashboard figures ---
+
+    QCoro::Task<DbResult<DashboardStats>> dashboardStats(qint64 recentLimit, const QDateTime &now,
+                                                         const ReportCalendar &calendar) const;
+    // One bucket per elapsed hour (today) or calendar day (week, month) of the period,
+    // empty ones included, in time order.
+    QCoro::Task<DbResult<std::vector<SessionBucket>>>
+    series(ReportPeriod period, const QDateTime &now, const ReportCalendar &calendar) const;
+
+    // --- The statements behind the listings and figures, for checks and measurements ---
+
+    struct ListStatements {
+        SqlBuilder filtered; // every matching session with its file figures, unordered
+        SqlBuilder count;
+        SqlBuilder page;
+    };
+    [[nodiscard]] static ListStatements
+    listStatements(const SessionQuery &query, const QDateTime &now, const ReportCalendar &calendar);
+
+    struct DashboardStatements {
+        SqlBuilder totals;
+        SqlBuilder today;
+        SqlBuilder recent;
+    };
+    [[nodiscard]] static DashboardStatements dashboardStatements(qint64 recentLimit,
+                                                                 const QDateTime &startOfToday);
+
+    // A session of a period: its stored creation time and its revenue.
+    struct SeriesRow {
+        std::string createdAt;
+        qint64 revenue = 0;
+    };
+    [[nodiscard]] static SqlBuilder seriesStatement(const DateInterval &interval);
+    [[nodiscard]] static std::vector<SeriesRow> readSeriesRows(SQLite::Statement &statement);
+    [[nodiscard]] static std::vector<QDateTime>
+    bucketStarts(ReportPeriod period, const DateInterval &interval, const ReportCalendar &calendar);
+    // Each row falls into the last bucket that starts at or before it.
+    [[nodiscard]] static std::vector<SessionBucket>
+    groupIntoBuckets(const std::vector<SeriesRow> &rows, const std::vector<QDateTime> &starts);
 
 private:
     std::shared_ptr<DatabasePool> m_writer;

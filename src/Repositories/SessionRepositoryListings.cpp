@@ -1,0 +1,203 @@
+// SessionRepository: the staff listings (sessions list, stored sessions, upload queue,
+// uploaded files).
+#include "Repositories/SessionRepository.h"
+
+#include "Database/StoredDateColumn.h"
+
+namespace {
+
+// Every session with the figures of its files and its derived upload state.
+constexpr const char baseStatement[] = "SELECT * FROM (\n"
+                                       "  SELECT s.*,\n"
+                                       "         s.base_paid + s.extra_print_paid AS total_paid,\n"
+                                       "         COALESCE(f.total, 0) AS file_count,\n"
+                                       "         COALESCE(f.uploaded, 0) AS uploaded_count,\n"
+                                       "         COALESCE(f.failed, 0) AS failed_count,\n"
+                                       "         CASE\n"
+                                       "           WHEN COALESCE(f.total, 0) = 0 THEN 'none'\n"
+                                       "           WHEN f.failed > 0 THEN 'failed'\n"
+                                       "           WHEN f.uploading > 0 THEN 'uploading'\n"
+                                       "           WHEN f.pending > 0 THEN 'pending'\n"
+                                       "           ELSE 'uploaded'\n"
+                                       "         END AS upload_state\n"
+                                       "  FROM sessions s\n"
+                                       "  LEFT JOIN (\n"
+                                       "    SELECT session_id,\n"
+                                       "           COUNT(*) AS total,\n"
+                                       "           SUM(upload_status = 'uploaded') AS uploaded,\n"
+                                       "           SUM(upload_status = 'failed') AS failed,\n"
+                                       "           SUM(upload_status = 'uploading') AS uploading,\n"
+                                       "           SUM(upload_status = 'pending') AS pending\n"
+                                       "    FROM session_files GROUP BY session_id\n"
+                                       "  ) f ON f.session_id = s.id\n"
+                                       ") ";
+
+// "Rp 35.000", "35,000" and "35000" all search for the digits 35000; anything else that
+// is left after dropping "rp", spaces and separators makes no amount search.
+std::optional<QString> amountText(const QString &trimmed) {
+    QString amount = trimmed.toLower();
+    amount.remove(QStringLiteral("rp"));
+    QString digits;
+    for (const QChar c : std::as_const(amount)) {
+        if (c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char(','))
+            continue;
+        digits.append(c);
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const char32_t codePoint : digits.toUcs4()) {
+        if (!QChar::isNumber(codePoint))
+            return std::nullopt;
+    }
+    return digits;
+}
+
+SqlBuilder searchCondition(const QString &typed) {
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    // Wildcards typed by staff are dropped, never matched literally.
+    QString pattern = trimmed;
+    pattern.remove(QLatin1Char('%')).remove(QLatin1Char('_'));
+    pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    SqlBuilder condition("(name LIKE ? OR email LIKE ?", {pattern, pattern});
+    if (const auto amount = amountText(trimmed))
+        condition.append(" OR CAST(total_paid AS TEXT) LIKE ?",
+                         {QLatin1Char('%') + *amount + QLatin1Char('%')});
+    condition.append(")");
+    return condition;
+}
+
+std::optional<QDateTime> dateOrNone(const SQLite::Statement &row, const char *column) {
+    return StoredDate::readOptional(row, column);
+}
+
+std::optional<QUrl> parsedUrl(const std::optional<QString> &text) {
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+qint64 countOrZero(const SQLite::Statement &row, const char *column) {
+    return Sql::optionalInteger(row, column).value_or(0);
+}
+
+qint64 singleCount(SQLite::Database &db, const SqlBuilder &query) {
+    SQLite::Statement statement = query.prepare(db);
+    if (!statement.executeStep() || statement.getColumn(0).isNull())
+        return 0;
+    return statement.getColumn(0).getInt64();
+}
+
+} // namespace
+
+SessionRepository::ListStatements
+SessionRepository::listStatements(const SessionQuery &query, const QDateTime &now,
+                                  const ReportCalendar &calendar) {
+    std::vector<SqlBuilder> conditions;
+    conditions.push_back(searchCondition(query.text));
+    if (query.period) {
+        const DateInterval span = interval(*query.period, now, calendar);
+        conditions.push_back(
+            SqlBuilder("created_at >= ? AND created_at < ?",
+                       {StoredDate::format(span.start), StoredDate::format(span.end)}));
+    }
+    if (query.uploadState)
+        conditions.push_back(SqlBuilder("upload_state = ?", {storedText(*query.uploadState)}));
+
+    SqlBuilder filtered(baseStatement);
+    filtered.append(SqlBuilder::where(conditions));
+
+    SqlBuilder count("SELECT COUNT(*) FROM (");
+    count.append(filtered).append(")");
+    SqlBuilder page = filtered;
+    page.append(" ORDER BY created_at DESC LIMIT ? OFFSET ?",
+                {query.pageSize, query.page * query.pageSize});
+    return {std::move(filtered), std::move(count), std::move(page)};
+}
+
+QCoro::Task<DbResult<SessionListPage>>
+SessionRepository::list(const SessionQuery &query, const QDateTime &now,
+                        const ReportCalendar &calendar) const {
+    return m_writer->read([statements =
+                               listStatements(query, now, calendar)](SQLite::Database &db) {
+        SessionListPage result;
+        result.total = singleCount(db, statements.count);
+        SQLite::Statement rows = statements.page.prepare(db);
+        while (rows.executeStep()) {
+            result.items.push_back({SessionRecord::fromRow(rows), Sql::integer(rows, "file_count"),
+                                    Sql::integer(rows, "uploaded_count"),
+                                    Sql::integer(rows, "failed_count"),
+                                    sessionUploadStateFromText(Sql::text(rows, "upload_state"))
+                                        .value_or(SessionUploadState::none)});
+        }
+        return result;
+    });
+}
+
+QCoro::Task<DbResult<std::vector<StoredSession>>> SessionRepository::withFilesOnDisk() const {
+    return m_writer->read([](SQLite::Database &db) {
+        SQLite::Statement rows(db, "SELECT id, name, created_at, storage_folder FROM sessions\n"
+                                   "WHERE storage_folder IS NOT NULL\n"
+                                   "ORDER BY created_at DESC");
+        std::vector<StoredSession> sessions;
+        while (rows.executeStep())
+            sessions.push_back({Sql::text(rows, "id"), Sql::text(rows, "name"),
+                                StoredDate::read(rows, "created_at"),
+                                Sql::text(rows, "storage_folder")});
+        return sessions;
+    });
+}
+
+QCoro::Task<DbResult<std::vector<UploadQueueEntry>>> SessionRepository::uploadQueue() const {
+    return m_writer->read([](SQLite::Database &db) {
+        SQLite::Statement rows(db,
+                               "SELECT s.id, s.name, s.created_at,\n"
+                               "       SUM(f.upload_status = 'uploading') AS uploading,\n"
+                               "       SUM(f.upload_status = 'pending') AS pending,\n"
+                               "       SUM(f.upload_status = 'failed') AS failed,\n"
+                               "       MAX(f.upload_attempts) AS attempts,\n"
+                               "       (SELECT last_error FROM session_files e\n"
+                               "        WHERE e.session_id = s.id AND e.last_error IS NOT NULL\n"
+                               "        ORDER BY e.id DESC LIMIT 1) AS last_error\n"
+                               "FROM session_files f JOIN sessions s ON s.id = f.session_id\n"
+                               "WHERE f.upload_status != 'uploaded'\n"
+                               "GROUP BY s.id\n"
+                               "ORDER BY s.created_at DESC");
+        std::vector<UploadQueueEntry> entries;
+        while (rows.executeStep())
+            entries.push_back({Sql::text(rows, "id"), Sql::text(rows, "name"),
+                               StoredDate::read(rows, "created_at"), countOrZero(rows, "uploading"),
+                               countOrZero(rows, "pending"), countOrZero(rows, "failed"),
+                               countOrZero(rows, "attempts"),
+                               Sql::optionalText(rows, "last_error")});
+        return entries;
+    });
+}
+
+QCoro::Task<DbResult<UploadedFilesPage>> SessionRepository::uploadedFiles(qint64 page,
+                                                                          qint64 pageSize) const {
+    return m_writer->read([page, pageSize](SQLite::Database &db) {
+        UploadedFilesPage result;
+        result.total = singleCount(
+            db, SqlBuilder("SELECT COUNT(*) FROM session_files WHERE upload_status = 'uploaded'"));
+        SQLite::Statement rows =
+            SqlBuilder("SELECT f.id, f.file_name, f.file_size_bytes, f.uploaded_at, f.drive_url, "
+                       "s.name\n"
+                       "FROM session_files f JOIN sessions s ON s.id = f.session_id\n"
+                       "WHERE f.upload_status = 'uploaded'\n"
+                       "ORDER BY f.uploaded_at DESC, f.id DESC\n"
+                       "LIMIT ? OFFSET ?",
+                       {pageSize, pageSize * page})
+                .prepare(db);
+        while (rows.executeStep())
+            result.files.push_back(
+                {Sql::integer(rows, "id"), Sql::text(rows, "name"), Sql::text(rows, "file_name"),
+                 Sql::optionalInteger(rows, "file_size_bytes"), dateOrNone(rows, "uploaded_at"),
+                 parsedUrl(Sql::optionalText(rows, "drive_url"))});
+        return result;
+    });
+}
