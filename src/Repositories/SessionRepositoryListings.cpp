@@ -69,7 +69,7 @@ SqlBuilder searchCondition(const QString &typed) {
 }
 
 std::optional<QDateTime> dateOrNone(const SQLite::Statement &row, const char *column) {
-    return StoredDate::readOptional(row, column);
+    return StoredDateColumn::optional(row, column);
 }
 
 std::optional<QUrl> parsedUrl(const std::optional<QString> &text) {
@@ -146,7 +146,7 @@ QCoro::Task<DbResult<std::vector<StoredSession>>> SessionRepository::withFilesOn
         std::vector<StoredSession> sessions;
         while (rows.executeStep())
             sessions.push_back({Sql::text(rows, "id"), Sql::text(rows, "name"),
-                                StoredDate::read(rows, "created_at"),
+                                StoredDateColumn::required(rows, "created_at"),
                                 Sql::text(rows, "storage_folder")});
         return sessions;
     });
@@ -170,7 +170,7 @@ QCoro::Task<DbResult<std::vector<UploadQueueEntry>>> SessionRepository::uploadQu
         std::vector<UploadQueueEntry> entries;
         while (rows.executeStep())
             entries.push_back({Sql::text(rows, "id"), Sql::text(rows, "name"),
-                               StoredDate::read(rows, "created_at"), countOrZero(rows, "uploading"),
+                               StoredDateColumn::required(rows, "created_at"), countOrZero(rows, "uploading"),
                                countOrZero(rows, "pending"), countOrZero(rows, "failed"),
                                countOrZero(rows, "attempts"),
                                Sql::optionalText(rows, "last_error")});
