@@ -193,8 +193,11 @@ GoogleDriveAuthService::connectAccount(WebAuthenticationSession *session) {
     const auto request = beginSignIn();
     if (!request)
         co_return tl::unexpected(request.error());
+    QPointer<GoogleDriveAuthService> self(this);
     const WebAuthenticationSession::Result callback =
         co_await session->authenticate(request->url, request->callbackScheme);
+    if (!self)
+        co_return false;
     if (!callback) {
         if (callback.error().code == WebAuthenticationSession::ErrorCode::canceledLogin)
             co_return false;
@@ -461,8 +464,9 @@ QCoro::Task<void> GoogleDriveAuthService::disconnectAccount() {
     const std::optional<GoogleDriveAccount> previous = m_account;
     ++m_generation;
     setAccount(std::nullopt);
+    QPointer<GoogleDriveAuthService> self(this);
     co_await m_keychain->remove(KeychainStore::Key::googleDrive);
-    if (previous)
+    if (self && previous)
         co_await revoke(previous->refreshToken);
 }
 

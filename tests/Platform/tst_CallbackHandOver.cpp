@@ -78,7 +78,7 @@ private Q_SLOTS:
     // this one, whose sign-in then completes against the fake Google.
     void secondLaunchCompletesASignIn() {
         if (!RawSecrets::available())
-            QFAIL("No Secret Service on the session bus: run the tests through scripts/test.");
+            QFAIL("No unlocked Secret Service on the session bus: run the tests through scripts/test.");
         const QString server = socketPath(QStringLiteral("sign-in"));
         CallbackUrlReceiver receiver;
         QVERIFY(receiver.listen(server));
@@ -121,6 +121,35 @@ private Q_SLOTS:
                  QStringLiteral("4/0AbCd"));
         QTRY_COMPARE(launcherExit, 0);
         await(keychain->remove(KeychainStore::Key::googleDrive));
+    }
+
+    // Staff close the attempt in the booth while the browser is open: nothing is stored.
+    void cancelledSignInGivesFalse() {
+        CallbackUrlReceiver receiver;
+        QVERIFY(receiver.listen(socketPath(QStringLiteral("cancel"))));
+        FakeGoogleOAuth google;
+        auto keychain =
+            std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
+                                            QUuid::createUuid().toString(QUuid::WithoutBraces));
+        GoogleDriveAuthService drive(keychain, clientId, google.endpoints());
+        bool opened = false;
+        SystemBrowserWebAuthenticationSession session(&receiver, [&](const QUrl &) {
+            opened = true;
+            return true;
+        });
+        auto connecting = drive.connectAccount(&session);
+        QTRY_VERIFY(opened);
+        session.cancel();
+        const auto connected = await(std::move(connecting));
+        QVERIFY(connected.has_value());
+        QCOMPARE(*connected, false);
+        QVERIFY(!drive.account());
+        QVERIFY(google.requests().isEmpty());
+        // A callback arriving after the cancel finds nothing waiting.
+        QCOMPARE(
+            launch({scheme + QStringLiteral(":/oauth2redirect?code=late")}, receiver.serverName()),
+            0);
+        QVERIFY(!drive.account());
     }
 
     void ordinaryLaunchIsNotHandedOver_data() {

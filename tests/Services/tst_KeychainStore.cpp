@@ -78,7 +78,7 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         if (!RawSecrets::available())
-            QFAIL("No Secret Service on the session bus: run the tests through scripts/test.");
+            QFAIL("No unlocked Secret Service on the session bus: run the tests through scripts/test.");
     }
 
     void cleanup() {

@@ -16,7 +16,17 @@ GHashTable *attributes(const QString &service, const QString &account) {
 namespace RawSecrets {
 
 bool available() {
-    return itemCount(QStringLiteral("probe"), QStringLiteral("probe")) >= 0;
+    const QString service = QStringLiteral("id.sorvalind.kilapo.test-probe");
+    if (!store(service, QStringLiteral("probe"), "{}"))
+        return false;
+    SecretService *secrets = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
+    if (!secrets)
+        return false;
+    GHashTable *table = attributes(service, QStringLiteral("probe"));
+    secret_service_clear_sync(secrets, nullptr, table, nullptr, nullptr);
+    g_hash_table_unref(table);
+    g_object_unref(secrets);
+    return true;
 }
 
 int itemCount(const QString &service, const QString &account) {

@@ -6,7 +6,7 @@
 // Straight to the Secret Service of the session bus, bypassing KeychainStore: for arranging
 // items another program could have written, and for counting items.
 namespace RawSecrets {
-// True when a Secret Service answers on the session bus.
+// True when a Secret Service on the session bus stores an item (its collection unlocked).
 [[nodiscard]] bool available();
 // How many items carry exactly these attributes; -1 when the service cannot be reached.
 [[nodiscard]] int itemCount(const QString &service, const QString &account);
