@@ -14,8 +14,8 @@ class CallbackUrlReceiver;
 // CallbackUrlReceiver: the desktop hands the custom-scheme URL to a second `kilapo` process,
 // which passes it on. A callback on another scheme, or with no attempt waiting, is dropped.
 //
-// Unlike a tablet's web authentication session, the system browser is not ephemeral: it
-// keeps its own cookies, so a Google account already signed in there may be offered again.
+// The system browser is not an ephemeral, cookie-free session: it keeps its own cookies, so a
+// Google account already signed in there may be offered again.
 class SystemBrowserWebAuthenticationSession final : public WebAuthenticationSession {
     Q_OBJECT
 

@@ -14,9 +14,9 @@ namespace UrlSchemeRegistration {
 
 namespace {
 
-// Quoted as an Exec argument (Desktop Entry Specification): inside double quotes `"`, `` ` ``,
-// `$` and `\` take a backslash, and as the value of a key every backslash is doubled again;
-// a literal `%` is written `%%`.
+// Quoted as an Exec argument under freedesktop.org desktop entry rules: inside double quotes
+// `"`, `` ` ``, `$` and `\` take a backslash, and as the value of a key every backslash is
+// doubled again; a literal `%` is written `%%`.
 QString quotedExecutable(const QString &path) {
     QString quoted;
     for (const QChar c : path) {

@@ -78,7 +78,8 @@ private Q_SLOTS:
     // this one, whose sign-in then completes against the fake Google.
     void secondLaunchCompletesASignIn() {
         if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through scripts/test.");
+            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
+                  "scripts/test.");
         const QString server = socketPath(QStringLiteral("sign-in"));
         CallbackUrlReceiver receiver;
         QVERIFY(receiver.listen(server));

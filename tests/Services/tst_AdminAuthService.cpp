@@ -58,7 +58,8 @@ class TestAdminAuthService : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through scripts/test.");
+            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
+                  "scripts/test.");
     }
 
     void deriveKeyMatchesKnownVectors_data() {

@@ -97,7 +97,8 @@ class TestGoogleDriveAuthService : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through scripts/test.");
+            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
+                  "scripts/test.");
     }
 
     // Sign-in request

@@ -78,7 +78,8 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through scripts/test.");
+            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
+                  "scripts/test.");
     }
 
     void cleanup() {
