@@ -98,10 +98,11 @@ private Q_SLOTS:
         int launcherExit = -1;
         QProcess browserLaunch;
         SystemBrowserWebAuthenticationSession session(&receiver, [&](const QUrl &page) {
-            // What Google's redirect and the desktop's URL handler amount to.
+            // What Google's redirect (the code unencoded, as Google sends it) and the
+            // desktop's URL handler amount to.
             const QString state = QUrlQuery(page).queryItemValue(QStringLiteral("state"));
             const QString callback = scheme + QStringLiteral(":/oauth2redirect?state=") + state +
-                                     QStringLiteral("&code=4%2F0AbCd&scope=email%20openid");
+                                     QStringLiteral("&code=4/0AbCd&scope=email%20openid");
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("KILAPO_CALLBACK_SCHEME"), scheme);
             environment.insert(QStringLiteral("KILAPO_CALLBACK_SERVER"), server);
