@@ -1,4 +1,5 @@
 #include "Services/KeychainStore.h"
+#include "support/RawSecrets.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
-
-#include <libsecret/secret.h>
 
 #include <cmath>
 #include <limits>
@@ -43,43 +42,6 @@ struct Sample {
 QString uniqueService() {
     return QStringLiteral("id.sorvalind.kilapo.test-") +
            QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-GHashTable *attributes(const QString &service, const QString &account) {
-    GHashTable *table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
-    g_hash_table_insert(table, g_strdup("service"), g_strdup(service.toUtf8().constData()));
-    g_hash_table_insert(table, g_strdup("account"), g_strdup(account.toUtf8().constData()));
-    return table;
-}
-
-// Straight to the Secret Service, bypassing the store: how many items carry these
-// attributes, and storing raw data under them.
-int itemCount(const QString &service, const QString &account) {
-    SecretService *secrets = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
-    if (!secrets)
-        return -1;
-    GHashTable *table = attributes(service, account);
-    GList *items = secret_service_search_sync(
-        secrets, nullptr, table, SecretSearchFlags(SECRET_SEARCH_ALL), nullptr, nullptr);
-    const int count = int(g_list_length(items));
-    g_list_free_full(items, g_object_unref);
-    g_hash_table_unref(table);
-    g_object_unref(secrets);
-    return count;
-}
-
-bool storeRaw(const QString &service, const QString &account, const QByteArray &data) {
-    SecretService *secrets = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr);
-    if (!secrets)
-        return false;
-    GHashTable *table = attributes(service, account);
-    SecretValue *value = secret_value_new(data.constData(), data.size(), "text/plain");
-    const bool stored = secret_service_store_sync(
-        secrets, nullptr, table, SECRET_COLLECTION_DEFAULT, "raw", value, nullptr, nullptr);
-    secret_value_unref(value);
-    g_hash_table_unref(table);
-    g_object_unref(secrets);
-    return stored;
 }
 
 constexpr const char *probeVariable = "KILAPO_KEYCHAIN_PROBE";
@@ -115,8 +77,9 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        if (itemCount(QStringLiteral("probe"), QStringLiteral("probe")) < 0)
-            QFAIL("No Secret Service on the session bus: run the tests through scripts/test.");
+        if (!RawSecrets::available())
+            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
+                  "scripts/test.");
     }
 
     void cleanup() {
@@ -141,14 +104,14 @@ private Q_SLOTS:
         auto read = await(store->read<Sample>(Key::adminPassword));
         QVERIFY(read.has_value());
         QCOMPARE(read->value(), value);
-        QCOMPARE(itemCount(store->service(), QStringLiteral("admin_password")), 1);
+        QCOMPARE(RawSecrets::itemCount(store->service(), QStringLiteral("admin_password")), 1);
     }
 
     void secondWriteReplacesTheSameItem() {
         auto store = newStore();
         QVERIFY(await(store->write(Sample{QStringLiteral("first"), 1, 1}, Key::googleDrive)));
         QVERIFY(await(store->write(Sample{QStringLiteral("second"), 2, 2}, Key::googleDrive)));
-        QCOMPARE(itemCount(store->service(), QStringLiteral("google_drive")), 1);
+        QCOMPARE(RawSecrets::itemCount(store->service(), QStringLiteral("google_drive")), 1);
         QCOMPARE(await(store->read<Sample>(Key::googleDrive)).value()->name,
                  QStringLiteral("second"));
     }
@@ -160,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(await(store->write(Sample{QStringLiteral("b"), 1, 1}, Key::adminPassword)));
         await(store->remove(Key::googleDrive));
         QVERIFY(!await(store->read<Sample>(Key::googleDrive)).value().has_value());
-        QCOMPARE(itemCount(store->service(), QStringLiteral("google_drive")), 0);
+        QCOMPARE(RawSecrets::itemCount(store->service(), QStringLiteral("google_drive")), 0);
         // The other key's item stays.
         QCOMPARE(await(store->read<Sample>(Key::adminPassword)).value()->name, QStringLiteral("b"));
     }
@@ -179,7 +142,7 @@ private Q_SLOTS:
     void undecodableDataIsADecodeError() {
         QFETCH(QByteArray, data);
         auto store = newStore();
-        QVERIFY(storeRaw(store->service(), QStringLiteral("admin_password"), data));
+        QVERIFY(RawSecrets::store(store->service(), QStringLiteral("admin_password"), data));
         auto read = await(store->read<Sample>(Key::adminPassword));
         QVERIFY(!read.has_value());
         QVERIFY(std::holds_alternative<KeychainStore::DecodeError>(read.error()));
