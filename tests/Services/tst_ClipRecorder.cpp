@@ -35,6 +35,13 @@ void feed(ClipRecorder &clips, QSize size, QColor colour, int count, microsecond
     }
 }
 
+QString joined(const QList<double> &values) {
+    QStringList texts;
+    for (double v : values)
+        texts << QString::number(v);
+    return texts.join(QLatin1Char(' '));
+}
+
 void writeJunk(const QString &path) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
@@ -89,14 +96,18 @@ private Q_SLOTS:
         }
         QVERIFY(!times.isEmpty());
         QCOMPARE(times.first(), 0.0);
-        // Frames at their camera times, from the first one on; the last shows one interval.
+        // Frames at their camera times, from the first one on.
         for (double t : times)
             QVERIFY(qAbs(t * 30 - std::round(t * 30)) < 0.01);
         const MediaProbe probe = probeMedia(path);
         QCOMPARE(probe.codec, QStringLiteral("h264"));
         QCOMPARE(probe.frames, times.size());
-        QVERIFY2(qAbs(probe.duration - (times.last() + 1 / 30.0)) < 0.002,
-                 QByteArray::number(probe.duration));
+        // The last frame lasts as long as the gap before it (longer when a frame was dropped).
+        const double lastGap = times.size() > 1 ? times.last() - times[times.size() - 2] : 1 / 30.0;
+        QVERIFY2(qAbs(probe.duration - (times.last() + lastGap)) < 0.002,
+                 qPrintable(QStringLiteral("duration %1, frames at %2")
+                                .arg(probe.duration)
+                                .arg(joined(times))));
         QCOMPARE(probe.audioStreams, 0);
     }
 
