@@ -49,16 +49,12 @@ void ClipRecorder::start(const QString &filePath) {
     QFile::remove(filePath);
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     m_path = filePath;
+    m_armed.store(true, std::memory_order_release);
 }
 
 void ClipRecorder::discard() {
     std::lock_guard lock(m_lock);
     discardLocked();
-}
-
-bool ClipRecorder::isArmed() const {
-    std::lock_guard lock(m_lock);
-    return !m_path.isEmpty();
 }
 
 void ClipRecorder::discardLocked() {
@@ -68,6 +64,7 @@ void ClipRecorder::discardLocked() {
     if (!m_path.isEmpty())
         QFile::remove(m_path);
     m_path.clear();
+    m_armed.store(false, std::memory_order_release);
     m_lastTime.reset();
     m_lastInterval = {};
 }
@@ -108,6 +105,7 @@ std::optional<QString> ClipRecorder::finish() {
     {
         std::lock_guard lock(m_lock);
         path = std::exchange(m_path, QString());
+        m_armed.store(false, std::memory_order_release);
         writer = std::move(m_writer);
         lastTime = std::exchange(m_lastTime, std::nullopt);
         interval = std::exchange(m_lastInterval, {});

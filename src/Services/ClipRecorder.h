@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -38,8 +39,9 @@ public:
     // Cancels the clip in progress and deletes its file.
     void discard();
 
-    // Whether a clip is in progress: frames are wanted.
-    [[nodiscard]] bool isArmed() const;
+    // Whether a clip is in progress: frames are wanted. Never waits for the lock, so the
+    // camera's frame thread can ask before converting a frame.
+    [[nodiscard]] bool isArmed() const { return m_armed.load(std::memory_order_acquire); }
 
     // One camera frame with its capture time (any monotonic clock). The first frame of a
     // clip sets its time zero.
@@ -54,7 +56,8 @@ private:
     void discardLocked();
 
     mutable std::mutex m_lock;
-    QString m_path; // empty when idle
+    QString m_path;                   // empty when idle
+    std::atomic<bool> m_armed{false}; // m_path is set; written under the lock
     std::unique_ptr<VideoFileWriter> m_writer;
     std::chrono::microseconds m_firstTimestamp{0};
     std::optional<std::chrono::microseconds> m_lastTime; // of the last frame appended, from zero
