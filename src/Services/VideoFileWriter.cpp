@@ -117,9 +117,7 @@ struct VideoFileWriter::State {
         return encode(picture);
     }
 
-    // Ends the file at `end`. The last packet in decoding order carries the time from the
-    // last frame shown to the end: the muxer adds it to that packet's decoding time, which
-    // runs behind presentation by the same reordering delay as the first packet's.
+    // Ends the file at `end`: the last frame lasts from its time until then.
     bool close(int64_t end, int64_t lastPts) {
         if (!encode(nullptr))
             return false;
@@ -180,6 +178,10 @@ struct VideoFileWriter::State {
         // Times come with each frame; this rate only tells the encoder what to expect, for the
         // level it signals. Left out, it would take the 90 kHz clock for a frame rate.
         codec->framerate = nominalFrameRate;
+        // No B-frames: packets come out in presentation order, so every frame lasts until the
+        // next one's time and the file ends exactly at the finish time, with no reordering
+        // delay for an edit list to hide. Frame times may be irregular (dropped camera frames).
+        codec->max_b_frames = 0;
         // Frames are drawn in sRGB and converted with the BT.709 matrix; say so in the file,
         // or players guess BT.601 for small sizes and shift the colours.
         codec->color_range = AVCOL_RANGE_MPEG;

@@ -118,6 +118,28 @@ private Q_SLOTS:
             QVERIFY(qAbs(decoded.times[k] - k / 24.0) < 1e-4);
     }
 
+    void irregularTimesAreKept() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("irregular.mp4"));
+        auto writer = VideoFileWriter::open(path, 160, 120);
+        QVERIFY(writer.has_value());
+        const QList<MediaTime> times{
+            {0, 1000}, {100, 1000}, {500, 1000}, {533, 1000}, {1200, 1000}};
+        for (const MediaTime &time : times)
+            QVERIFY((*writer)->append(time, fill(Qt::darkCyan)).has_value());
+        QVERIFY((*writer)->finish(MediaTime{3, 2}).has_value());
+
+        const Decoded decoded = decode(path);
+        QCOMPARE(decoded.times.size(), times.size());
+        for (int i = 0; i < times.size(); ++i)
+            QVERIFY2(qAbs(decoded.times[i] - times[i].seconds()) < 1e-4,
+                     QByteArray::number(decoded.times[i]));
+        QVERIFY2(qAbs(decoded.duration - 1.5) < 0.001, QByteArray::number(decoded.duration));
+        const MediaProbe probe = probeMedia(path);
+        QCOMPARE(probe.frames, times.size());
+        QVERIFY2(qAbs(probe.duration - 1.5) < 0.001, QByteArray::number(probe.duration));
+    }
+
     void playersStartAtOnce() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("fast.mp4"));
