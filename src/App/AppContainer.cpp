@@ -1,10 +1,13 @@
 #include "App/AppContainer.h"
 
 #include "BuildConfig.h"
+#include "Platform/FprintdBiometry.h"
+#include "Services/FrontCamera.h"
 #include "Services/KilapoAPIClient.h"
 
 AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> keychain,
-                           std::unique_ptr<KilapoAPI> api, QObject *parent)
+                           std::unique_ptr<KilapoAPI> api, std::unique_ptr<PhotoCamera> camera,
+                           std::shared_ptr<Biometry> biometry, QObject *parent)
     : QObject(parent), m_database(std::move(database)), m_keychain(std::move(keychain)),
       m_api(std::move(api)), m_credentials(std::make_unique<BackendCredentialsStore>())
 {
@@ -16,8 +19,16 @@ AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> 
     m_frames = std::make_unique<FrameRepository>(writer);
     m_files = std::make_unique<FileStore>();
     m_serverStatus = std::make_unique<ServerStatusService>(*m_api, *m_credentials);
+    m_googleDrive = std::make_unique<GoogleDriveAuthService>(m_keychain);
+    if (!biometry)
+        biometry = std::make_shared<FprintdBiometry>();
+    m_adminAuth = std::make_unique<AdminAuthService>(m_keychain, *m_settings, std::move(biometry));
     m_payments = std::make_unique<PaymentService>(*m_api, *m_credentials);
     m_photoEmail = std::make_unique<PhotoEmailService>(*m_api, *m_credentials);
+    m_camera = camera ? std::move(camera) : std::make_unique<FrontCamera>();
+    m_callbackReceiver = std::make_unique<CallbackUrlReceiver>();
+    m_webAuthentication =
+        std::make_unique<SystemBrowserWebAuthenticationSession>(m_callbackReceiver.get());
 }
 
 AppContainer::~AppContainer() = default;

@@ -6,11 +6,16 @@
 #include "Repositories/SessionConfigRepository.h"
 #include "Repositories/SessionRepository.h"
 #include "Repositories/SettingsRepository.h"
+#include "Platform/CallbackUrlReceiver.h"
+#include "Platform/SystemBrowserWebAuthenticationSession.h"
+#include "Services/AdminAuthService.h"
 #include "Services/BackendCredentialsStore.h"
 #include "Services/FileStore.h"
+#include "Services/GoogleDriveAuthService.h"
 #include "Services/KeychainStore.h"
 #include "Services/KilapoAPI.h"
 #include "Services/PaymentService.h"
+#include "Services/PhotoCamera.h"
 #include "Services/PhotoEmailService.h"
 #include "Services/ServerStatusService.h"
 
@@ -29,10 +34,17 @@ class AppContainer : public QObject {
     QML_UNCREATABLE("Built once at start-up")
     Q_PROPERTY(ServerStatusService *serverStatus READ serverStatus CONSTANT)
     Q_PROPERTY(BackendCredentialsStore *credentials READ credentials CONSTANT)
+    Q_PROPERTY(GoogleDriveAuthService *googleDrive READ googleDrive CONSTANT)
+    Q_PROPERTY(AdminAuthService *adminAuth READ adminAuth CONSTANT)
+    Q_PROPERTY(PhotoCamera *camera READ camera CONSTANT)
+    Q_PROPERTY(WebAuthenticationSession *webAuthentication READ webAuthentication CONSTANT)
 
 public:
+    // `camera` may be null: the front camera is used then. `biometry` may be null: the
+    // machine's fingerprint reader (through fprintd) is used then.
     AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> keychain,
-                 std::unique_ptr<KilapoAPI> api, QObject *parent = nullptr);
+                 std::unique_ptr<KilapoAPI> api, std::unique_ptr<PhotoCamera> camera = nullptr,
+                 std::shared_ptr<Biometry> biometry = nullptr, QObject *parent = nullptr);
     ~AppContainer() override;
 
     // The backend client over its own ephemeral HTTP session, for the build's base URL.
@@ -47,10 +59,16 @@ public:
     [[nodiscard]] FrameRepository &frames() const { return *m_frames; }
     [[nodiscard]] FileStore &files() const { return *m_files; }
     [[nodiscard]] ServerStatusService *serverStatus() const { return m_serverStatus.get(); }
+    [[nodiscard]] GoogleDriveAuthService *googleDrive() const { return m_googleDrive.get(); }
+    [[nodiscard]] AdminAuthService *adminAuth() const { return m_adminAuth.get(); }
     [[nodiscard]] PaymentService &payments() const { return *m_payments; }
     [[nodiscard]] PhotoEmailService &photoEmail() const { return *m_photoEmail; }
     [[nodiscard]] BackendCredentialsStore *credentials() const { return m_credentials.get(); }
     [[nodiscard]] KilapoAPI &api() const { return *m_api; }
+    [[nodiscard]] PhotoCamera *camera() const { return m_camera.get(); }
+    // The Google sign-in's browser hand-off, and the local socket its callback arrives on.
+    [[nodiscard]] WebAuthenticationSession *webAuthentication() const { return m_webAuthentication.get(); }
+    [[nodiscard]] CallbackUrlReceiver &callbackReceiver() const { return *m_callbackReceiver; }
 
 private:
     // Declared in construction order; destroyed in reverse, so services go before what
@@ -66,6 +84,11 @@ private:
     std::unique_ptr<FrameRepository> m_frames;
     std::unique_ptr<FileStore> m_files;
     std::unique_ptr<ServerStatusService> m_serverStatus;
+    std::unique_ptr<GoogleDriveAuthService> m_googleDrive;
+    std::unique_ptr<AdminAuthService> m_adminAuth;
     std::unique_ptr<PaymentService> m_payments;
     std::unique_ptr<PhotoEmailService> m_photoEmail;
+    std::unique_ptr<PhotoCamera> m_camera;
+    std::unique_ptr<CallbackUrlReceiver> m_callbackReceiver;
+    std::unique_ptr<SystemBrowserWebAuthenticationSession> m_webAuthentication;
 };

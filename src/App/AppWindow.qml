@@ -14,7 +14,7 @@ Window {
 
     width: 1366
     height: 1024
-    visibility: Window.FullScreen
+    Component.onCompleted: window.showFullScreen()
     color: KilapoColor.surfaceRaised
     title: "Kilapo"
 

@@ -1,6 +1,9 @@
 #include "App/KilapoApp.h"
 
 #include "BuildConfig.h"
+#include "Platform/UrlSchemeRegistration.h"
+
+#include <QCoreApplication>
 
 KilapoApp::KilapoApp()
 {
@@ -13,8 +16,14 @@ KilapoApp::KilapoApp()
     auto api = AppContainer::makeAPI();
     auto keychain = std::make_shared<KeychainStore>(QString::fromUtf8(BuildConfig::bundleIdentifier));
     auto container = std::make_unique<AppContainer>(std::move(*database), keychain, std::move(api));
-    // The backend identity arrives a moment later; services refuse to call out until then.
+    // The backend identity and the Drive account arrive a moment later; services refuse to
+    // call out until then.
     container->credentials()->load(keychain);
+    container->googleDrive()->load();
+    container->callbackReceiver().listen();
+    if (const auto scheme =
+            GoogleDriveAuthService::callbackScheme(GoogleDriveAuthService::configuredClientId()))
+        UrlSchemeRegistration::install(*scheme, QCoreApplication::applicationFilePath());
     m_container = std::move(container);
 }
 

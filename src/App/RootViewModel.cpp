@@ -55,6 +55,11 @@ void RootViewModel::launch()
 QCoro::Task<> RootViewModel::runLaunch()
 {
     QPointer<RootViewModel> self(this);
+    QPointer<AppContainer> container(m_container);
+    // The admin service learns whether a password is stored before anything is shown.
+    co_await container->adminAuth()->load();
+    if (!self || !container)
+        co_return;
     auto completed = co_await m_container->settings().boolValue(SettingsRepository::Key::setupCompleted);
     if (!self)
         co_return;

@@ -1,7 +1,9 @@
 #include "App/KilapoApp.h"
 #include "KilapoQmlModules.h"
+#include "Platform/CallbackHandOver.h"
 #include "Platform/IdleInhibitor.h"
 #include "Platform/ScenePhase.h"
+#include "Services/GoogleDriveAuthService.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -15,6 +17,13 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Kilapo"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("sorvalind.id"));
+
+    // Launched by the browser with the sign-in callback: hand it to the running booth and quit.
+    if (const auto scheme =
+            GoogleDriveAuthService::callbackScheme(GoogleDriveAuthService::configuredClientId())) {
+        if (const auto exitCode = CallbackHandOver::runSecondLaunch(app.arguments(), *scheme))
+            return *exitCode;
+    }
 
     KilapoApp kilapo;
     ScenePhase scenePhase;
