@@ -5,7 +5,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// Lets screens name the steps of SessionFlowStore.path: SessionStep.capture and so on.
+// Lets screens name the steps of SessionFlowStore.path. The enum is scoped, so QML writes
+// SessionStep.SessionStep.capture and so on.
 namespace SessionStepForeign {
 Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(SessionSteps)
