@@ -85,10 +85,12 @@ private Q_SLOTS:
         QFETCH(int, write);
         SessionFlowFixture f;
         f.walkToStepOf(Write(write));
+        WriterHold busy(f.db.writer());
         auto writing = f.start(Write(write));
         f.store.reset();
         QSignalSpy stateSpy(&f.store, &SessionFlowStore::stateChanged);
         QSignalSpy pathSpy(&f.store, &SessionFlowStore::pathChanged);
+        busy.release();
         QVERIFY(await(std::move(writing)).has_value());
         QVERIFY(!f.store.state().has_value());
         QVERIFY(f.store.path().isEmpty());
@@ -105,6 +107,7 @@ private Q_SLOTS:
         SessionFlowFixture f;
         f.walkTo(Step::payment);
         const QString paidId = f.sessionId();
+        WriterHold busy(f.db.writer());
         auto paying = f.start(Write::completePayment);
         f.store.beginSession();
         f.store.submitUserInfo(QStringLiteral("Budi"), QStringLiteral("budi@example.com"));
@@ -112,6 +115,7 @@ private Q_SLOTS:
         f.store.advance(Step::duration);
         const auto next = f.store.state();
         const auto nextPath = f.store.path();
+        busy.release();
         QVERIFY(await(std::move(paying)).has_value());
         QVERIFY(f.store.state() == next);
         QCOMPARE(f.store.state()->deadline, std::nullopt);
@@ -138,6 +142,7 @@ private Q_SLOTS:
         auto store = std::make_unique<SessionFlowStore>(&f->sessions, f->clock);
         store->setState(f->store.state());
         store->setPath(f->store.path());
+        WriterHold busy(f->db.writer());
         QCoro::Task<DbResult<void>> writing = [&] {
             switch (Write(write)) {
             case Write::completePayment:
@@ -156,6 +161,7 @@ private Q_SLOTS:
             qFatal("unknown write");
         }();
         store.reset();
+        busy.release();
         QVERIFY(await(std::move(writing)).has_value());
     }
 };

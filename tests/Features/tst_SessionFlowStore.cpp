@@ -276,10 +276,12 @@ private Q_SLOTS:
         f.walkTo(Step::payment);
         QCOMPARE(f.rowCount(), 0); // nothing stored before payment
         const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+        WriterHold busy(f.db.writer());
         auto paying = f.store.completePayment(
             skipped ? std::nullopt : std::optional(QStringLiteral("TX-7")), amount, skipped);
         // Time passes while the row is written: the paid time starts after it.
         f.clock->advance(7s);
+        busy.release();
         QVERIFY(await(std::move(paying)).has_value());
 
         const SessionState &state = *f.store.state();

@@ -206,9 +206,11 @@ private Q_SLOTS:
     void timeRunningOutWhileTheFrameIsWrittenMovesOnToReview() {
         SessionFlowFixture f;
         f.walkTo(Step::frame);
+        WriterHold busy(f.db.writer());
         auto choosing = f.store.selectFrame(f.frame, QStringLiteral("Ceria"));
         runOutOfTime(f);
         QCOMPARE(f.store.isTimeUp(), true);
+        busy.release();
         QVERIFY(await(std::move(choosing)).has_value());
         QCOMPARE(f.store.state()->frameId, std::optional(f.frame));
         QVERIFY(f.isAt(Step::review));

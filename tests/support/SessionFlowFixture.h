@@ -6,9 +6,40 @@
 #include "support/SessionRows.h"
 #include "support/TestDatabase.h"
 
+#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
+#include <optional>
+
+// Keeps the database writer busy until released: a write started meanwhile waits behind it,
+// so a test can act while that write is surely still in flight.
+class WriterHold {
+public:
+    explicit WriterHold(const std::shared_ptr<DatabasePool> &writer)
+        : m_gate(std::make_shared<QSemaphore>()) {
+        auto wait = [gate = m_gate](SQLite::Database &) { gate->acquire(); };
+        m_held.emplace(writer->write(std::move(wait)));
+    }
+    WriterHold(const WriterHold &) = delete;
+    WriterHold &operator=(const WriterHold &) = delete;
+    ~WriterHold() { release(); }
+
+    // Lets the writer go on; returns once the held block has ended.
+    void release() {
+        if (!m_held)
+            return;
+        m_gate->release();
+        auto held = std::move(*m_held);
+        m_held.reset();
+        if (!await(std::move(held)))
+            qFatal("the held write failed");
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_gate;
+    std::optional<QCoro::Task<DbResult<void>>> m_held;
+};
 
 // A session store over a real temporary database and a virtual clock, with the customer's
 // moves that bring a session to any step.
