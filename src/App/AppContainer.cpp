@@ -25,6 +25,7 @@ AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> 
     m_adminAuth = std::make_unique<AdminAuthService>(m_keychain, *m_settings, std::move(biometry));
     m_payments = std::make_unique<PaymentService>(*m_api, *m_credentials);
     m_photoEmail = std::make_unique<PhotoEmailService>(*m_api, *m_credentials);
+    m_sessionFlow = std::make_unique<SessionFlowStore>(m_sessions.get());
     m_camera = camera ? std::move(camera) : std::make_unique<FrontCamera>();
     m_callbackReceiver = std::make_unique<CallbackUrlReceiver>();
     m_webAuthentication =

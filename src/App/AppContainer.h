@@ -17,6 +17,7 @@
 #include "Services/PaymentService.h"
 #include "Services/PhotoCamera.h"
 #include "Services/PhotoEmailService.h"
+#include "Features/SessionFlow/SessionFlowStore.h"
 #include "Services/ServerStatusService.h"
 
 #include <QObject>
@@ -36,6 +37,7 @@ class AppContainer : public QObject {
     Q_PROPERTY(BackendCredentialsStore *credentials READ credentials CONSTANT)
     Q_PROPERTY(GoogleDriveAuthService *googleDrive READ googleDrive CONSTANT)
     Q_PROPERTY(AdminAuthService *adminAuth READ adminAuth CONSTANT)
+    Q_PROPERTY(SessionFlowStore *sessionFlow READ sessionFlow CONSTANT)
     Q_PROPERTY(PhotoCamera *camera READ camera CONSTANT)
     Q_PROPERTY(WebAuthenticationSession *webAuthentication READ webAuthentication CONSTANT)
 
@@ -65,6 +67,7 @@ public:
     [[nodiscard]] PhotoEmailService &photoEmail() const { return *m_photoEmail; }
     [[nodiscard]] BackendCredentialsStore *credentials() const { return m_credentials.get(); }
     [[nodiscard]] KilapoAPI &api() const { return *m_api; }
+    [[nodiscard]] SessionFlowStore *sessionFlow() const { return m_sessionFlow.get(); }
     [[nodiscard]] PhotoCamera *camera() const { return m_camera.get(); }
     // The Google sign-in's browser hand-off, and the local socket its callback arrives on.
     [[nodiscard]] WebAuthenticationSession *webAuthentication() const { return m_webAuthentication.get(); }
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<AdminAuthService> m_adminAuth;
     std::unique_ptr<PaymentService> m_payments;
     std::unique_ptr<PhotoEmailService> m_photoEmail;
+    std::unique_ptr<SessionFlowStore> m_sessionFlow;
     std::unique_ptr<PhotoCamera> m_camera;
     std::unique_ptr<CallbackUrlReceiver> m_callbackReceiver;
     std::unique_ptr<SystemBrowserWebAuthenticationSession> m_webAuthentication;

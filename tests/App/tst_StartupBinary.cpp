@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,17 +14,28 @@ QString readScreen(const QString &pngPath)
     grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), pngPath});
     if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
         return {};
-    // Enlarged and grey, OCR reads the small message line reliably.
+    // Only the middle of the screen, where the screen centres its text; enlarged and grey, OCR
+    // reads the small message line reliably and quickly.
+    const QString cropped = pngPath + QStringLiteral(".ocr.png");
     QProcess prepare;
     prepare.start(QStringLiteral("convert"),
-                  {pngPath, QStringLiteral("-colorspace"), QStringLiteral("Gray"),
-                   QStringLiteral("-resize"), QStringLiteral("200%"), pngPath});
+                  {pngPath, QStringLiteral("-gravity"), QStringLiteral("center"),
+                   QStringLiteral("-crop"), QStringLiteral("1000x360+0+0"), QStringLiteral("+repage"),
+                   QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-resize"),
+                   QStringLiteral("200%"), cropped});
     prepare.waitForFinished(20000);
     QProcess ocr;
-    ocr.start(QStringLiteral("tesseract"), {pngPath, QStringLiteral("stdout")});
-    if (!ocr.waitForFinished(60000))
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    ocr.setProcessEnvironment(env);
+    ocr.start(QStringLiteral("tesseract"), {cropped, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6")});
+    if (!ocr.waitForFinished(120000)) {
+        ocr.kill();
+        ocr.waitForFinished();
         return {};
-    return QString::fromUtf8(ocr.readAllStandardOutput()).simplified();
+    }
+    // OCR sometimes drops a space between words: compare without any.
+    return QString::fromUtf8(ocr.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 } // namespace
 
@@ -56,8 +68,8 @@ private Q_SLOTS:
         const QString shot = data.filePath(QStringLiteral("screen.png"));
         QString text;
         // The first frame can take a moment under software OpenGL.
-        for (int attempt = 0; attempt < 10 && !text.contains(QStringLiteral("open its database")); ++attempt) {
-            QTest::qWait(1000);
+        for (int attempt = 0; attempt < 4 && !text.contains(QStringLiteral("openitsdatabase")); ++attempt) {
+            QTest::qWait(1500 * (attempt + 1));
             QVERIFY2(booth.state() == QProcess::Running, "the booth quit instead of showing the error");
             text = readScreen(shot);
         }
@@ -65,8 +77,8 @@ private Q_SLOTS:
         booth.kill();
         booth.waitForFinished(5000);
 
-        QVERIFY2(text.contains(QStringLiteral("open its database")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("not a database")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("openitsdatabase")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("notadatabase")), qPrintable(text));
         // The file was left as it was: nothing rebuilt or erased.
         QVERIFY(junk.open(QIODevice::ReadOnly));
         QCOMPARE(junk.readAll(), QByteArray(8192, '\x5a'));
