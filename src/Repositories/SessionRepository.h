@@ -121,7 +121,7 @@ public:
     // --- The statements behind the listings and figures, for checks and measurements ---
 
     struct ListStatements {
-        SqlBuilder filtered; // every matching session with its file figures, unordered
+        SqlBuilder filtered; // every matching session with its upload state, unordered
         SqlBuilder count;
         SqlBuilder page;
     };

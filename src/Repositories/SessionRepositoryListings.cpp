@@ -6,31 +6,41 @@
 
 namespace {
 
-// Every session with the figures of its files and its derived upload state.
-constexpr const char baseStatement[] = "SELECT * FROM (\n"
-                                       "  SELECT s.*,\n"
-                                       "         s.base_paid + s.extra_print_paid AS total_paid,\n"
-                                       "         COALESCE(f.total, 0) AS file_count,\n"
-                                       "         COALESCE(f.uploaded, 0) AS uploaded_count,\n"
-                                       "         COALESCE(f.failed, 0) AS failed_count,\n"
-                                       "         CASE\n"
-                                       "           WHEN COALESCE(f.total, 0) = 0 THEN 'none'\n"
-                                       "           WHEN f.failed > 0 THEN 'failed'\n"
-                                       "           WHEN f.uploading > 0 THEN 'uploading'\n"
-                                       "           WHEN f.pending > 0 THEN 'pending'\n"
-                                       "           ELSE 'uploaded'\n"
-                                       "         END AS upload_state\n"
-                                       "  FROM sessions s\n"
-                                       "  LEFT JOIN (\n"
-                                       "    SELECT session_id,\n"
-                                       "           COUNT(*) AS total,\n"
-                                       "           SUM(upload_status = 'uploaded') AS uploaded,\n"
-                                       "           SUM(upload_status = 'failed') AS failed,\n"
-                                       "           SUM(upload_status = 'uploading') AS uploading,\n"
-                                       "           SUM(upload_status = 'pending') AS pending\n"
-                                       "    FROM session_files GROUP BY session_id\n"
-                                       "  ) f ON f.session_id = s.id\n"
-                                       ") ";
+// Every session with its derived upload state. The state is worked out per session from
+// its own file rows (failed over uploading over pending over uploaded; no files: none), so a
+// read that never asks for it (the count without a state filter) never reads session_files,
+// and one that does probes only the sessions it keeps. The "+" keeps the planner on the
+// (session_id, file_name) index: the status index alone would walk every file in that status.
+constexpr const char baseStatement[] =
+    "SELECT * FROM (\n"
+    "  SELECT s.*,\n"
+    "         s.base_paid + s.extra_print_paid AS total_paid,\n"
+    "         CASE\n"
+    "           WHEN NOT EXISTS (SELECT 1 FROM session_files f WHERE f.session_id = s.id)\n"
+    "             THEN 'none'\n"
+    "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
+    "                        WHERE f.session_id = s.id AND +f.upload_status = 'failed')\n"
+    "             THEN 'failed'\n"
+    "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
+    "                        WHERE f.session_id = s.id AND +f.upload_status = 'uploading')\n"
+    "             THEN 'uploading'\n"
+    "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
+    "                        WHERE f.session_id = s.id AND +f.upload_status = 'pending')\n"
+    "             THEN 'pending'\n"
+    "           ELSE 'uploaded'\n"
+    "         END AS upload_state\n"
+    "  FROM sessions s\n"
+    ") ";
+
+// The file figures of the page's sessions only, counted once the page is chosen.
+constexpr const char pageFigures[] =
+    "SELECT page.*,\n"
+    "       (SELECT COUNT(*) FROM session_files f WHERE f.session_id = page.id) AS file_count,\n"
+    "       (SELECT COUNT(*) FROM session_files f\n"
+    "        WHERE f.session_id = page.id AND +f.upload_status = 'uploaded') AS uploaded_count,\n"
+    "       (SELECT COUNT(*) FROM session_files f\n"
+    "        WHERE f.session_id = page.id AND +f.upload_status = 'failed') AS failed_count\n"
+    "FROM (";
 
 // "Rp 35.000", "35,000" and "35000" all search for the digits 35000; anything else that
 // is left after dropping "rp", spaces and separators makes no amount search.
@@ -113,9 +123,13 @@ SessionRepository::listStatements(const SessionQuery &query, const QDateTime &no
 
     SqlBuilder count("SELECT COUNT(*) FROM (");
     count.append(filtered).append(")");
-    SqlBuilder page = filtered;
-    page.append(" ORDER BY created_at DESC LIMIT ? OFFSET ?",
-                {query.pageSize, query.page * query.pageSize});
+    // The page's rows are picked first (newest first along idx_sessions_created), then
+    // given their figures; the outer ORDER BY hands them over in that same order.
+    SqlBuilder page(pageFigures);
+    page.append(filtered)
+        .append(" ORDER BY created_at DESC LIMIT ? OFFSET ?",
+                {query.pageSize, query.page * query.pageSize})
+        .append(") AS page\nORDER BY page.created_at DESC");
     return {std::move(filtered), std::move(count), std::move(page)};
 }
 

@@ -138,7 +138,8 @@ private Q_SLOTS:
             SessionQuery{QStringLiteral("  "), std::nullopt, std::nullopt, 2, 10}, now(),
             ReportCalendar::system());
         const QString sql = QString::fromStdString(statements.filtered.sql());
-        QVERIFY(!sql.contains(QStringLiteral("WHERE")));
+        // The upload state's own subqueries have a WHERE of their own; the statement has none.
+        QVERIFY(!sql.contains(QStringLiteral(") WHERE")));
         QVERIFY(sql.endsWith(QStringLiteral(") ")));
         QVERIFY(statements.filtered.arguments().empty());
         QCOMPARE(statements.page.arguments(), (std::vector<SqlValue>{qint64(10), qint64(20)}));
@@ -147,6 +148,8 @@ private Q_SLOTS:
             SessionQuery{QStringLiteral("ayu"), ReportPeriod::today, State::failed, 0, 10}, now(),
             ReportCalendar::system());
         const QString where = QString::fromStdString(filtered.filtered.sql());
+        // The same statement, with the conditions' WHERE clause as its only addition.
+        QVERIFY(where.startsWith(sql + QStringLiteral("WHERE ")));
         QVERIFY(where.endsWith(QStringLiteral(
             ") WHERE (name LIKE ? OR email LIKE ?) AND created_at >= ? AND created_at < ? AND "
             "upload_state = ?")));
