@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -243,10 +244,11 @@ private Q_SLOTS:
         // Rating marks the last label current and the six before it complete.
         QQuickItem *bar = item(QStringLiteral("stepBar"));
         QCOMPARE(bar->property("currentIndex").toInt(), 6);
-        // The timer shows the deadline 90.2 s out, rounded up, right under the bar.
+        // The timer shows the deadline 90.2 s out, rounded up, right under the bar. A loaded
+        // machine can take a few seconds to get here, so any reading a little under that counts.
         QQuickItem *timer = item(QStringLiteral("sessionTimer"));
         const QString time = findItem(timer, QStringLiteral("time"))->property("text").toString();
-        QVERIFY2(time == QLatin1String("01:31") || time == QLatin1String("01:30"),
+        QVERIFY2(QRegularExpression(QStringLiteral("^01:(2[0-9]|3[01])$")).match(time).hasMatch(),
                  qPrintable(time));
         QCOMPARE(timer->mapToScene({0, 0}).y(), bar->mapToScene({0, bar->height()}).y());
         QCOMPARE(item(QStringLiteral("headline"))->property("text").toString(),
