@@ -13,9 +13,8 @@
 #include "DesignSystem/Foundations/KilapoMotion.h"
 #include "DesignSystem/Pixel/SparkleShape.h"
 
-#include <QTest>
-
 #include <QLineF>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

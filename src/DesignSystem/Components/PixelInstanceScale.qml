@@ -21,15 +21,20 @@ Item {
     Item {
         id: design
         objectName: "design"
-        anchors.centerIn: parent
+        // Exactly centred, not rounded to whole pixels, so the scaled drawing covers the
+        // wrapper exactly.
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
         width: root.designSize.width
         height: root.designSize.height
         scale: root.factor
 
         // The component sees the design size: it is centred in it, as big as it makes itself.
         onChildrenChanged: {
-            for (let i = 0; i < children.length; ++i)
+            for (let i = 0; i < children.length; ++i) {
                 children[i].anchors.centerIn = design
+                children[i].anchors.alignWhenCentered = false
+            }
         }
     }
 }
