@@ -51,12 +51,22 @@ Column {
         border.color: root.look.stroke
         border.width: root.look.strokeWidth
 
+        // A tap on the box's padding focuses the input too, and calls the keyboard up.
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.enabled
+            onPressed: {
+                input.forceActiveFocus()
+                Qt.inputMethod.show()
+            }
+        }
+
         TextInput {
             id: input
             objectName: "input"
             x: 16
+            height: box.height
             width: box.width - 32 - (reveal.visible ? reveal.width + 8 : 0)
-            anchors.verticalCenter: parent.verticalCenter
             clip: true
             text: root.text
             onTextChanged: root.text = text

@@ -55,12 +55,22 @@ Column {
             focusRing: root.look.focusRing === undefined ? null : root.look.focusRing
         }
 
+        // A tap on the box's padding focuses the input too, and calls the keyboard up.
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.enabled && !root.isReadOnly
+            onPressed: {
+                input.forceActiveFocus()
+                Qt.inputMethod.show()
+            }
+        }
+
         TextInput {
             id: input
             objectName: "input"
             x: 16
+            height: box.height
             width: box.width - 32
-            anchors.verticalCenter: parent.verticalCenter
             clip: true
             text: root.text
             onTextChanged: root.text = text
