@@ -1,0 +1,120 @@
+// KILAPO_TEST_NEEDS_DISPLAY: the on-screen keyboard is shown in a real window.
+#include "support/QuickScene.h"
+
+#include "DesignSystem/Foundations/KilapoFonts.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QQuickItem>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The booth turns the on-screen keyboard on before its application object exists.
+void useOnScreenKeyboard() {
+    qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
+}
+Q_CONSTRUCTOR_FUNCTION(useOnScreenKeyboard)
+
+const QByteArray scene = R"(
+import QtQuick
+import QtQuick.VirtualKeyboard
+import Kilapo.DesignSystem
+
+Rectangle {
+    objectName: "scene"
+    color: KilapoColor.surfaceRaised
+
+    // Taps keys of the on-screen keyboard, as a customer's finger would.
+    function tapKeys(text) {
+        for (const c of text)
+            InputContext.inputEngine.virtualKeyClick(c.toUpperCase().charCodeAt(0), c, 0)
+    }
+
+    Column {
+        x: 32
+        y: 32
+        spacing: 24
+        PixelTextField { objectName: "customerField"; width: 600; title: "Nama"; prompt: "Tulis namamu" }
+        FlatTextField { objectName: "secretField"; width: 400; title: "Admin password"; isSecure: true }
+    }
+
+    InputPanel {
+        objectName: "keyboard"
+        width: parent.width
+        y: active ? parent.height - height : parent.height
+    }
+}
+)";
+
+} // namespace
+
+// The text fields take their text from the booth's on-screen keyboard, and the password
+// field's eye leaves the keyboard up.
+class TestTextFieldKeyboard : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QuickScene> m_scene;
+
+    QQuickItem *input(const QString &field) const {
+        return m_scene->find(field)->findChild<QQuickItem *>(QStringLiteral("input"));
+    }
+
+    void tapKeys(const QString &text) {
+        QVERIFY(QMetaObject::invokeMethod(m_scene->find(QStringLiteral("scene")), "tapKeys",
+                                          Q_ARG(QVariant, text)));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QCOMPARE(qgetenv("QT_IM_MODULE"), QByteArray("qtvirtualkeyboard"));
+        QVERIFY(KilapoFonts::load());
+    }
+
+    void init() {
+        m_scene = std::make_unique<QuickScene>();
+        QVERIFY2(m_scene->load(scene), qPrintable(m_scene->errorString()));
+        // The keyboard serves the focused item of the active window.
+        m_scene->window()->requestActivate();
+        QTRY_VERIFY(m_scene->window()->isActive());
+    }
+
+    void cleanup() { m_scene.reset(); }
+
+    void customerFieldTakesKeyboardText() {
+        QQuickItem *keyboard = m_scene->find(QStringLiteral("keyboard"));
+        QVERIFY(!keyboard->property("active").toBool());
+        m_scene->click(QStringLiteral("customerField"));
+        QTRY_VERIFY(input(QStringLiteral("customerField"))->hasActiveFocus());
+        QTRY_VERIFY(keyboard->property("active").toBool());
+        QTRY_VERIFY(QGuiApplication::inputMethod()->isVisible());
+        m_scene->grab(QStringLiteral("controls-keyboard.png"));
+        tapKeys(QStringLiteral("sari"));
+        QTRY_COMPARE(m_scene->find(QStringLiteral("customerField"))->property("text").toString(),
+                     QStringLiteral("sari"));
+    }
+
+    void revealKeepsTheKeyboardUp() {
+        QQuickItem *keyboard = m_scene->find(QStringLiteral("keyboard"));
+        QQuickItem *field = m_scene->find(QStringLiteral("secretField"));
+        QQuickItem *secret = input(QStringLiteral("secretField"));
+        m_scene->click(QStringLiteral("secretField"));
+        QTRY_VERIFY(secret->hasActiveFocus());
+        QTRY_VERIFY(keyboard->property("active").toBool());
+        tapKeys(QStringLiteral("abc"));
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("abc"));
+        m_scene->click(QStringLiteral("revealButton"));
+        QTRY_VERIFY(field->property("isRevealed").toBool());
+        QVERIFY(secret->hasActiveFocus());
+        QVERIFY(keyboard->property("active").toBool());
+        tapKeys(QStringLiteral("d"));
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("abcd"));
+        m_scene->grab(QStringLiteral("controls-keyboard-revealed.png"));
+    }
+};
+
+QTEST_MAIN(TestTextFieldKeyboard)
+#include "tst_TextFieldKeyboard.moc"
