@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Repositories/SessionRepository.h"
+#include "Services/DriveUploadService.h"
+#include "Services/FileStore.h"
+#include "Services/GoogleDriveAuthService.h"
+#include "Services/KeychainStore.h"
+#include "support/FakeDriveServer.h"
+#include "support/FakeGoogleOAuth.h"
+#include "support/TestDatabase.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The upload queue with real parts around it: a migrated database, a storage root in a
+// temporary folder, the Drive sign-in over the session's Secret Service (an item of its own)
+// with Google's token endpoint played locally, and Drive played by FakeDriveServer. The
+// service's retry pauses are recorded and shortened to a millisecond.
+class DriveUploadRig {
+public:
+    static const QString accessToken;
+    static const QString clientId;
+
+    explicit DriveUploadRig(
+        std::chrono::milliseconds sweepInterval = DriveUploadService::defaultSweepInterval);
+    ~DriveUploadRig();
+    DriveUploadRig(const DriveUploadRig &) = delete;
+    DriveUploadRig &operator=(const DriveUploadRig &) = delete;
+
+    // Signs the booth in as a previous run left it: the account stored, then loaded.
+    void connect(std::optional<QString> rootFolderId = std::nullopt,
+                 std::chrono::seconds tokenLifetime = std::chrono::hours(1));
+
+    // A paid session; answers its id.
+    QString addSession(const QString &name = QStringLiteral("Ayu"),
+                       const QDateTime &createdAt = QDateTime::currentDateTimeUtc());
+    void setDriveFolder(const QString &sessionId, const QString &folderId);
+    // Writes the bytes to sessions/<id>/<name> under the storage root and records the file.
+    qint64 addFile(const QString &sessionId, const QString &fileName, const QByteArray &bytes,
+                   SessionFileRecord::Kind kind = SessionFileRecord::Kind::photo);
+    // Records a file whose local path is given as it is; nothing is written.
+    qint64 recordFile(const QString &sessionId, const QString &fileName, const QString &localPath);
+
+    [[nodiscard]] SessionFileRecord file(qint64 fileId) const;
+    [[nodiscard]] std::vector<SessionFileRecord> files(const QString &sessionId) const;
+    [[nodiscard]] std::optional<QString> driveFolderOf(const QString &sessionId) const;
+    // The service's retry pauses so far.
+    [[nodiscard]] const std::vector<std::chrono::milliseconds> &pauses() const { return *m_pauses; }
+
+    // Turns the event loop until no session's upload task runs.
+    bool waitUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    TestDatabase database;
+    SessionRepository sessions;
+    QTemporaryDir storage;
+    FileStore fileStore;
+    FakeDriveServer drive;
+    FakeGoogleOAuth google;
+    std::shared_ptr<KeychainStore> keychain;
+    GoogleDriveAuthService auth;
+    SessionConfigSnapshot package;
+
+private:
+    std::shared_ptr<std::vector<std::chrono::milliseconds>> m_pauses;
+
+public:
+    std::unique_ptr<DriveUploadService> service;
+};

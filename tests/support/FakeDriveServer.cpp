@@ -1,0 +1,549 @@
+#include "support/FakeDriveServer.h"
+
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString apiBase = QStringLiteral("/drive/v3");
+const QString uploadBase = QStringLiteral("/upload/drive/v3");
+const QString filesPath = QStringLiteral("/drive/v3/files");
+const QString uploadFilesPath = QStringLiteral("/upload/drive/v3/files");
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
+    return key ? QByteArray(key).toUpper() : QByteArrayLiteral("UNKNOWN");
+}
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray httpBytes(const FakeDriveServer::Answer &answer) {
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
+                       reasonPhrase(answer.status) + "\r\n";
+    for (const auto &[name, value] : answer.headers)
+        bytes += name + ": " + value + "\r\n";
+    bytes += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
+    return bytes + answer.body;
+}
+
+// The folder name asked for by the booth's search text, with its "\'" escapes undone; none
+// when the text asks for anything else.
+std::optional<QString> searchedName(const QString &q) {
+    const QString prefix = QStringLiteral("name = '");
+    const QString suffix = QStringLiteral("' and mimeType = '") +
+                           QLatin1String(FakeDriveServer::folderMimeType) +
+                           QStringLiteral("' and 'root' in parents and trashed = false");
+    if (!q.startsWith(prefix))
+        return std::nullopt;
+    QString name;
+    qsizetype i = prefix.size();
+    for (; i < q.size(); ++i) {
+        const QChar c = q.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < q.size()) {
+            name += q.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('\''))
+            break;
+        name += c;
+    }
+    if (q.mid(i) != suffix)
+        return std::nullopt;
+    return name;
+}
+
+QStringList stringList(const QJsonValue &value) {
+    QStringList list;
+    for (const QJsonValue &entry : value.toArray())
+        list.append(entry.toString());
+    return list;
+}
+
+} // namespace
+
+// Item and Request
+
+bool FakeDriveServer::Item::isFolder() const {
+    return mimeType == QLatin1String(folderMimeType);
+}
+
+QByteArray FakeDriveServer::Request::header(const QByteArray &name) const {
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool FakeDriveServer::Request::hasHeader(const QByteArray &name) const {
+    for (const auto &entry : headers) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QList<QByteArray> FakeDriveServer::Request::headerNames() const {
+    QList<QByteArray> names;
+    for (const auto &entry : headers)
+        names.append(entry.first);
+    return names;
+}
+
+QString FakeDriveServer::Request::queryValue(const QString &name) const {
+    if (!query.hasQueryItem(name))
+        return {};
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QStringList FakeDriveServer::Request::queryNames() const {
+    QStringList names;
+    for (const auto &item : query.queryItems(QUrl::FullyDecoded))
+        names.append(item.first);
+    return names;
+}
+
+QJsonObject FakeDriveServer::Request::json() const {
+    return QJsonDocument::fromJson(body).object();
+}
+
+// Answer
+
+FakeDriveServer::Answer FakeDriveServer::Answer::json(int status, const QJsonObject &object) {
+    return text(status, QJsonDocument(object).toJson(QJsonDocument::Compact),
+                "application/json; charset=UTF-8");
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::error(int status, const QString &message) {
+    const QJsonObject detail{{"code", status},
+                             {"message", message},
+                             {"errors", QJsonArray{QJsonObject{{"message", message}}}}};
+    return json(status, QJsonObject{{"error", detail}});
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::text(int status, QByteArray body,
+                                                      QByteArray contentType) {
+    Answer answer;
+    answer.status = status;
+    answer.headers.append({"Content-Type", std::move(contentType)});
+    answer.body = std::move(body);
+    return answer;
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::html(int status, QByteArray body) {
+    return text(status, std::move(body), "text/html; charset=UTF-8");
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::cut() {
+    Answer answer;
+    answer.mode = Mode::cut;
+    return answer;
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::slow(std::chrono::milliseconds delay) {
+    Answer answer;
+    answer.mode = Mode::drive;
+    answer.delay = delay;
+    return answer;
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::withHeader(QByteArray name,
+                                                            QByteArray value) const {
+    Answer answer = *this;
+    answer.headers.append({std::move(name), std::move(value)});
+    return answer;
+}
+
+// The servers
+
+FakeDriveServer::FakeDriveServer(QObject *parent) : QAbstractHttpServer(parent) {
+    m_apiPort = listen(QHostAddress::LocalHost, 0);
+    if (m_apiPort == 0 || !m_uploadServer.listen(QHostAddress::LocalHost, 0))
+        qFatal("FakeDriveServer: cannot listen on 127.0.0.1");
+    connect(&m_uploadServer, &QTcpServer::newConnection, this,
+            &FakeDriveServer::acceptUploadConnections);
+}
+
+FakeDriveServer::~FakeDriveServer() {
+    m_uploadServer.close();
+    for (QTcpSocket *socket : m_connections.keys()) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+GoogleDriveClient::Endpoints FakeDriveServer::endpoints() const {
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(m_apiPort);
+    return {QUrl(base + apiBase), QUrl(base + uploadBase)};
+}
+
+QString FakeDriveServer::newId(const QString &prefix) {
+    return prefix + QLatin1Char('-') + QString::number(++m_ids);
+}
+
+QString FakeDriveServer::addFolder(const QString &name, const QString &parent, bool trashed) {
+    const QString id = newId(QStringLiteral("folder"));
+    m_items.insert(id, Item{id, name, QLatin1String(folderMimeType), {parent}, trashed, {}, {}});
+    m_order.append(id);
+    return id;
+}
+
+void FakeDriveServer::setTrashed(const QString &id, bool trashed) {
+    const auto found = m_items.find(id);
+    if (found != m_items.end())
+        found->trashed = trashed;
+}
+
+std::optional<FakeDriveServer::Item> FakeDriveServer::item(const QString &id) const {
+    const auto found = m_items.constFind(id);
+    if (found == m_items.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QList<FakeDriveServer::Item> FakeDriveServer::items() const {
+    QList<Item> list;
+    for (const QString &id : m_order)
+        list.append(m_items.value(id));
+    return list;
+}
+
+QList<FakeDriveServer::Item> FakeDriveServer::childrenOf(const QString &parentId) const {
+    QList<Item> list;
+    for (const Item &entry : items()) {
+        if (entry.parents.contains(parentId))
+            list.append(entry);
+    }
+    return list;
+}
+
+QList<FakeDriveServer::Item> FakeDriveServer::itemsNamed(const QString &name) const {
+    QList<Item> list;
+    for (const Item &entry : items()) {
+        if (entry.name == name)
+            list.append(entry);
+    }
+    return list;
+}
+
+QList<FakeDriveServer::Request> FakeDriveServer::requests(const QByteArray &method,
+                                                          const QString &pathPrefix) const {
+    QList<Request> matching;
+    for (const Request &request : m_requests) {
+        if (request.method == method && request.path.startsWith(pathPrefix))
+            matching.append(request);
+    }
+    return matching;
+}
+
+bool FakeDriveServer::waitForRequests(qsizetype count, std::chrono::milliseconds timeout) {
+    return QTest::qWaitFor([&] { return m_requests.size() >= count; },
+                           static_cast<int>(timeout.count()));
+}
+
+std::optional<FakeDriveServer::Answer>
+FakeDriveServer::scriptedAnswer(const Request &request) const {
+    if (m_cutEvery > 0 && request.number % m_cutEvery == 0)
+        return Answer::cut();
+    if (m_script)
+        return m_script(request);
+    return std::nullopt;
+}
+
+void FakeDriveServer::record(const Request &request) {
+    m_requests.append(request);
+    Q_EMIT requestReceived();
+}
+
+void FakeDriveServer::deliver(QTcpSocket *socket, const Answer &answer, bool hardCut) {
+    const QPointer<QTcpSocket> guarded(socket);
+    auto write = [guarded, answer, hardCut] {
+        if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (answer.mode == Answer::Mode::cut) {
+            if (hardCut)
+                guarded->abort();
+            else
+                guarded->disconnectFromHost();
+            return;
+        }
+        guarded->write(httpBytes(answer));
+    };
+    if (answer.delay.count() > 0)
+        QTimer::singleShot(answer.delay, this, write);
+    else
+        write();
+}
+
+// The REST port
+
+bool FakeDriveServer::handleRequest(const QHttpServerRequest &incoming, QTcpSocket *socket) {
+    Request request;
+    request.number = nextNumber();
+    request.method = methodName(incoming.method());
+    request.path = incoming.url().path();
+    request.rawPath = incoming.url().path(QUrl::FullyEncoded);
+    request.query = incoming.query();
+    request.headers = incoming.headers();
+    request.body = incoming.body();
+    std::optional<Answer> answer = scriptedAnswer(request);
+    if (answer && answer->mode == Answer::Mode::cut)
+        request.cut = true;
+    record(request);
+    if (!answer || answer->mode == Answer::Mode::drive) {
+        Answer own = driveAnswer(request);
+        own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
+        answer = own;
+    }
+    deliver(socket, *answer, false);
+    return true;
+}
+
+void FakeDriveServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket) {
+    deliver(socket, Answer::error(404, QStringLiteral("Not Found")), false);
+}
+
+// The upload port
+
+void FakeDriveServer::acceptUploadConnections() {
+    while (QTcpSocket *socket = m_uploadServer.nextPendingConnection()) {
+        m_connections.insert(socket, Connection{});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readUpload(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_connections.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+bool FakeDriveServer::parseHead(const QByteArray &head, Request &request, qint64 &length) {
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+    if (start.size() != 3 || !start.at(2).startsWith("HTTP/1."))
+        return false;
+    const QUrl target(QString::fromLatin1(start.at(1)));
+    request.method = start.at(0);
+    request.path = target.path();
+    request.rawPath = target.path(QUrl::FullyEncoded);
+    request.query = QUrlQuery(target);
+    length = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        request.headers.append({name, value});
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            length = value.toLongLong();
+    }
+    return true;
+}
+
+void FakeDriveServer::readUpload(QTcpSocket *socket) {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end())
+        return;
+    Connection &connection = *found;
+    connection.buffer += socket->readAll();
+    while (true) {
+        if (!connection.haveHead) {
+            const qsizetype end = connection.buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            Request request;
+            request.onUploadPort = true;
+            if (!parseHead(connection.buffer.left(end), request, connection.length)) {
+                socket->abort();
+                return;
+            }
+            connection.buffer.remove(0, end + 4);
+            request.number = nextNumber();
+            connection.request = request;
+            connection.scripted = scriptedAnswer(request);
+            connection.haveHead = true;
+        }
+        const bool cutting = connection.scripted && connection.scripted->mode == Answer::Mode::cut;
+        if (cutting && connection.buffer.size() >= std::max<qint64>(1, connection.length / 2)) {
+            Request request = connection.request;
+            request.body = connection.buffer;
+            request.cut = true;
+            record(request);
+            socket->abort();
+            return;
+        }
+        if (connection.buffer.size() < connection.length)
+            return;
+        Request request = connection.request;
+        request.body = connection.buffer.left(connection.length);
+        connection.buffer.remove(0, connection.length);
+        connection.haveHead = false;
+        record(request);
+        std::optional<Answer> answer = connection.scripted;
+        if (!answer || answer->mode != Answer::Mode::reply) {
+            Answer own = driveAnswer(request);
+            own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
+            answer = own;
+        }
+        deliver(socket, *answer, true);
+    }
+}
+
+// Drive's own answers
+
+FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
+    if (request.onUploadPort) {
+        if (request.method == "PUT" && request.path == uploadFilesPath)
+            return finishUpload(request);
+        return Answer::error(404, QStringLiteral("Not Found"));
+    }
+    if (!m_token.isEmpty() &&
+        request.header("Authorization") != QByteArrayLiteral("Bearer ") + m_token.toUtf8())
+        return Answer::error(401,
+                             QStringLiteral("Request had invalid authentication credentials."));
+
+    if (request.path == uploadFilesPath && request.method == "POST")
+        return startUpload(request);
+    if (request.path == filesPath) {
+        if (request.method == "GET")
+            return search(request);
+        if (request.method == "POST")
+            return create(request);
+    }
+    const QString prefix = filesPath + QLatin1Char('/');
+    if (request.path.startsWith(prefix)) {
+        const QStringList rest = request.path.mid(prefix.size()).split(QLatin1Char('/'));
+        if (rest.size() == 1 && request.method == "GET")
+            return fileInfo(rest.at(0));
+        if (rest.size() == 2 && rest.at(1) == QLatin1String("permissions") &&
+            request.method == "POST")
+            return share(rest.at(0), request);
+    }
+    return Answer::error(404, QStringLiteral("Not Found"));
+}
+
+FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
+    const std::optional<QString> name = searchedName(request.queryValue(QStringLiteral("q")));
+    if (!name)
+        return Answer::error(400, QStringLiteral("Invalid Value"));
+    const int pageSize = request.queryValue(QStringLiteral("pageSize")).toInt();
+    QJsonArray files;
+    for (const Item &entry : items()) {
+        if (pageSize > 0 && files.size() >= pageSize)
+            break;
+        if (entry.isFolder() && entry.name == *name && !entry.trashed &&
+            entry.parents.contains(QStringLiteral("root")))
+            files.append(QJsonObject{{"id", entry.id}});
+    }
+    return Answer::json(200, QJsonObject{{"files", files}});
+}
+
+FakeDriveServer::Answer FakeDriveServer::fileInfo(const QString &id) const {
+    const std::optional<Item> found = item(id);
+    if (!found)
+        return Answer::error(404, QStringLiteral("File not found: %1.").arg(id));
+    return Answer::json(200, QJsonObject{{"id", found->id}, {"trashed", found->trashed}});
+}
+
+FakeDriveServer::Answer FakeDriveServer::create(const Request &request) {
+    const QJsonObject body = request.json();
+    const QString name = body.value(QLatin1String("name")).toString();
+    const QString mimeType = body.value(QLatin1String("mimeType")).toString();
+    QStringList parents = stringList(body.value(QLatin1String("parents")));
+    if (parents.isEmpty())
+        parents.append(QStringLiteral("root"));
+    for (const QString &parent : parents) {
+        if (parent != QLatin1String("root") && !m_items.contains(parent))
+            return Answer::error(404, QStringLiteral("File not found: %1.").arg(parent));
+    }
+    const QString id = newId(mimeType == QLatin1String(folderMimeType) ? QStringLiteral("folder")
+                                                                       : QStringLiteral("file"));
+    m_items.insert(id, Item{id, name, mimeType, parents, false, {}, {}});
+    m_order.append(id);
+    return Answer::json(200, QJsonObject{{"id", id}});
+}
+
+FakeDriveServer::Answer FakeDriveServer::share(const QString &id, const Request &request) {
+    const auto found = m_items.find(id);
+    if (found == m_items.end())
+        return Answer::error(404, QStringLiteral("File not found: %1.").arg(id));
+    const QJsonObject body = request.json();
+    const Permission permission{body.value(QLatin1String("role")).toString(),
+                                body.value(QLatin1String("type")).toString()};
+    found->permissions.append(permission);
+    return Answer::json(200, QJsonObject{{"kind", "drive#permission"},
+                                         {"id", "anyoneWithLink"},
+                                         {"type", permission.type},
+                                         {"role", permission.role},
+                                         {"allowFileDiscovery", false}});
+}
+
+FakeDriveServer::Answer FakeDriveServer::startUpload(const Request &request) {
+    if (request.queryValue(QStringLiteral("uploadType")) != QLatin1String("resumable"))
+        return Answer::error(400, QStringLiteral("Invalid upload type"));
+    const QJsonObject body = request.json();
+    const QStringList parents = stringList(body.value(QLatin1String("parents")));
+    for (const QString &parent : parents) {
+        if (parent != QLatin1String("root") && !m_items.contains(parent))
+            return Answer::error(404, QStringLiteral("File not found: %1.").arg(parent));
+    }
+    const QString session = newId(QStringLiteral("upload"));
+    m_sessions.insert(session,
+                      UploadSession{body.value(QLatin1String("name")).toString(), parents,
+                                    QString::fromUtf8(request.header("X-Upload-Content-Type")),
+                                    request.header("X-Upload-Content-Length").toLongLong()});
+    const QString location =
+        QStringLiteral("http://127.0.0.1:%1%2?uploadType=resumable&upload_id=%3")
+            .arg(uploadPort())
+            .arg(uploadFilesPath, session);
+    Answer answer = Answer::text(200, {}, "text/plain; charset=utf-8");
+    return answer.withHeader("Location", location.toUtf8());
+}
+
+FakeDriveServer::Answer FakeDriveServer::finishUpload(const Request &request) {
+    const QString session = request.queryValue(QStringLiteral("upload_id"));
+    const auto found = m_sessions.constFind(session);
+    if (found == m_sessions.constEnd())
+        return Answer::error(404, QStringLiteral("Upload session not found."));
+    if (request.body.size() != found->length)
+        return Answer::error(400, QStringLiteral("Content length does not match."));
+    const QString id = newId(QStringLiteral("file"));
+    m_items.insert(id,
+                   Item{id, found->name, found->mimeType, found->parents, false, request.body, {}});
+    m_order.append(id);
+    m_sessions.remove(session);
+    return Answer::json(
+        200, QJsonObject{
+                 {"id", id},
+                 {"webViewLink",
+                  QStringLiteral("https://drive.google.com/file/d/%1/view?usp=drivesdk").arg(id)}});
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "Services/GoogleDriveClient.h"
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QTcpSocket;
+
+// Google Drive played by two real servers on 127.0.0.1 (ports the system chooses): a Qt HTTP
+// server for the REST calls and the start of resumable uploads, and a plain TCP server for
+// the upload sessions' PUTs, so a connection can be cut in the middle of a file's body (the
+// Qt HTTP server only sees a request once its whole body has arrived).
+//
+// It keeps folders, files with their bytes, and permissions in memory, answers the requests
+// the booth makes the way Drive does, and records every request. A script can replace any
+// answer: an error status, an HTML page, a cut connection, a slow answer.
+class FakeDriveServer : public QAbstractHttpServer {
+    Q_OBJECT
+
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    static constexpr const char *folderMimeType = "application/vnd.google-apps.folder";
+
+    struct Permission {
+        QString role;
+        QString type;
+        friend bool operator==(const Permission &, const Permission &) = default;
+    };
+
+    struct Item {
+        QString id;
+        QString name;
+        QString mimeType;
+        QStringList parents; // "root" is My Drive's root
+        bool trashed = false;
+        QByteArray content; // files only: the bytes uploaded
+        QList<Permission> permissions;
+
+        [[nodiscard]] bool isFolder() const;
+    };
+
+    struct Request {
+        int number = 0; // 1-based, counted over both servers in order of arrival
+        QByteArray method;
+        QString path;    // decoded
+        QString rawPath; // as sent, percent-encoding kept
+        QUrlQuery query;
+        Headers headers; // as sent, in order
+        QByteArray body; // what arrived of it
+        bool onUploadPort = false;
+        bool cut = false; // the connection was cut instead of answered
+
+        [[nodiscard]] QByteArray header(const QByteArray &name) const;
+        [[nodiscard]] bool hasHeader(const QByteArray &name) const;
+        // The names of the headers, in the order sent.
+        [[nodiscard]] QList<QByteArray> headerNames() const;
+        // A query item fully decoded; a null string when absent.
+        [[nodiscard]] QString queryValue(const QString &name) const;
+        // The names of the query items, in order.
+        [[nodiscard]] QStringList queryNames() const;
+        // The body as a JSON object; an empty object when it is not one.
+        [[nodiscard]] QJsonObject json() const;
+    };
+
+    struct Answer {
+        enum class Mode {
+            reply, // this status, headers and body
+            cut,   // the connection closes without an answer (for a PUT: halfway through its
+                   // body, after which the file is not stored)
+            drive, // Drive's own answer, after `delay`
+        };
+
+        Mode mode = Mode::reply;
+        int status = 200;
+        Headers headers;
+        QByteArray body;
+        std::chrono::milliseconds delay{0};
+
+        [[nodiscard]] static Answer json(int status, const QJsonObject &object);
+        // Drive's error body: {"error": {"code": status, "message": message, …}}.
+        [[nodiscard]] static Answer error(int status, const QString &message);
+        [[nodiscard]] static Answer text(int status, QByteArray body,
+                                         QByteArray contentType = "text/plain; charset=utf-8");
+        [[nodiscard]] static Answer html(int status, QByteArray body);
+        [[nodiscard]] static Answer cut();
+        [[nodiscard]] static Answer slow(std::chrono::milliseconds delay);
+
+        [[nodiscard]] Answer withHeader(QByteArray name, QByteArray value) const;
+    };
+
+    // Called for each request before Drive handles it; an answer replaces Drive's. On the
+    // upload port it is called once the request's headers are in, before its body.
+    using Script = std::function<std::optional<Answer>(const Request &)>;
+
+    explicit FakeDriveServer(QObject *parent = nullptr);
+    ~FakeDriveServer() override;
+
+    // The REST and upload bases to give GoogleDriveClient.
+    [[nodiscard]] GoogleDriveClient::Endpoints endpoints() const;
+    [[nodiscard]] quint16 uploadPort() const { return m_uploadServer.serverPort(); }
+
+    // Requests on the REST port must carry "Bearer <token>", else 401. Empty: any token.
+    void setAccessToken(const QString &token) { m_token = token; }
+    void setScript(Script script) { m_script = std::move(script); }
+    // Every n-th request (over both servers) is cut; 0 stops it.
+    void cutEvery(int n) { m_cutEvery = n; }
+
+    // A folder as Drive would hold it; answers its id.
+    QString addFolder(const QString &name, const QString &parent = QStringLiteral("root"),
+                      bool trashed = false);
+    void setTrashed(const QString &id, bool trashed);
+
+    [[nodiscard]] std::optional<Item> item(const QString &id) const;
+    [[nodiscard]] QList<Item> items() const;
+    [[nodiscard]] QList<Item> childrenOf(const QString &parentId) const;
+    [[nodiscard]] QList<Item> itemsNamed(const QString &name) const;
+
+    [[nodiscard]] QList<Request> requests() const { return m_requests; }
+    // The requests with that method whose path starts with the prefix.
+    [[nodiscard]] QList<Request> requests(const QByteArray &method,
+                                          const QString &pathPrefix) const;
+    [[nodiscard]] qsizetype requestCount() const { return m_requests.size(); }
+    void clearRequests() { m_requests.clear(); }
+    // Turns the event loop until that many requests have arrived in all, or the time is up.
+    bool waitForRequests(qsizetype count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+Q_SIGNALS:
+    void requestReceived();
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct UploadSession {
+        QString name;
+        QStringList parents;
+        QString mimeType;
+        qint64 length = 0;
+    };
+    struct Connection {
+        QByteArray buffer;
+        bool haveHead = false;
+        Request request;
+        qint64 length = 0;
+        std::optional<Answer> scripted;
+    };
+
+    void acceptUploadConnections();
+    void readUpload(QTcpSocket *socket);
+    // Parses the request line and headers; false when they are not HTTP.
+    static bool parseHead(const QByteArray &head, Request &request, qint64 &length);
+
+    int nextNumber() { return ++m_numbered; }
+    std::optional<Answer> scriptedAnswer(const Request &request) const;
+    void record(const Request &request);
+    void deliver(QTcpSocket *socket, const Answer &answer, bool hardCut);
+
+    // Drive's own answers.
+    Answer driveAnswer(const Request &request);
+    Answer search(const Request &request) const;
+    Answer fileInfo(const QString &id) const;
+    Answer create(const Request &request);
+    Answer share(const QString &id, const Request &request);
+    Answer startUpload(const Request &request);
+    Answer finishUpload(const Request &request);
+    QString newId(const QString &prefix);
+
+    QTcpServer m_uploadServer;
+    quint16 m_apiPort = 0;
+    QString m_token;
+    Script m_script;
+    int m_cutEvery = 0;
+    int m_numbered = 0;
+    int m_ids = 0;
+    QList<QString> m_order; // item ids in creation order
+    QMap<QString, Item> m_items;
+    QHash<QString, UploadSession> m_sessions;
+    QHash<QTcpSocket *, Connection> m_connections;
+    QList<Request> m_requests;
+};
