@@ -1,4 +1,5 @@
-// KILAPO_TEST_NEEDS_DISPLAY: the camera frame cuts its notches with a shader.
+// Runs offscreen: no other window can take the pointer or the focus away. The camera frame's
+// notches, cut by a shader, are checked on a display by tst_CameraFrameNotches.
 #include "DesignSystem/Foundations/KilapoColor.h"
 #include "DesignSystem/Foundations/KilapoFonts.h"
 #include "KilapoQmlModules.h"
@@ -766,12 +767,10 @@ private Q_SLOTS:
             return part(name, QStringLiteral("number"))->mapToItem(item(name), {0, 0}).y();
         };
         QCOMPARE(numberY(QStringLiteral("countdownBare")), numberY(QStringLiteral("countdown")));
-        // The frame: 600 x 400, notched corners, a 2-pt ink outline, content cut at the edge.
+        // The frame: 600 x 400, a 2-pt ink outline, content cut at the edge.
         QQuickItem *frame = item(QStringLiteral("cameraFrame"));
         QCOMPARE(frame->width(), 600.0);
         QCOMPARE(frame->height(), 400.0);
-        QCOMPARE(pixel(frame, {1, 1}), C::surfaceRaised());
-        QCOMPARE(pixel(frame, {598.5, 398.5}), C::surfaceRaised());
         QCOMPARE(pixel(frame, {300, 0.5}), C::ink());
         QCOMPARE(pixel(frame, {300, 1.5}), C::ink());
         QVERIFY(pixel(frame, {20, 20}) == C::accent() ||

@@ -1,4 +1,4 @@
-// KILAPO_TEST_NEEDS_DISPLAY: the on-screen keyboard is shown in a real window.
+// Runs offscreen: the keyboard serves the active window, which no other test window can take.
 #include "support/QuickScene.h"
 
 #include "DesignSystem/Foundations/KilapoFonts.h"
@@ -27,10 +27,15 @@ Rectangle {
     objectName: "scene"
     color: KilapoColor.surfaceRaised
 
-    // Taps keys of the on-screen keyboard, as a customer's finger would.
+    // Taps keys of the on-screen keyboard, as a customer's finger would. A word the keyboard
+    // is still composing shows in the input but joins its text only when committed.
     function tapKeys(text) {
         for (const c of text)
             InputContext.inputEngine.virtualKeyClick(c.toUpperCase().charCodeAt(0), c, 0)
+    }
+
+    function commitWord() {
+        Qt.inputMethod.commit()
     }
 
     Column {
@@ -68,6 +73,10 @@ private:
                                           Q_ARG(QVariant, text)));
     }
 
+    void commitWord() {
+        QVERIFY(QMetaObject::invokeMethod(m_scene->find(QStringLiteral("scene")), "commitWord"));
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QCOMPARE(qgetenv("QT_IM_MODULE"), QByteArray("qtvirtualkeyboard"));
@@ -93,6 +102,11 @@ private Q_SLOTS:
         QTRY_VERIFY(QGuiApplication::inputMethod()->isVisible());
         m_scene->grab(QStringLiteral("controls-keyboard.png"));
         tapKeys(QStringLiteral("sari"));
+        // While the word is composed the prompt is gone; once committed it is the field's text.
+        QTRY_VERIFY(!m_scene->find(QStringLiteral("customerField"))
+                         ->findChild<QQuickItem *>(QStringLiteral("prompt"))
+                         ->isVisible());
+        commitWord();
         QTRY_COMPARE(m_scene->find(QStringLiteral("customerField"))->property("text").toString(),
                      QStringLiteral("sari"));
     }
@@ -105,12 +119,14 @@ private Q_SLOTS:
         QTRY_VERIFY(secret->hasActiveFocus());
         QTRY_VERIFY(keyboard->property("active").toBool());
         tapKeys(QStringLiteral("abc"));
+        commitWord();
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("abc"));
         m_scene->click(QStringLiteral("revealButton"));
         QTRY_VERIFY(field->property("isRevealed").toBool());
         QVERIFY(secret->hasActiveFocus());
         QVERIFY(keyboard->property("active").toBool());
         tapKeys(QStringLiteral("d"));
+        commitWord();
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("abcd"));
         m_scene->grab(QStringLiteral("controls-keyboard-revealed.png"));
     }

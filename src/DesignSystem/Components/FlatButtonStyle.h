@@ -23,9 +23,4 @@ namespace FlatButtonStyle {
 [[nodiscard]] bool isActive(bool pressed, bool hovered, bool enabled, bool loading);
 // Disabled wins over active; loading alone changes no colour.
 [[nodiscard]] FlatButtonColors colors(KilapoButtonVariant variant, bool enabled, bool active);
-
-inline constexpr qreal height = 48;
-inline constexpr qreal horizontalPadding = 24;
-inline constexpr qreal cornerRadius = 12;
-inline constexpr int animationMilliseconds = 100;
 } // namespace FlatButtonStyle

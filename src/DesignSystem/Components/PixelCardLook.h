@@ -37,9 +37,4 @@ namespace PixelCardLook {
 [[nodiscard]] PixelCardPanel panel(bool selected);
 [[nodiscard]] PixelSessionCardColors sessionCard(bool selected);
 [[nodiscard]] PixelLayoutCardColors layoutCard(bool selected);
-
-inline constexpr qreal sessionCardWidth = 400;
-inline constexpr qreal sessionCardHeight = 252;
-// A session card's line shrinks to this fraction of its size before it is cut short.
-inline constexpr qreal minimumScaleFactor = 0.6;
 } // namespace PixelCardLook

@@ -16,8 +16,4 @@ namespace PixelPaginationRules {
 [[nodiscard]] bool isShown(int pageCount);
 // "Halaman 3" for the index 2.
 [[nodiscard]] QString pageLabel(int index);
-
-inline constexpr qreal height = 36;
-inline constexpr qreal spacing = 6;
-inline constexpr int animationMilliseconds = 120;
 } // namespace PixelPaginationRules

@@ -10,8 +10,4 @@ namespace PixelQRPaymentRules {
 [[nodiscard]] qreal filledFraction(qreal progress);
 // success is positive green, error negative red, every other tone primaryAction blue.
 [[nodiscard]] QColor statusColor(KilapoTone tone);
-
-inline constexpr qreal width = 400;
-inline constexpr qreal height = 608;
-inline constexpr qreal codeSize = 296;
 } // namespace PixelQRPaymentRules

@@ -60,6 +60,12 @@ Row {
                 name: button.iconName
                 size: 20
                 color: button.look.icon
+                Behavior on color {
+                    ColorAnimation {
+                        duration: KilapoMotion.springDuration(0.5, 0.85)
+                        easing: KilapoMotion.spring(0.5, 0.85)
+                    }
+                }
             }
         }
     }

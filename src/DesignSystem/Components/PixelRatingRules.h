@@ -15,12 +15,5 @@ namespace PixelRatingRules {
 // "4 dari 5".
 [[nodiscard]] QString ratingValue(int rating, int maximum);
 
-inline constexpr qreal pinch = 0.82;
-inline constexpr qreal starWidth = 85;
-inline constexpr qreal starHeight = 100;
-inline constexpr qreal spacing = 24;
 inline constexpr qreal chosenScale = 1.08;
-inline constexpr qreal disabledOpacity = 0.6;
-inline constexpr qreal springResponse = 0.2;
-inline constexpr qreal springDampingFraction = 0.85;
 } // namespace PixelRatingRules

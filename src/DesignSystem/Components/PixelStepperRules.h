@@ -22,10 +22,4 @@ namespace PixelStepperRules {
 [[nodiscard]] QColor numberColor(bool enabled);
 // The number as plain decimal digits, also its spoken value.
 [[nodiscard]] QString numberText(qint64 value);
-
-inline constexpr qreal buttonSize = 56;
-inline constexpr qreal numberWidth = 112;
-inline constexpr qreal spacing = 8;
-inline constexpr qreal springResponse = 0.5;
-inline constexpr qreal springDampingFraction = 0.85;
 } // namespace PixelStepperRules

@@ -33,8 +33,4 @@ namespace TextFieldLook {
 [[nodiscard]] FlatFieldLook flat(PixelFieldValidation validation, bool enabled, bool focused);
 [[nodiscard]] PixelFieldLook pixel(PixelFieldValidation validation, bool enabled, bool readOnly,
                                    bool focused);
-
-inline constexpr qreal flatHeight = 48;
-inline constexpr qreal flatCornerRadius = 12;
-inline constexpr qreal pixelHeight = 64;
 } // namespace TextFieldLook
