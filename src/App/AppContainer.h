@@ -10,6 +10,7 @@
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
 #include "Services/AdminAuthService.h"
 #include "Services/BackendCredentialsStore.h"
+#include "Services/DriveUploadService.h"
 #include "Services/FileStore.h"
 #include "Services/GoogleDriveAuthService.h"
 #include "Services/KeychainStore.h"
@@ -37,6 +38,7 @@ class AppContainer : public QObject {
     Q_PROPERTY(BackendCredentialsStore *credentials READ credentials CONSTANT)
     Q_PROPERTY(GoogleDriveAuthService *googleDrive READ googleDrive CONSTANT)
     Q_PROPERTY(AdminAuthService *adminAuth READ adminAuth CONSTANT)
+    Q_PROPERTY(DriveUploadService *driveUploads READ driveUploads CONSTANT)
     Q_PROPERTY(SessionFlowStore *sessionFlow READ sessionFlow CONSTANT)
     Q_PROPERTY(PhotoCamera *camera READ camera CONSTANT)
     Q_PROPERTY(WebAuthenticationSession *webAuthentication READ webAuthentication CONSTANT)
@@ -64,6 +66,7 @@ public:
     [[nodiscard]] GoogleDriveAuthService *googleDrive() const { return m_googleDrive.get(); }
     [[nodiscard]] AdminAuthService *adminAuth() const { return m_adminAuth.get(); }
     [[nodiscard]] PaymentService &payments() const { return *m_payments; }
+    [[nodiscard]] DriveUploadService *driveUploads() const { return m_driveUploads.get(); }
     [[nodiscard]] PhotoEmailService &photoEmail() const { return *m_photoEmail; }
     [[nodiscard]] BackendCredentialsStore *credentials() const { return m_credentials.get(); }
     [[nodiscard]] KilapoAPI &api() const { return *m_api; }
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<GoogleDriveAuthService> m_googleDrive;
     std::unique_ptr<AdminAuthService> m_adminAuth;
     std::unique_ptr<PaymentService> m_payments;
+    std::unique_ptr<DriveUploadService> m_driveUploads;
     std::unique_ptr<PhotoEmailService> m_photoEmail;
     std::unique_ptr<SessionFlowStore> m_sessionFlow;
     std::unique_ptr<PhotoCamera> m_camera;

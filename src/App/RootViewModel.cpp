@@ -119,5 +119,17 @@ void RootViewModel::setShowsAdmin(bool shows)
 
 void RootViewModel::handleScenePhase(ScenePhase::Phase phase)
 {
-    Q_UNUSED(phase);
+    if (!m_container)
+        return;
+    // Becoming active again restarts the sweep (safe to repeat); the background ends it.
+    switch (phase) {
+    case ScenePhase::Phase::active:
+        m_container->driveUploads()->start();
+        break;
+    case ScenePhase::Phase::background:
+        m_container->driveUploads()->stop();
+        break;
+    case ScenePhase::Phase::inactive:
+        break;
+    }
 }

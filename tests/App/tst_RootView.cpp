@@ -166,6 +166,26 @@ private Q_SLOTS:
         QCOMPARE(changes.last().first().value<ScenePhase::Phase>(), ScenePhase::Phase::background);
     }
 
+    void scenePhaseStartsAndStopsTheUploadSweep()
+    {
+        TestDatabase db;
+        auto container = makeContainer(db);
+        ScenePhase scene;
+        scene.setOverride(ScenePhase::Phase::inactive);
+        RootViewModel model;
+        model.setContainer(container.get());
+        model.setScenePhase(&scene);
+        QVERIFY(!container->driveUploads()->isSweeping()); // inactive changes nothing
+        scene.setOverride(ScenePhase::Phase::active);
+        QVERIFY(container->driveUploads()->isSweeping());
+        scene.setOverride(ScenePhase::Phase::inactive);
+        QVERIFY(container->driveUploads()->isSweeping());
+        scene.setOverride(ScenePhase::Phase::background);
+        QVERIFY(!container->driveUploads()->isSweeping());
+        scene.setOverride(ScenePhase::Phase::active);
+        QVERIFY(container->driveUploads()->isSweeping());
+    }
+
     void databaseErrorScreen()
     {
         QuickScene scene;
