@@ -78,8 +78,9 @@ public:
     [[nodiscard]] bool isSweeping() const { return m_sweepLoop != nullptr; }
 
     // Replaces the sweep loop with a new one that sweeps at once, then after every interval.
-    // The first start in this process first turns files left "uploading" by an earlier run
-    // into "failed"; later ones leave them: in this process they are uploads still running.
+    // Files left "uploading" by an earlier run become "failed" once per process, before its
+    // first try (normally at the first start); later starts leave "uploading" rows alone:
+    // in this process they are uploads still running.
     void start();
     // Ends the sweep loop; running uploads go on.
     void stop();

@@ -57,8 +57,6 @@ std::optional<QString> errorBodyMessage(const QByteArray &body) {
     if (!json)
         return std::nullopt;
     const QJsonValue error = json->value(QLatin1String("error"));
-    if (error.isUndefined() || error.isNull())
-        return std::nullopt;
     if (!error.isObject())
         return std::nullopt;
     const auto message = JsonDecoding::optionalString(error.toObject(), QStringLiteral("message"));

@@ -283,19 +283,24 @@ void FakeDriveServer::record(const Request &request) {
     Q_EMIT requestReceived();
 }
 
-void FakeDriveServer::deliver(QTcpSocket *socket, const Answer &answer, bool hardCut) {
+void FakeDriveServer::cutOff(QTcpSocket *socket) {
+    // The first bytes of an answer, then nothing: the client cannot take the connection for
+    // one that merely went stale and send the request again unseen.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\n"
+                  "Content-Length: 64\r\n\r\n{\"id\": ");
+    socket->flush();
+    socket->abort();
+}
+
+void FakeDriveServer::deliver(QTcpSocket *socket, const Answer &answer) {
     const QPointer<QTcpSocket> guarded(socket);
-    auto write = [guarded, answer, hardCut] {
+    auto write = [guarded, answer] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
             return;
-        if (answer.mode == Answer::Mode::cut) {
-            if (hardCut)
-                guarded->abort();
-            else
-                guarded->disconnectFromHost();
-            return;
-        }
-        guarded->write(httpBytes(answer));
+        if (answer.mode == Answer::Mode::cut)
+            cutOff(guarded);
+        else
+            guarded->write(httpBytes(answer));
     };
     if (answer.delay.count() > 0)
         QTimer::singleShot(answer.delay, this, write);
@@ -323,12 +328,12 @@ bool FakeDriveServer::handleRequest(const QHttpServerRequest &incoming, QTcpSock
         own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
         answer = own;
     }
-    deliver(socket, *answer, false);
+    deliver(socket, *answer);
     return true;
 }
 
 void FakeDriveServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket) {
-    deliver(socket, Answer::error(404, QStringLiteral("Not Found")), false);
+    deliver(socket, Answer::error(404, QStringLiteral("Not Found")));
 }
 
 // The upload port
@@ -398,7 +403,7 @@ void FakeDriveServer::readUpload(QTcpSocket *socket) {
             request.body = connection.buffer;
             request.cut = true;
             record(request);
-            socket->abort();
+            cutOff(socket);
             return;
         }
         if (connection.buffer.size() < connection.length)
@@ -414,7 +419,7 @@ void FakeDriveServer::readUpload(QTcpSocket *socket) {
             own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
             answer = own;
         }
-        deliver(socket, *answer, true);
+        deliver(socket, *answer);
     }
 }
 

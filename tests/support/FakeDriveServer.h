@@ -81,8 +81,8 @@ public:
     struct Answer {
         enum class Mode {
             reply, // this status, headers and body
-            cut,   // the connection closes without an answer (for a PUT: halfway through its
-                   // body, after which the file is not stored)
+            cut,   // the request is dropped and its answer cut off after its first bytes (for
+                   // a PUT: halfway through its body; the file is not stored)
             drive, // Drive's own answer, after `delay`
         };
 
@@ -171,7 +171,8 @@ private:
     int nextNumber() { return ++m_numbered; }
     std::optional<Answer> scriptedAnswer(const Request &request) const;
     void record(const Request &request);
-    void deliver(QTcpSocket *socket, const Answer &answer, bool hardCut);
+    void deliver(QTcpSocket *socket, const Answer &answer);
+    static void cutOff(QTcpSocket *socket);
 
     // Drive's own answers.
     Answer driveAnswer(const Request &request);
