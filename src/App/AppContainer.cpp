@@ -24,6 +24,7 @@ AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> 
         biometry = std::make_shared<FprintdBiometry>();
     m_adminAuth = std::make_unique<AdminAuthService>(m_keychain, *m_settings, std::move(biometry));
     m_payments = std::make_unique<PaymentService>(*m_api, *m_credentials);
+    m_media = std::make_unique<MediaService>(*m_files, *m_sessions);
     m_driveUploads = std::make_unique<DriveUploadService>(*m_googleDrive, *m_sessions, *m_files);
     m_photoEmail = std::make_unique<PhotoEmailService>(*m_api, *m_credentials);
     m_sessionFlow = std::make_unique<SessionFlowStore>(m_sessions.get());

@@ -15,6 +15,7 @@
 #include "Services/GoogleDriveAuthService.h"
 #include "Services/KeychainStore.h"
 #include "Services/KilapoAPI.h"
+#include "Services/MediaService.h"
 #include "Services/PaymentService.h"
 #include "Services/PhotoCamera.h"
 #include "Services/PhotoEmailService.h"
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] GoogleDriveAuthService *googleDrive() const { return m_googleDrive.get(); }
     [[nodiscard]] AdminAuthService *adminAuth() const { return m_adminAuth.get(); }
     [[nodiscard]] PaymentService &payments() const { return *m_payments; }
+    [[nodiscard]] MediaService &media() const { return *m_media; }
     [[nodiscard]] DriveUploadService *driveUploads() const { return m_driveUploads.get(); }
     [[nodiscard]] PhotoEmailService &photoEmail() const { return *m_photoEmail; }
     [[nodiscard]] BackendCredentialsStore *credentials() const { return m_credentials.get(); }
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<GoogleDriveAuthService> m_googleDrive;
     std::unique_ptr<AdminAuthService> m_adminAuth;
     std::unique_ptr<PaymentService> m_payments;
+    std::unique_ptr<MediaService> m_media;
     std::unique_ptr<DriveUploadService> m_driveUploads;
     std::unique_ptr<PhotoEmailService> m_photoEmail;
     std::unique_ptr<SessionFlowStore> m_sessionFlow;

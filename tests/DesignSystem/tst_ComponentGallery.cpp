@@ -1,3 +1,4 @@
+// KILAPO_TEST_RUN_SERIAL: checks hover on a shared display.
 // KILAPO_TEST_NEEDS_DISPLAY: the hills run a shader, which only a real OpenGL context draws.
 #include "DesignSystem/Foundations/KilapoColor.h"
 #include "DesignSystem/Foundations/KilapoFonts.h"

@@ -1,3 +1,4 @@
+// KILAPO_TEST_RUN_SERIAL: taps keys through the on-screen keyboard.
 // Runs offscreen: the keyboard serves the active window, which no other test window can take.
 #include "support/QuickScene.h"
 
