@@ -6,6 +6,7 @@
 #include "Services/JpegFile.h"
 #include "Services/VideoFileWriter.h"
 #include "Shared/FrameGeometry.h"
+#include "Shared/LargeImage.h"
 
 #include <QColorSpace>
 #include <QCoro/QCoroFuture>
@@ -83,11 +84,9 @@ std::optional<FilteredPhoto> filterPhoto(const SessionRenderJob &job, const QSiz
 QImage loadOverlay(const std::optional<QString> &path, const QSize &pixelSize) {
     if (!path)
         return {};
-    const QImage overlay = MediaService::loadImage(*path);
-    if (overlay.isNull())
-        return {};
-    return FrameGeometry::reducedTo(overlay, pixelSize)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage overlay = FrameGeometry::reducedTo(MediaService::loadImage(*path), pixelSize);
+    overlay.convertTo(QImage::Format_ARGB32_Premultiplied); // in place where it can
+    return overlay;
 }
 
 // Decodes and filters every photo (side by side), draws the composite and encodes it all.
@@ -115,7 +114,7 @@ Rendered<PhotoFiles> renderPhotoFiles(const SessionRenderJob &job) {
         files.photos.push_back({photo->slot, {}, photo->jpeg});
     }
 
-    QImage composite(pixelSize, QImage::Format_RGB32);
+    QImage composite = LargeImage::create(pixelSize, QImage::Format_RGB32);
     if (composite.isNull())
         return failed(MediaError::encodeFailed);
     composite.setColorSpace(QColorSpace::SRgb);
@@ -231,7 +230,7 @@ QImage decodeStill(const StillSource &still, const QSize &slideshowSize,
     reader.setAutoTransform(false);
     if (needed.width() < still.size.width() || needed.height() < still.size.height())
         reader.setScaledSize(needed);
-    return reader.read();
+    return LargeImage::read(reader);
 }
 
 // Reads back the edited photos (side by side) and prepares what both videos draw of them.
@@ -528,7 +527,7 @@ tl::expected<void, RenderFailure> MediaService::writeJPEG(const QImage &image,
 QImage MediaService::loadImage(const QString &filePath) {
     QImageReader reader(filePath);
     reader.setAutoTransform(false);
-    return reader.read();
+    return LargeImage::read(reader);
 }
 
 QSize MediaService::videoSize(const QSizeF &source) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Kind = SessionFileRecord::Kind;
@@ -336,6 +337,29 @@ private Q_SLOTS:
         QVERIFY(std::get<DatabaseError>(rendered.error()).isConstraint());
         QVERIFY(QFile::exists(session.pathOf(QStringLiteral("frame-composite.jpg"))));
         QVERIFY(!QFile::exists(session.pathOf(QStringLiteral("photo-1.jpg"))));
+    }
+
+    void writeJpegCreatesItsFolderAndReplacesAFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a/b/picture.jpg"));
+        QVERIFY(MediaService::writeJPEG(solid(QSize(80, 60), red), path).has_value());
+        QVERIFY(MediaService::writeJPEG(solid(QSize(40, 30), blue), path).has_value());
+        const QImage image = readImage(path);
+        QCOMPARE(image.size(), QSize(40, 30));
+        QVERIFY(pixelIs(image, QPoint(20, 15), blue));
+        QCOMPARE(identify(QStringLiteral("%Q"), path), QStringLiteral("92"));
+
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto blocked = MediaService::writeJPEG(solid(QSize(8, 8), red),
+                                                     dir.filePath(QStringLiteral("file/x.jpg")));
+        QVERIFY(!blocked);
+        QVERIFY(std::holds_alternative<FolderFailure>(blocked.error()));
+        QCOMPARE(
+            MediaService::writeJPEG(QImage(), dir.filePath(QStringLiteral("empty.jpg"))).error(),
+            RenderFailure(MediaError::encodeFailed));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("empty.jpg"))));
     }
 
     void aSessionFolderThatCannotBeCreatedIsAFolderFailure() {

@@ -34,13 +34,13 @@ constexpr int labelFontPixels = 12;
 
 // The pixel camera at 16 points: eight rows of eight cells, two points a cell.
 constexpr std::array<const char *, 8> cameraIcon{
-    "..###...", //
+    ".##.....", //
     "########", //
     "#......#", //
     "#..##..#", //
     "#.#..#.#", //
+    "#.#..#.#", //
     "#..##..#", //
-    "#......#", //
     "########", //
 };
 
