@@ -1,24 +1,34 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <array>
 #include <optional>
 
-// The ten customer steps, in flow order. The ordinal places a screen on the customer
-// step bar, so the order of the cases matters.
-enum class SessionStep {
-    userInfo,
-    duration,
-    payment,
-    frame,
-    capture,
-    review,
-    result,
-    extraPrint,
-    extraPayment,
-    rating,
+// The holder only carries the enum's meta-data, so screens can name the steps.
+struct SessionSteps {
+    Q_GADGET
+
+public:
+    // The ten customer steps, in flow order. The ordinal places a screen on the customer
+    // step bar, so the order of the cases matters.
+    enum class SessionStep {
+        userInfo,
+        duration,
+        payment,
+        frame,
+        capture,
+        review,
+        result,
+        extraPrint,
+        extraPayment,
+        rating,
+    };
+    Q_ENUM(SessionStep)
 };
+
+using SessionStep = SessionSteps::SessionStep;
 
 // Every step in flow order.
 inline constexpr std::array<SessionStep, 10> allSessionSteps{

@@ -1,5 +1,6 @@
 #include "Shared/SessionStep.h"
 
+#include <QMetaEnum>
 #include <QTest>
 
 class TestSessionStep : public QObject {
@@ -38,6 +39,15 @@ private Q_SLOTS:
             QCOMPARE(next(value), std::optional(allSessionSteps.at(ordinal + 1)));
         else
             QCOMPARE(next(value), std::nullopt);
+    }
+
+    void screensNameTheStepsAsTheCodeDoes() {
+        const QMetaEnum names = QMetaEnum::fromType<SessionStep>();
+        QStringList keys;
+        for (const SessionStep step : allSessionSteps)
+            keys << QString::fromLatin1(names.valueToKey(ordinal(step)));
+        QCOMPARE(keys, (QStringList{"userInfo", "duration", "payment", "frame", "capture", "review",
+                                    "result", "extraPrint", "extraPayment", "rating"}));
     }
 
     void nextWalksTheWholeFlow() {

@@ -1,0 +1,371 @@
+#include "Features/SessionFlow/SessionFlowStore.h"
+
+#include "Database/Sql.h"
+#include "Platform/SteadyClock.h"
+#include "Repositories/SessionRepository.h"
+#include "Shared/PhotoFilter.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The time-out finishes review on its own; a failed write leaves the session at review.
+QCoro::Task<> finishReviewOnTimeOut(QPointer<SessionFlowStore> store) {
+    if (!store)
+        co_return;
+    auto finishing = store->finishReview();
+    co_await std::move(finishing);
+}
+
+} // namespace
+
+SessionFlowStore::SessionFlowStore(const SessionRepository *sessions,
+                                   std::shared_ptr<MonotonicClock> clock, QObject *parent)
+    : QObject(parent), m_sessions(sessions),
+      m_clock(clock ? std::move(clock) : std::make_shared<SteadyClock>()) {}
+
+SessionFlowStore::~SessionFlowStore() = default;
+
+void SessionFlowStore::setState(std::optional<SessionState> state) {
+    if (state == m_state)
+        return;
+    const auto oldDeadline = m_state ? m_state->deadline : std::nullopt;
+    m_state = std::move(state);
+    const auto newDeadline = m_state ? m_state->deadline : std::nullopt;
+    if (newDeadline != oldDeadline) {
+        m_deadlineOnWallClock = {};
+        if (newDeadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*newDeadline -
+                                                                                    m_clock->now());
+            m_deadlineOnWallClock = QDateTime::currentDateTimeUtc().addMSecs(left.count());
+        }
+    }
+    Q_EMIT stateChanged();
+}
+
+void SessionFlowStore::setPath(QList<SessionStep> path) {
+    if (path == m_path)
+        return;
+    m_path = std::move(path);
+    Q_EMIT pathChanged();
+}
+
+QList<int> SessionFlowStore::pathOrdinals() const {
+    QList<int> ordinals;
+    ordinals.reserve(m_path.size());
+    for (const SessionStep step : m_path)
+        ordinals.append(ordinal(step));
+    return ordinals;
+}
+
+void SessionFlowStore::setPathOrdinals(const QList<int> &ordinals) {
+    QList<SessionStep> steps;
+    steps.reserve(ordinals.size());
+    for (const int value : ordinals) {
+        if (value < 0 || value >= static_cast<int>(allSessionSteps.size()))
+            return;
+        steps.append(allSessionSteps[static_cast<size_t>(value)]);
+    }
+    setPath(std::move(steps));
+}
+
+void SessionFlowStore::beginSession() {
+    reset();
+    setPath({SessionStep::userInfo});
+}
+
+void SessionFlowStore::submitUserInfo(const QString &name, const QString &email) {
+    SessionState fresh;
+    fresh.id = Sql::newId();
+    fresh.name = name;
+    fresh.email = email;
+    setState(std::move(fresh));
+    advance(SessionStep::userInfo);
+}
+
+void SessionFlowStore::advance(SessionStep from) {
+    if (!isAt(from))
+        return;
+    const auto following = next(from);
+    if (!following)
+        return;
+    QList<SessionStep> longer = m_path;
+    longer.append(*following);
+    setPath(std::move(longer));
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::completePayment(std::optional<QString> transactionId,
+                                                              qint64 amount, bool skipped) {
+    if (!m_state || !m_state->sessionConfig || !isAt(SessionStep::payment))
+        co_return {};
+    const SessionState paying = *m_state;
+    const SessionConfigSnapshot config = *paying.sessionConfig;
+    const qint64 basePaid = skipped ? 0 : amount;
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    if (m_sessions) {
+        auto writing =
+            m_sessions->createOnPayment(paying.id, paying.name, paying.email, config, basePaid,
+                                        skipped, QDateTime::currentDateTimeUtc());
+        const auto written = co_await std::move(writing);
+        if (!written)
+            co_return tl::unexpected(written.error());
+        // A reset or another session while the row was written: the payment stays recorded,
+        // but nothing here belongs to the session now on screen.
+        if (!self || !stillHolds(started))
+            co_return {};
+    }
+    // The paid time runs from the end of the write.
+    const auto deadline = m_clock->now() + std::chrono::seconds(config.durationSeconds);
+    updateState([&](SessionState &state) {
+        state.paymentTransactionId = transactionId;
+        state.totalPaid = basePaid;
+        state.deadline = deadline;
+    });
+    startTimer();
+    advance(SessionStep::payment);
+    co_return {};
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::selectFrame(QString id, QString name) {
+    if (!m_state || !isAt(SessionStep::frame) || m_isTimeUp)
+        co_return {};
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    if (m_sessions) {
+        auto writing = m_sessions->setFrame(started.sessionId, id, name);
+        const auto written = co_await std::move(writing);
+        if (!written)
+            co_return tl::unexpected(written.error());
+        if (!self || !stillHolds(started))
+            co_return {};
+    }
+    updateState([&](SessionState &state) { state.frameId = id; });
+    advance(SessionStep::frame);
+    // Time ran out while the frame was written: capture would take no shots and could not
+    // move on, so the session goes on to review as a time-out at capture does.
+    if (m_isTimeUp)
+        advance(SessionStep::capture);
+    co_return {};
+}
+
+QCoro::Task<> SessionFlowStore::setPhoto(QString photo, std::optional<QString> clip, int slot) {
+    if (!m_state)
+        co_return;
+    const bool firstHeld = m_state->photos.isEmpty();
+    const QString sessionId = m_state->id;
+    updateState([&](SessionState &state) {
+        state.photos.insert(slot, photo);
+        if (clip)
+            state.liveClips.insert(slot, *clip);
+        else
+            state.liveClips.remove(slot);
+    });
+    if (!firstHeld || !m_sessions)
+        co_return;
+    // The session's folder is named after its id. Losing this write loses no photo.
+    auto writing = m_sessions->setStorageFolder(sessionId, sessionId);
+    co_await std::move(writing);
+}
+
+void SessionFlowStore::removePhoto(int slot) {
+    if (m_isTimeUp)
+        return;
+    updateState([slot](SessionState &state) {
+        state.photos.remove(slot);
+        state.liveClips.remove(slot);
+    });
+}
+
+void SessionFlowStore::retakeFromReview(int slot) {
+    if (!isAt(SessionStep::review) || m_isTimeUp)
+        return;
+    removePhoto(slot);
+    QList<SessionStep> shorter = m_path;
+    shorter.removeLast();
+    setPath(std::move(shorter));
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::finishReview() {
+    if (!m_state || !isAt(SessionStep::review))
+        co_return {};
+    const QString filterId = PhotoFilter::with(m_state->filterId).id;
+    const bool mirrored = m_state->mirrored;
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    if (m_sessions) {
+        auto writing = m_sessions->setFilter(started.sessionId, filterId, mirrored);
+        const auto written = co_await std::move(writing);
+        if (!written)
+            co_return tl::unexpected(written.error());
+        if (!self || !stillHolds(started))
+            co_return {};
+    }
+    updateState([&](SessionState &state) { state.filterId = filterId; });
+    advance(SessionStep::review);
+    co_return {};
+}
+
+void SessionFlowStore::setRenderedFiles(std::optional<QString> composite,
+                                        std::optional<QString> live) {
+    updateState([&](SessionState &state) {
+        if (composite)
+            state.compositePath = composite;
+        if (live)
+            state.liveVideoPath = live;
+    });
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::requestExtraPrint(qint64 count) {
+    if (!isAt(SessionStep::extraPrint) || count < 1)
+        co_return {};
+    const qint64 price =
+        m_state && m_state->sessionConfig ? m_state->sessionConfig->extraPhotoPrice * count : 0;
+    if (price != 0) {
+        updateState([count](SessionState &state) { state.extraPrintRequest = count; });
+        advance(SessionStep::extraPrint);
+        co_return {};
+    }
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    auto recording = addExtraPrint(count, 0);
+    const auto recorded = co_await std::move(recording);
+    if (!recorded)
+        co_return recorded;
+    if (!self || !stillHolds(started))
+        co_return {};
+    backToResult();
+    co_return {};
+}
+
+void SessionFlowStore::declineExtraPrint() {
+    if (!isAt(SessionStep::extraPrint))
+        return;
+    QList<SessionStep> longer = m_path;
+    longer.append(SessionStep::rating);
+    setPath(std::move(longer));
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::completeExtraPayment(qint64 amount, bool skipped) {
+    if (!isAt(SessionStep::extraPayment) || !m_state || !m_state->extraPrintRequest)
+        co_return {};
+    const qint64 count = *m_state->extraPrintRequest;
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    auto recording = addExtraPrint(count, skipped ? 0 : amount);
+    const auto recorded = co_await std::move(recording);
+    if (!recorded)
+        co_return recorded;
+    if (!self || !stillHolds(started))
+        co_return {};
+    updateState([](SessionState &state) { state.extraPrintRequest.reset(); });
+    backToResult();
+    co_return {};
+}
+
+void SessionFlowStore::cancelExtraPayment() {
+    updateState([](SessionState &state) { state.extraPrintRequest.reset(); });
+    backToResult();
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::submitRating(qint64 rating) {
+    if (!m_state || !isAt(SessionStep::rating))
+        co_return {};
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    if (m_sessions) {
+        auto writing =
+            m_sessions->complete(started.sessionId, rating, QDateTime::currentDateTimeUtc());
+        const auto written = co_await std::move(writing);
+        if (!written)
+            co_return tl::unexpected(written.error());
+        if (!self || !stillHolds(started))
+            co_return {};
+    }
+    updateState([rating](SessionState &state) { state.rating = rating; });
+    co_return {};
+}
+
+void SessionFlowStore::reset() {
+    ++m_resets;
+    m_timerTask.reset();
+    setTimeUp(false);
+    setState(std::nullopt);
+    setPath({});
+}
+
+SessionFlowStore::Ticket SessionFlowStore::ticket() const {
+    return {m_state ? m_state->id : QString(), m_resets};
+}
+
+bool SessionFlowStore::stillHolds(const Ticket &ticket) const {
+    return ticket.resets == m_resets && (m_state ? m_state->id : QString()) == ticket.sessionId;
+}
+
+bool SessionFlowStore::isAt(SessionStep step) const {
+    return !m_path.isEmpty() && m_path.last() == step;
+}
+
+void SessionFlowStore::backToResult() {
+    const qsizetype last = m_path.lastIndexOf(SessionStep::result);
+    if (last < 0)
+        return;
+    setPath(m_path.first(last + 1));
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::addExtraPrint(qint64 count, qint64 paid) {
+    if (!m_state)
+        co_return {};
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    if (m_sessions) {
+        auto writing = m_sessions->addExtraPrint(started.sessionId, count, paid);
+        const auto written = co_await std::move(writing);
+        if (!written)
+            co_return tl::unexpected(written.error());
+        if (!self || !stillHolds(started))
+            co_return {};
+    }
+    updateState([count, paid](SessionState &state) {
+        state.extraPrintCount += count;
+        state.extraPrintAmount += paid;
+        state.totalPaid += paid;
+    });
+    co_return {};
+}
+
+void SessionFlowStore::startTimer() {
+    m_timerTask.reset();
+    setTimeUp(false);
+    if (!m_state || !m_state->deadline)
+        return;
+    m_timerTask = std::make_unique<QObject>();
+    runTimer(QPointer<SessionFlowStore>(this), m_clock, *m_state->deadline, m_timerTask.get());
+}
+
+QCoro::Task<> SessionFlowStore::runTimer(QPointer<SessionFlowStore> store,
+                                         std::shared_ptr<MonotonicClock> clock,
+                                         MonotonicClock::TimePoint deadline, QObject *token) {
+    auto sleep = clock->sleepUntil(deadline, token);
+    const bool reached = co_await std::move(sleep);
+    if (!reached || !store)
+        co_return;
+    store->timeUp();
+}
+
+void SessionFlowStore::timeUp() {
+    setTimeUp(true);
+    if (isAt(SessionStep::review))
+        finishReviewOnTimeOut(QPointer<SessionFlowStore>(this));
+    else if (isAt(SessionStep::capture))
+        advance(SessionStep::capture);
+}
+
+void SessionFlowStore::setTimeUp(bool timeUp) {
+    if (timeUp == m_isTimeUp)
+        return;
+    m_isTimeUp = timeUp;
+    Q_EMIT isTimeUpChanged();
+}
