@@ -28,4 +28,5 @@ qt_add_resources(kilapo_designsystem kilapo_images
 qt_add_shaders(kilapo_designsystem kilapo_shaders
   PREFIX /kilapo/shaders
   BASE ${KILAPO_RESOURCE_DIR}/shaders
-  FILES ${KILAPO_RESOURCE_DIR}/shaders/kilapoPixelate.frag)
+  FILES ${KILAPO_RESOURCE_DIR}/shaders/kilapoPixelate.frag
+        ${KILAPO_RESOURCE_DIR}/shaders/kilapoPixelClip.frag)

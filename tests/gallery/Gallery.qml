@@ -8,6 +8,19 @@ Rectangle {
     id: root
 
     property string page: "buttons"
+    // A QR code image for the payment page, made by the gallery's host.
+    property var qrSample: null
+    // Pages kept in files of their own beside this one.
+    readonly property var pageFiles: ({
+        "paging": "PagingPage.qml",
+        "flat": "FlatPage.qml",
+        "inputs": "InputsPage.qml",
+        "toggles": "TogglesPage.qml",
+        "camera": "CameraPage.qml",
+        "cards": "CardsPage.qml",
+        "payment": "PaymentPage.qml",
+        "dialogs": "DialogsPage.qml"
+    })
 
     width: 1366
     height: 1024
@@ -15,6 +28,11 @@ Rectangle {
 
     Loader {
         anchors.fill: parent
+        source: root.pageFiles[root.page] ?? ""
+        onLoaded: {
+            if (item.qrSample !== undefined)
+                item.qrSample = root.qrSample
+        }
         sourceComponent: {
             switch (root.page) {
             case "buttons": return buttons

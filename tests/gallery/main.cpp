@@ -1,7 +1,9 @@
 // The component gallery: kilapo_gallery [page] [--screenshot file.png]
-// Pages: buttons, pieces, bars, brand, decoration, decorationPlain.
+// Pages: buttons, pieces, bars, brand, decoration, decorationPlain, paging, flat, inputs,
+// toggles, camera, cards, payment, dialogs.
 #include "DesignSystem/Foundations/KilapoFonts.h"
 #include "KilapoQmlModules.h"
+#include "Shared/QRCode.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -19,7 +21,11 @@ int main(int argc, char *argv[]) {
 
     QQuickView view;
     prepareKilapoQmlEngine(*view.engine());
-    view.setInitialProperties({{QStringLiteral("page"), page}});
+    const auto qr =
+        makeQRCode(QStringLiteral("https://drive.google.com/drive/folders/kilapo-gallery"),
+                   QStringLiteral("M"));
+    view.setInitialProperties({{QStringLiteral("page"), page},
+                               {QStringLiteral("qrSample"), qr ? QVariant(*qr) : QVariant()}});
     view.setSource(QUrl::fromLocalFile(QStringLiteral(KILAPO_GALLERY_DIR "/Gallery.qml")));
     if (view.status() != QQuickView::Ready)
         return 1;

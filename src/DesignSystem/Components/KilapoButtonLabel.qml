@@ -13,6 +13,10 @@ Row {
     property string iconPosition: "trailing"
     property bool loading: false
     property color color: KilapoColor.ink
+    // The title's face, given by the button that shows the label: the pixel buttons set the
+    // title in pixel / regular, the flat ones in flat / semibold.
+    property string family: "pixel"
+    property string weight: "regular"
     // Longer titles are cut with an ellipsis to keep the row within this width.
     property real maximumWidth: Number.POSITIVE_INFINITY
 
@@ -40,9 +44,9 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, Math.max(0, root.maximumWidth - root.sideWidth))
         text: root.title
-        family: "pixel"
+        family: root.family
         scale: "paragraphMedium"
-        weight: "regular"
+        weight: root.weight
         opticalCenter: true
         maximumLineCount: 1
         elide: Text.ElideRight
