@@ -25,7 +25,10 @@ struct VideoFileReader::State {
     SwsContext *scaler = nullptr;
     int streamIndex = -1;
     double timeBase = 0;
+    AVRational streamTimeBase{0, 1};
+    int64_t startTicks = 0;
     double startSeconds = 0;
+    QSize outputSize;
     bool inputEnded = false;
 
     ~State() {
@@ -59,20 +62,32 @@ struct VideoFileReader::State {
     }
 
     QImage toImage() {
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height,
-                                      AVPixelFormat(frame->format), frame->width, frame->height,
-                                      imagePixelFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        QImage image(frame->width, frame->height, QImage::Format_RGB32);
-        if (!scaler || image.isNull())
+        const QSize size = outputSize.isEmpty() ? QSize(frame->width, frame->height) : outputSize;
+        const bool reduces = size.width() < frame->width || size.height() < frame->height;
+        scaler =
+            sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                 size.width(), size.height(), imagePixelFormat,
+                                 reduces ? SWS_AREA : SWS_BILINEAR, nullptr, nullptr, nullptr);
+        // libswscale writes its output rows in whole vector blocks and may run past the last
+        // pixel of a row, so the rows it writes into are padded and one spare row follows;
+        // the image handed out is a view of the visible part that owns the padded buffer.
+        const int paddedWidth = (size.width() + 31) & ~31;
+        auto padded =
+            std::make_unique<QImage>(paddedWidth, size.height() + 1, QImage::Format_RGB32);
+        if (!scaler || padded->isNull())
             return {};
         const int *coefficients = sws_getCoefficients(
             frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
         sws_setColorspaceDetails(scaler, coefficients, frame->color_range == AVCOL_RANGE_JPEG,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        uint8_t *target[1] = {image.bits()};
-        const int stride[1] = {int(image.bytesPerLine())};
+        uint8_t *target[1] = {padded->bits()};
+        const int stride[1] = {int(padded->bytesPerLine())};
         sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
-        return image;
+        uchar *bits = padded->bits();
+        const qsizetype bytesPerLine = padded->bytesPerLine();
+        return QImage(
+            bits, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+            [](void *owner) { delete static_cast<QImage *>(owner); }, padded.release());
     }
 };
 
@@ -102,8 +117,9 @@ VideoFileReader::open(const QString &filePath) {
         avcodec_open2(state->codec, decoder, nullptr) < 0)
         return tl::unexpected(MediaError::unreadable);
     state->timeBase = av_q2d(stream->time_base);
-    state->startSeconds =
-        stream->start_time == AV_NOPTS_VALUE ? 0 : double(stream->start_time) * state->timeBase;
+    state->streamTimeBase = stream->time_base;
+    state->startTicks = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    state->startSeconds = double(state->startTicks) * state->timeBase;
     return std::unique_ptr<VideoFileReader>(new VideoFileReader(std::move(state)));
 }
 
@@ -120,8 +136,21 @@ double VideoFileReader::durationSeconds() const {
     return 0;
 }
 
+MediaTime VideoFileReader::duration() const {
+    const AVStream *stream = d->format->streams[d->streamIndex];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return {stream->duration * d->streamTimeBase.num, d->streamTimeBase.den};
+    if (d->format->duration != AV_NOPTS_VALUE)
+        return {d->format->duration, AV_TIME_BASE};
+    return {};
+}
+
 QString VideoFileReader::codecName() const {
     return QString::fromLatin1(avcodec_get_name(d->codec->codec_id));
+}
+
+void VideoFileReader::setOutputSize(const QSize &size) {
+    d->outputSize = size;
 }
 
 std::optional<VideoFileReader::Frame> VideoFileReader::nextFrame() {
@@ -129,7 +158,8 @@ std::optional<VideoFileReader::Frame> VideoFileReader::nextFrame() {
         return std::nullopt;
     const int64_t pts =
         d->frame->best_effort_timestamp != AV_NOPTS_VALUE ? d->frame->best_effort_timestamp : 0;
-    Frame result{d->toImage(), double(pts) * d->timeBase - d->startSeconds};
+    Frame result{d->toImage(), double(pts) * d->timeBase - d->startSeconds,
+                 MediaTime{(pts - d->startTicks) * d->streamTimeBase.num, d->streamTimeBase.den}};
     av_frame_unref(d->frame);
     if (result.image.isNull())
         return std::nullopt;
