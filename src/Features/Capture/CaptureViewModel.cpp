@@ -1,18 +1,14 @@
 #include "Features/Capture/CaptureViewModel.h"
 
+#include "Features/AdminFrames/FramePreview.h"
 #include "Features/SessionFlow/SessionFlowStore.h"
 #include "Platform/SystemSettings.h"
 #include "Repositories/FrameRepository.h"
+#include "Services/CapturedPhoto.h"
 #include "Services/FileStore.h"
 
-#include <QBuffer>
-#include <QColorSpace>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -35,78 +31,6 @@ constexpr double overlaySide = 800;
 constexpr QRectF feedArea(0, 0, 600, 400);
 constexpr QRectF cameraPicture(0, -25, 600, 450);
 constexpr double guideInset = 2;
-
-constexpr int photoQuality = 92;
-
-// The largest rectangle of `aspect` (width / height) centred in `rect`, widened to whole
-// numbers; `rect` itself when it has no area or the aspect is not above 0.
-QRectF centredCrop(const QRectF &rect, double aspect) {
-    const double w = rect.width();
-    const double h = rect.height();
-    if (!(aspect > 0) || !(w > 0) || !(h > 0))
-        return rect;
-    QRectF crop;
-    if (aspect < w / h)
-        crop = QRectF(rect.center().x() - aspect * h / 2, rect.y(), aspect * h, h);
-    else
-        crop = QRectF(rect.x(), rect.center().y() - w / aspect / 2, w, w / aspect);
-    const double left = std::floor(crop.left());
-    const double top = std::floor(crop.top());
-    return QRectF(left, top, std::ceil(crop.right()) - left, std::ceil(crop.bottom()) - top);
-}
-
-// The slot's photo: the still made upright, cut to the slot's proportions, stored as an
-// sRGB JPEG (atomically: complete or not there) at `path`; answers a copy at most
-// `thumbnailSide` on its longer side. Blocking, for a worker thread; none on any failure.
-// The shared photo saver will take this over once the project has it.
-std::optional<QImage> savePhoto(const QByteArray &still, double aspect, const QString &path,
-                                double thumbnailSide) {
-    QBuffer input;
-    input.setData(still);
-    QImageReader reader(&input);
-    reader.setAutoTransform(true);
-    QImage upright = reader.read();
-    if (upright.isNull())
-        return std::nullopt;
-    const QRect crop = centredCrop(QRectF(upright.rect()), aspect).toRect() & upright.rect();
-    QImage photo = upright.copy(crop).convertToFormat(QImage::Format_RGB32);
-    if (photo.colorSpace().isValid() && photo.colorSpace() != QColorSpace::SRgb)
-        photo.convertToColorSpace(QColorSpace::SRgb);
-    photo.setColorSpace(QColorSpace::SRgb);
-
-    QByteArray jpeg;
-    QBuffer output(&jpeg);
-    output.open(QIODevice::WriteOnly);
-    QImageWriter writer(&output, "jpeg");
-    writer.setQuality(photoQuality);
-    if (!writer.write(photo) || jpeg.isEmpty())
-        return std::nullopt;
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return std::nullopt;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
-        return std::nullopt;
-
-    const QImage written = QImage::fromData(jpeg, "JPEG");
-    if (written.isNull())
-        return std::nullopt;
-    const double longer = std::max(written.width(), written.height());
-    const double scale = std::min(longer > 1 ? thumbnailSide / longer : thumbnailSide, 1.0);
-    if (scale >= 1)
-        return written;
-    return written.scaled(QSize(std::max(1, qRound(written.width() * scale)),
-                                std::max(1, qRound(written.height() * scale))),
-                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-// A geometry as FramePreview and SlotRetakeChips take it.
-QVariantMap geometryMap(const SlotGeometry &geometry) {
-    return {{QStringLiteral("x"), geometry.x},
-            {QStringLiteral("y"), geometry.y},
-            {QStringLiteral("width"), geometry.width},
-            {QStringLiteral("height"), geometry.height},
-            {QStringLiteral("rotation"), geometry.rotation}};
-}
 
 struct LoadedImages {
     QMap<int, QImage> photos;
@@ -177,16 +101,7 @@ QSizeF CaptureViewModel::frameSize() const {
 QVariantList CaptureViewModel::frameSlots() const {
     if (!m_frame)
         return {};
-    QVariantList slots;
-    for (const FrameSlotLayout &slot : m_frame->slots) {
-        QVariantMap entry = geometryMap(slot.geometry);
-        QVariantList clones;
-        for (const FrameSlotLayout::Clone &clone : slot.clones)
-            clones.append(geometryMap(clone.geometry));
-        entry.insert(QStringLiteral("clones"), clones);
-        slots.append(entry);
-    }
-    return slots;
+    return FramePreview::slotList(m_frame->slots);
 }
 
 QVariantMap CaptureViewModel::photoImages() const {
@@ -243,7 +158,7 @@ QVariant CaptureViewModel::nextSlotAspectValue() const {
 }
 
 QRectF CaptureViewModel::slotGuideFor(double aspect) {
-    const QRectF visible = centredCrop(cameraPicture, aspect)
+    const QRectF visible = CapturedPhoto::centerCrop(cameraPicture, aspect)
                                .intersected(feedArea)
                                .adjusted(guideInset, guideInset, -guideInset, -guideInset);
     if (visible.width() <= 0 || visible.height() <= 0)
@@ -420,7 +335,7 @@ QCoro::Task<> CaptureViewModel::runShot(QPointer<CaptureViewModel> self, QPointe
 
     const QByteArray jpeg = *still;
     const auto save = [jpeg, aspect, photoPath] {
-        return savePhoto(jpeg, aspect, photoPath, thumbnailSide);
+        return CapturedPhoto::save(jpeg, aspect, photoPath, thumbnailSide);
     };
     const auto saved = co_await QtConcurrent::run(save);
     if (!self)
