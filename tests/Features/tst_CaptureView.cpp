@@ -1,8 +1,10 @@
 // KILAPO_TEST_NEEDS_DISPLAY: the live feed is video and the camera frame is cut by a shader.
 #include "Features/Capture/CaptureViewModel.h"
+#include "Services/FrontCamera.h"
 #include "support/CaptureFixture.h"
 #include "support/QuickScene.h"
 
+#include <QMediaDevices>
 #include <QPainter>
 #include <QQuickItem>
 #include <QTest>
@@ -352,6 +354,26 @@ private Q_SLOTS:
         s.view->setVisible(true);
         QTRY_VERIFY(s.f.camera.hasCaptureSession());
         QCOMPARE(s.f.camera.starts(), 2);
+    }
+
+    // The booth's own camera on a machine without one: the screen says it is disconnected.
+    void theFrontCameraWithoutADeviceIsUnavailable() {
+        if (!QMediaDevices::videoInputs().isEmpty())
+            QSKIP("a camera is attached to this machine");
+        CaptureFixture f;
+        f.frame = f.addFrameWithSlots(CaptureFixture::threeSlots());
+        f.walkTo(Step::capture);
+        FrontCamera camera;
+        CaptureViewModel model(&f.store, &f.frames, &f.files, &camera, &f.settings);
+        QuickScene scene;
+        QQuickItem *view = scene.load(
+            screen,
+            {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject *>(&model))}});
+        QVERIFY2(view, qPrintable(scene.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(model.cameraPhase(), Phase::unavailable, 10000);
+        QTRY_VERIFY(scene.isShown(QStringLiteral("unavailableMessage")));
+        QVERIFY(!scene.find(QStringLiteral("shutterButton"))->isEnabled());
+        QTRY_VERIFY(scene.isShown(QStringLiteral("framePreview")));
     }
 
     void theLayoutKeepsItsPoints() {
