@@ -5,21 +5,18 @@
 #include <QDir>
 #include <QTest>
 
-QuickScene::QuickScene(QSize size) : m_window(std::make_unique<QQuickWindow>())
-{
+QuickScene::QuickScene(QSize size) : m_window(std::make_unique<QQuickWindow>()) {
     prepareKilapoQmlEngine(m_engine);
     m_window->resize(size);
     m_window->show();
     QTest::qWaitForWindowExposed(m_window.get());
 }
 
-QuickScene::~QuickScene()
-{
+QuickScene::~QuickScene() {
     m_root.reset();
 }
 
-QQuickItem *QuickScene::load(const QByteArray &qml, const QVariantMap &properties)
-{
+QQuickItem *QuickScene::load(const QByteArray &qml, const QVariantMap &properties) {
     QQmlComponent component(&m_engine);
     component.setData(qml, QUrl(QStringLiteral("qrc:/tests/Scene.qml")));
     if (component.isError()) {
@@ -43,17 +40,25 @@ QQuickItem *QuickScene::load(const QByteArray &qml, const QVariantMap &propertie
     return item;
 }
 
-QQuickItem *QuickScene::find(const QString &objectName) const
-{
+QQuickItem *QuickScene::find(const QString &objectName) const {
     if (!m_root)
         return nullptr;
     if (m_root->objectName() == objectName)
         return m_root.get();
-    return m_root->findChild<QQuickItem *>(objectName);
+    if (auto *child = m_root->findChild<QQuickItem *>(objectName))
+        return child;
+    // Items a Repeater makes have no QObject parent: only the visual tree reaches them.
+    QList<QQuickItem *> pending = m_root->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        pending.append(item->childItems());
+    }
+    return nullptr;
 }
 
-bool QuickScene::isShown(const QString &objectName) const
-{
+bool QuickScene::isShown(const QString &objectName) const {
     for (QQuickItem *item = find(objectName); item; item = item->parentItem()) {
         if (!item->isVisible() || item->opacity() < 1.0)
             return false;
@@ -63,8 +68,7 @@ bool QuickScene::isShown(const QString &objectName) const
     return false;
 }
 
-void QuickScene::click(const QString &objectName)
-{
+void QuickScene::click(const QString &objectName) {
     QQuickItem *item = find(objectName);
     if (!item)
         return;
@@ -72,8 +76,7 @@ void QuickScene::click(const QString &objectName)
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
 }
 
-QImage QuickScene::grab(const QString &fileName)
-{
+QImage QuickScene::grab(const QString &fileName) {
     QImage image = m_window->grabWindow();
     if (!fileName.isEmpty()) {
         const QString dir = QStringLiteral(KILAPO_TEST_SCREENSHOT_DIR);

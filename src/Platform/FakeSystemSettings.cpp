@@ -1,0 +1,6 @@
+#include "Platform/FakeSystemSettings.h"
+
+void FakeSystemSettings::openCameraSettings() {
+    if (m_available)
+        ++m_opened;
+}
