@@ -4,7 +4,7 @@
 //   HOME=$(mktemp -d) dbus-run-session -- sh -c 'echo x | gnome-keyring-daemon --unlock \
 //     --components=secrets >/dev/null; build/bench/bench/bench_admin_auth'
 #include "Platform/FakeBiometry.h"
-#include "Services/AdminAuthService.h"
+#include "Services/Secrets/AdminAuthService.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

@@ -15,8 +15,8 @@
 #include "Database/AppDatabase.h"
 #include "Database/Sql.h"
 #include "Repositories/SessionRepository.h"
-#include "Services/FileStore.h"
-#include "Services/MediaService.h"
+#include "Services/Storage/FileStore.h"
+#include "Services/Media/MediaService.h"
 
 #include <QCoreApplication>
 #include <QDir>

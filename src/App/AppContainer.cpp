@@ -2,8 +2,8 @@
 
 #include "BuildConfig.h"
 #include "Platform/FprintdBiometry.h"
-#include "Services/FrontCamera.h"
-#include "Services/KilapoAPIClient.h"
+#include "Services/Camera/FrontCamera.h"
+#include "Services/Backend/KilapoAPIClient.h"
 
 AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> keychain,
                            std::unique_ptr<KilapoAPI> api, std::unique_ptr<PhotoCamera> camera,

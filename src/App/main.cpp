@@ -3,7 +3,7 @@
 #include "Platform/CallbackHandOver.h"
 #include "Platform/IdleInhibitor.h"
 #include "Platform/ScenePhase.h"
-#include "Services/GoogleDriveAuthService.h"
+#include "Services/GoogleDrive/GoogleDriveAuthService.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,7 +1,7 @@
 #include "App/AppContainer.h"
 #include "App/RootViewModel.h"
 #include "Platform/ScenePhase.h"
-#include "Services/KilapoAPIClient.h"
+#include "Services/Backend/KilapoAPIClient.h"
 #include "support/QuickScene.h"
 #include "support/TestDatabase.h"
 

@@ -1,6 +1,6 @@
 // KILAPO_TEST_NEEDS_DISPLAY: the live feed is video and the camera frame is cut by a shader.
 #include "Features/Capture/CaptureViewModel.h"
-#include "Services/FrontCamera.h"
+#include "Services/Camera/FrontCamera.h"
 #include "support/CaptureFixture.h"
 #include "support/QuickScene.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 const QByteArray screen = R"(
 import QtQuick
-import Kilapo.Features
+import Kilapo.Features.Capture
 
 CaptureView {}
 )";

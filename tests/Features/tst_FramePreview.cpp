@@ -1,6 +1,6 @@
-#include "Features/AdminFrames/FramePreview.h"
+#include "Features/Common/FramePreview.h"
 #include "KilapoQmlModules.h"
-#include "Services/MediaService.h"
+#include "Services/Media/MediaService.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -83,7 +83,7 @@ public:
     explicit PreviewWindow(QSize size) {
         prepareKilapoQmlEngine(engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Kilapo.Features\nFramePreview {}", QUrl());
+        component.setData("import QtQuick\nimport Kilapo.Features.Common\nFramePreview {}", QUrl());
         preview.reset(qobject_cast<FramePreview *>(component.create()));
         if (!preview)
             qFatal("FramePreview: %s", qPrintable(component.errorString()));

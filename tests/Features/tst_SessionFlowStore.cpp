@@ -1,5 +1,5 @@
 #include "Features/SessionFlow/SessionFlowStore.h"
-#include "Services/FileStore.h"
+#include "Services/Storage/FileStore.h"
 #include "support/SessionFlowFixture.h"
 
 #include <QQmlComponent>
@@ -583,7 +583,7 @@ private Q_SLOTS:
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQml
-            import Kilapo.Features
+            import Kilapo.Features.SessionFlow
             QtObject {
                 property var steps: path
                 property bool atPayment: path[path.length - 1] === SessionStep.SessionStep.payment

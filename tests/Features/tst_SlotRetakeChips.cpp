@@ -9,7 +9,7 @@ namespace {
 // Chips over a 300 × 450 drawing of a frame with three slots, the last one turned.
 const QByteArray chips = R"(
 import QtQuick
-import Kilapo.Features
+import Kilapo.Features.Capture
 
 Item {
     property alias chipSlots: chips.slots

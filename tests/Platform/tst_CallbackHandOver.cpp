@@ -1,7 +1,7 @@
 #include "Platform/CallbackHandOver.h"
 #include "Platform/CallbackUrlReceiver.h"
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
-#include "Services/GoogleDriveAuthService.h"
+#include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "support/FakeGoogleOAuth.h"
 #include "support/RawSecrets.h"
 #include "support/TestDatabase.h"

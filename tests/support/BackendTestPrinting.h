@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Services/KilapoAPIError.h"
-#include "Services/PaymentError.h"
+#include "Services/Backend/KilapoAPIError.h"
+#include "Services/Backend/PaymentError.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "Features/Capture/CaptureViewModel.h"
 #include "Platform/FakeSystemSettings.h"
 #include "Repositories/FrameRepository.h"
-#include "Services/FileStore.h"
+#include "Services/Storage/FileStore.h"
 #include "support/ScriptedCamera.h"
 #include "support/SessionFlowFixture.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Repositories/SessionRepository.h"
-#include "Services/DriveUploadService.h"
-#include "Services/FileStore.h"
-#include "Services/GoogleDriveAuthService.h"
-#include "Services/KeychainStore.h"
+#include "Services/GoogleDrive/DriveUploadService.h"
+#include "Services/Storage/FileStore.h"
+#include "Services/GoogleDrive/GoogleDriveAuthService.h"
+#include "Services/Secrets/KeychainStore.h"
 #include "support/FakeDriveServer.h"
 #include "support/FakeGoogleOAuth.h"
 #include "support/TestDatabase.h"

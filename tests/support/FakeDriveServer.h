@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/GoogleDriveClient.h"
+#include "Services/GoogleDrive/GoogleDriveClient.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>

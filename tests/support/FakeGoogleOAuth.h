@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/GoogleDriveAuthService.h"
+#include "Services/GoogleDrive/GoogleDriveAuthService.h"
 
 #include <QHttpServer>
 #include <QList>

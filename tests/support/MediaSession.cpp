@@ -1,8 +1,8 @@
 #include "support/MediaSession.h"
 
 #include "Database/Sql.h"
-#include "Services/VideoFileReader.h"
-#include "Services/VideoFileWriter.h"
+#include "Services/Media/VideoFileReader.h"
+#include "Services/Media/VideoFileWriter.h"
 #include "support/SessionRows.h"
 
 #include <QDir>

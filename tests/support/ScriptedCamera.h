@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/FakeCamera.h"
+#include "Services/Camera/FakeCamera.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 #include "Features/Capture/CaptureViewModel.h"
 
-#include "Features/AdminFrames/FramePreview.h"
+#include "Features/Common/FramePreview.h"
 #include "Features/SessionFlow/SessionFlowStore.h"
 #include "Platform/SystemSettings.h"
 #include "Repositories/FrameRepository.h"
-#include "Services/CapturedPhoto.h"
-#include "Services/FileStore.h"
+#include "Services/Camera/CapturedPhoto.h"
+#include "Services/Storage/FileStore.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Repositories/FrameDetail.h"
-#include "Services/PhotoCamera.h"
+#include "Services/Camera/PhotoCamera.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>

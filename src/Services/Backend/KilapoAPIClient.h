@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Services/Backend/KilapoAPI.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// JSON POSTs to the operator's backend over a session of its own that keeps nothing:
+// no cookies, no cache, no stored credentials. A redirect is followed only to the same
+// scheme, host and port, so the bearer key never goes to another server or over plain http.
+class KilapoAPIClient final : public KilapoAPI {
+public:
+    struct Timeouts {
+        // The session's: a request with no data moving for this long fails.
+        std::chrono::milliseconds session{10'000};
+        // Each request's own bound on its whole run.
+        std::chrono::milliseconds request{60'000};
+    };
+
+    explicit KilapoAPIClient(QUrl baseURL);
+    KilapoAPIClient(QUrl baseURL, Timeouts timeouts);
+    ~KilapoAPIClient() override;
+    KilapoAPIClient(const KilapoAPIClient &) = delete;
+    KilapoAPIClient &operator=(const KilapoAPIClient &) = delete;
+
+    [[nodiscard]] const QUrl &baseURL() const { return m_baseURL; }
+
+    QCoro::Task<Result<PaymentCreateResponse>> createPayment(PaymentCreateRequest request,
+                                                             QString accessKey) override;
+    QCoro::Task<Result<TransactionStatusResponse>>
+    checkTransaction(QString paymentTransactionId, QString accessKey, QString deviceId) override;
+    QCoro::Task<Result<void>> sendPhotoEmail(PhotoEmailRequest request, QString accessKey) override;
+    QCoro::Task<Result<int>> probe(QString accessKey, QString deviceId) override;
+
+private:
+    struct Answer {
+        int statusCode = 0;
+        QByteArray body;
+    };
+
+    [[nodiscard]] QUrl endpoint(const QString &path) const;
+    // One POST and its whole answer, whatever the status.
+    QCoro::Task<Result<Answer>> exchange(QString path, QJsonObject body,
+                                         std::optional<QString> bearer);
+    // The body of a 2xx answer; any other status is `rejected` with the error body's text.
+    QCoro::Task<Result<QByteArray>> send(QString path, QJsonObject body,
+                                         std::optional<QString> bearer);
+    // `send`, then the body decoded as the answer record; a body that does not decode is
+    // `invalidResponse`.
+    template <typename Record>
+    QCoro::Task<Result<Record>> post(QString path, QJsonObject body, std::optional<QString> bearer);
+
+    QUrl m_baseURL;
+    Timeouts m_timeouts;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Platform/WebAuthenticationSession.h"
+#include "Services/GoogleDrive/GoogleDriveAccount.h"
+#include "Services/GoogleDrive/GoogleDriveAuthError.h"
+#include "Services/GoogleDrive/GoogleSignInRequest.h"
+#include "Services/Secrets/KeychainStore.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+// The booth's connection to one Google account, whose Drive receives the sessions' files:
+// OAuth 2.0 sign-in with PKCE (S256) in a web session, the account in the secret store
+// ("google_drive"), access tokens refreshed when 60 seconds or less remain, the remembered
+// root folder, and the disconnect.
+//
+// Lives on the GUI thread. Every change of the connected account (sign-in, disconnect, a
+// refused refresh, the first load) starts a new generation: work begun for an older account
+// (a refresh still on the wire) is dropped when it finishes, so it can neither bring back a
+// disconnected account nor overwrite a newer one.
+class GoogleDriveAuthService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
+    Q_PROPERTY(QString email READ email NOTIFY accountChanged)
+    Q_PROPERTY(bool configured READ isConfigured CONSTANT)
+
+public:
+    // Google's OAuth endpoints; tests point them at a local server.
+    struct Endpoints {
+        QUrl authorize;
+        QUrl token;
+        QUrl revoke;
+        QUrl userInfo;
+
+        // The build's configured endpoints.
+        static Endpoints configured();
+        friend bool operator==(const Endpoints &, const Endpoints &) = default;
+    };
+
+    using SignInError = std::variant<GoogleDriveAuthError, KeychainStore::Failure,
+                                     KeychainStore::EncodeError, WebAuthenticationSession::Error>;
+    using TokenError =
+        std::variant<GoogleDriveAuthError, KeychainStore::Failure, KeychainStore::EncodeError>;
+
+    static constexpr int verifierBytes = 48;
+    static constexpr int stateBytes = 16;
+    static constexpr qint64 refreshMarginSeconds = 60;
+    static constexpr int transferTimeoutMs = 15000;
+
+    // An empty client id counts as none: sign-in is then not configured.
+    explicit GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain,
+                                    std::optional<QString> clientId = configuredClientId(),
+                                    Endpoints endpoints = Endpoints::configured(),
+                                    QObject *parent = nullptr);
+
+    // The build's client id, or none when it is empty.
+    [[nodiscard]] static std::optional<QString> configuredClientId();
+    // The custom scheme Google sends the browser back on: Google's client-id suffix in
+    // reverse label order, then the client id without that suffix. None without a client id.
+    [[nodiscard]] static std::optional<QString>
+    callbackScheme(const std::optional<QString> &clientId);
+    [[nodiscard]] static QString driveFileScope();
+
+    [[nodiscard]] const std::optional<GoogleDriveAccount> &account() const { return m_account; }
+    [[nodiscard]] const std::optional<QString> &clientId() const { return m_clientId; }
+    [[nodiscard]] std::optional<QString> redirectUri() const;
+    [[nodiscard]] bool isConnected() const { return m_account.has_value(); }
+    [[nodiscard]] QString email() const { return m_account ? m_account->email : QString(); }
+    [[nodiscard]] bool isConfigured() const { return m_clientId.has_value(); }
+
+    // Reads the stored account. A missing, unreadable or undecodable item leaves the service
+    // not connected and the item as it is. Await it once at start-up.
+    QCoro::Task<void> load();
+
+    // A whole sign-in in `session`: true once the account is connected and stored, false when
+    // staff cancelled the web session.
+    QCoro::Task<tl::expected<bool, SignInError>> connectAccount(WebAuthenticationSession *session);
+    [[nodiscard]] tl::expected<GoogleSignInRequest, SignInError> beginSignIn() const;
+    QCoro::Task<tl::expected<void, SignInError>> finishSignIn(QUrl callback,
+                                                              GoogleSignInRequest request);
+
+    // The access token while more than 60 seconds remain, else a freshly refreshed one. Only
+    // Google refusing the refresh (400 or 401 with an OAuth error) removes the account
+    // (`disconnected`); a failing or unreachable Google is `offline` and keeps it.
+    QCoro::Task<tl::expected<QString, TokenError>> validAccessToken();
+
+    // Stores the id as the account's root folder (none clears it); writes only on a change.
+    // A failed write is ignored: the account in memory keeps the id.
+    QCoro::Task<void> rememberRootFolder(std::optional<QString> id);
+
+    // Forgets the account on the booth, then revokes its refresh token as far as Google can
+    // be reached. Never fails.
+    QCoro::Task<void> disconnectAccount();
+
+Q_SIGNALS:
+    void accountChanged();
+
+private:
+    using Form = std::vector<std::pair<QString, QString>>;
+    struct HttpAnswer {
+        int status = 0;
+        QByteArray body;
+    };
+    struct TokenResponse {
+        QString accessToken;
+        qint64 expiresIn = 0;
+        std::optional<QString> refreshToken;
+    };
+
+    [[nodiscard]] static QByteArray formBody(const Form &form);
+    [[nodiscard]] static std::optional<TokenResponse> decodeToken(const QByteArray &body);
+    [[nodiscard]] static GoogleDriveAuthError refusal(const HttpAnswer &answer);
+
+    QNetworkReply *startPost(const QUrl &url, const Form &form);
+    QNetworkReply *startUserInfo(const QString &accessToken);
+    QCoro::Task<tl::expected<HttpAnswer, GoogleDriveAuthError>> perform(QNetworkReply *reply);
+    QCoro::Task<tl::expected<TokenResponse, GoogleDriveAuthError>> exchangeCode(QString code,
+                                                                                QString verifier);
+    QCoro::Task<tl::expected<QString, GoogleDriveAuthError>> fetchEmail(QString accessToken);
+    QCoro::Task<tl::expected<QString, TokenError>> refresh();
+    QCoro::Task<void> revoke(QString refreshToken);
+
+    void setAccount(std::optional<GoogleDriveAccount> account);
+
+    std::shared_ptr<KeychainStore> m_keychain;
+    std::optional<QString> m_clientId;
+    Endpoints m_endpoints;
+    QNetworkAccessManager m_network;
+    std::optional<GoogleDriveAccount> m_account;
+    quint64 m_generation = 0;
+};

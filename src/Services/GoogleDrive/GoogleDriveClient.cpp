@@ -1,0 +1,341 @@
+#include "Services/GoogleDrive/GoogleDriveClient.h"
+
+#include "BuildConfig.h"
+#include "Services/Http/JsonDecoding.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+// Texts, lists and JSON objects are built in the plain functions here rather than inside the
+// coroutines: GCC 12 miscompiles some literals and braced lists in coroutine bodies.
+namespace {
+
+const QString folderMimeType = QStringLiteral("application/vnd.google-apps.folder");
+const QByteArray jsonContentType = QByteArrayLiteral("application/json; charset=UTF-8");
+
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+QString withoutTrailingSlashes(QString path) {
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+// Every character but the unreserved ones is percent-encoded, in names and values alike.
+QString encodedQuery(const std::vector<std::pair<QString, QString>> &items) {
+    QByteArray query;
+    for (const auto &[name, value] : items) {
+        if (!query.isEmpty())
+            query += '&';
+        query += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return QString::fromLatin1(query);
+}
+
+// Whether the reply's error comes from the HTTP status alone (4xx and 5xx map to these), so
+// the answer itself arrived whole.
+bool isStatusError(QNetworkReply::NetworkError error) {
+    if (error == QNetworkReply::NoError)
+        return true;
+    if (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure)
+        return false;
+    return error >= QNetworkReply::ContentAccessDenied;
+}
+
+// The message of Drive's error body ({"error": {"message": "…"}}), when it has one.
+std::optional<QString> errorBodyMessage(const QByteArray &body) {
+    const auto json = JsonDecoding::object(body);
+    if (!json)
+        return std::nullopt;
+    const QJsonValue error = json->value(QLatin1String("error"));
+    if (!error.isObject())
+        return std::nullopt;
+    const auto message = JsonDecoding::optionalString(error.toObject(), QStringLiteral("message"));
+    if (!message)
+        return std::nullopt;
+    return *message;
+}
+
+// {"files": [{"id": "…"}, …]}: the first id, or none for an empty list; nothing at all
+// when the answer is not such a list.
+std::optional<std::optional<QString>> firstFileId(const QByteArray &body) {
+    const auto json = JsonDecoding::object(body);
+    if (!json)
+        return std::nullopt;
+    const QJsonValue files = json->value(QLatin1String("files"));
+    if (!files.isArray())
+        return std::nullopt;
+    std::optional<QString> first;
+    for (const QJsonValue &item : files.toArray()) {
+        if (!item.isObject())
+            return std::nullopt;
+        const auto id = JsonDecoding::requiredString(item.toObject(), QStringLiteral("id"));
+        if (!id)
+            return std::nullopt;
+        if (!first)
+            first = *id;
+    }
+    return first;
+}
+
+struct FileInfo {
+    QString id;
+    bool trashed = false;
+    std::optional<QString> webViewLink;
+};
+
+std::optional<FileInfo> fileInfo(const QByteArray &body) {
+    const auto json = JsonDecoding::object(body);
+    if (!json)
+        return std::nullopt;
+    const auto id = JsonDecoding::requiredString(*json, QStringLiteral("id"));
+    const auto link = JsonDecoding::optionalString(*json, QStringLiteral("webViewLink"));
+    const QJsonValue trashed = json->value(QLatin1String("trashed"));
+    const bool trashedAbsent = trashed.isUndefined() || trashed.isNull();
+    if (!id || !link || (!trashedAbsent && !trashed.isBool()))
+        return std::nullopt;
+    return FileInfo{*id, trashed.toBool(false), *link};
+}
+
+QJsonObject folderBody(const QString &name, const std::optional<QString> &parent) {
+    QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("mimeType"), folderMimeType}};
+    if (parent)
+        body.insert(QStringLiteral("parents"), QJsonArray{*parent});
+    return body;
+}
+
+QJsonObject readerForAnyone() {
+    return {{QStringLiteral("role"), QStringLiteral("reader")},
+            {QStringLiteral("type"), QStringLiteral("anyone")}};
+}
+
+QJsonObject uploadBody(const QString &name, const QString &parent) {
+    return {{QStringLiteral("name"), name}, {QStringLiteral("parents"), QJsonArray{parent}}};
+}
+
+std::vector<std::pair<QString, QString>> searchQuery(const QString &name) {
+    return {{QStringLiteral("q"), GoogleDriveClient::rootFolderQuery(name)},
+            {QStringLiteral("fields"), QStringLiteral("files(id)")},
+            {QStringLiteral("pageSize"), QStringLiteral("1")}};
+}
+
+std::vector<std::pair<QString, QString>> liveQuery() {
+    return {{QStringLiteral("fields"), QStringLiteral("id,trashed")}};
+}
+
+std::vector<std::pair<QString, QString>> idOnlyQuery() {
+    return {{QStringLiteral("fields"), QStringLiteral("id")}};
+}
+
+QStringList permissionsPath(const QString &id) {
+    return {id, QStringLiteral("permissions")};
+}
+
+void keepNothing(QNetworkRequest &request) {
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+}
+
+} // namespace
+
+GoogleDriveClient::Endpoints GoogleDriveClient::Endpoints::configured() {
+    return {QUrl(QString::fromUtf8(BuildConfig::googleDriveUrl)),
+            QUrl(QString::fromUtf8(BuildConfig::googleUploadUrl))};
+}
+
+GoogleDriveClient::GoogleDriveClient() : GoogleDriveClient(Endpoints::configured(), Timeouts{}) {}
+
+GoogleDriveClient::GoogleDriveClient(Endpoints endpoints, Timeouts timeouts)
+    : m_endpoints(std::move(endpoints)), m_timeouts(timeouts),
+      m_network(std::make_unique<QNetworkAccessManager>()) {
+    // The manager has no cache unless given one; cookies and stored authentication are
+    // switched off per request.
+    m_network->setTransferTimeout(static_cast<int>(m_timeouts.session.count()));
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+GoogleDriveClient::~GoogleDriveClient() = default;
+
+QString GoogleDriveClient::rootFolderQuery(const QString &name) {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QStringLiteral("name = '") + escaped + QStringLiteral("' and mimeType = '") +
+           folderMimeType + QStringLiteral("' and 'root' in parents and trashed = false");
+}
+
+QUrl GoogleDriveClient::filesUrl(const QStringList &segments, const Query &query) const {
+    QUrl url = m_endpoints.drive;
+    QString path = withoutTrailingSlashes(url.path(QUrl::FullyEncoded)) + QStringLiteral("/files");
+    for (const QString &segment : segments)
+        path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    url.setPath(path, QUrl::TolerantMode);
+    if (query.empty())
+        url.setQuery(QString());
+    else
+        url.setQuery(encodedQuery(query), QUrl::TolerantMode);
+    return url;
+}
+
+QUrl GoogleDriveClient::uploadUrl() const {
+    QUrl url = m_endpoints.upload;
+    url.setPath(withoutTrailingSlashes(url.path(QUrl::FullyEncoded)) + QStringLiteral("/files"),
+                QUrl::TolerantMode);
+    url.setQuery(encodedQuery({{QStringLiteral("uploadType"), QStringLiteral("resumable")},
+                               {QStringLiteral("fields"), QStringLiteral("id,webViewLink")}}),
+                 QUrl::TolerantMode);
+    return url;
+}
+
+QNetworkRequest GoogleDriveClient::apiRequest(const QUrl &url, const QString &token) const {
+    QNetworkRequest request(url);
+    request.setRawHeader(QByteArrayLiteral("Authorization"),
+                         QByteArrayLiteral("Bearer ") + token.toUtf8());
+    keepNothing(request);
+    return request;
+}
+
+QNetworkReply *GoogleDriveClient::startGet(const QUrl &url, const QString &token) {
+    return m_network->get(apiRequest(url, token));
+}
+
+QNetworkReply *GoogleDriveClient::startPost(const QUrl &url, const QString &token,
+                                            const QJsonObject &body) {
+    QNetworkRequest request = apiRequest(url, token);
+    request.setRawHeader(QByteArrayLiteral("Content-Type"), jsonContentType);
+    return m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QNetworkReply *GoogleDriveClient::startUploadSession(const QString &token, const QString &name,
+                                                     const QString &parent, const QString &mimeType,
+                                                     qint64 size) {
+    QNetworkRequest request = apiRequest(uploadUrl(), token);
+    request.setRawHeader(QByteArrayLiteral("Content-Type"), jsonContentType);
+    request.setRawHeader(QByteArrayLiteral("X-Upload-Content-Type"), mimeType.toUtf8());
+    request.setRawHeader(QByteArrayLiteral("X-Upload-Content-Length"), QByteArray::number(size));
+    return m_network->post(request,
+                           QJsonDocument(uploadBody(name, parent)).toJson(QJsonDocument::Compact));
+}
+
+QNetworkReply *GoogleDriveClient::startPut(const QUrl &url, const QString &mimeType,
+                                           QIODevice *file) {
+    // The upload session's address is its own credential: no Authorization header.
+    QNetworkRequest request(url);
+    request.setRawHeader(QByteArrayLiteral("Content-Type"), mimeType.toUtf8());
+    keepNothing(request);
+    return m_network->put(request, file);
+}
+
+QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Answer>>
+GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
+    if (boundWholeRun)
+        QTimer::singleShot(m_timeouts.request, reply.get(), [raw = reply.get()] { raw->abort(); });
+    co_await reply.get();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (error == QNetworkReply::ProtocolFailure)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    if (!status.isValid() || !isStatusError(error))
+        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
+    // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.
+    const int statusCode = status.toInt();
+    if (statusCode < 100 || statusCode > 599)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    const QByteArray body = reply->readAll();
+    if (statusCode < 200 || statusCode > 299)
+        co_return tl::unexpected(DriveError::rejected(statusCode, errorBodyMessage(body)));
+    co_return Answer{body, reply->rawHeader(QByteArrayLiteral("Location"))};
+}
+
+QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
+GoogleDriveClient::findRootFolder(QString name, QString token) {
+    const QUrl url = filesUrl(QStringList(), searchQuery(name));
+    const auto answer = co_await exchange(startGet(url, token), true);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    const auto first = firstFileId(answer->body);
+    if (!first)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    co_return *first;
+}
+
+QCoro::Task<GoogleDriveClient::Result<bool>> GoogleDriveClient::isLive(QString id, QString token) {
+    const QUrl url = filesUrl(QStringList(id), liveQuery());
+    const auto answer = co_await exchange(startGet(url, token), true);
+    if (!answer) {
+        const DriveError &error = answer.error();
+        if (error.code == DriveError::Code::rejected && error.statusCode == 404)
+            co_return false;
+        co_return tl::unexpected(error);
+    }
+    const auto info = fileInfo(answer->body);
+    if (!info)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    co_return !info->trashed;
+}
+
+QCoro::Task<GoogleDriveClient::Result<QString>>
+GoogleDriveClient::createFolder(QString name, std::optional<QString> parent, QString token) {
+    const QUrl url = filesUrl(QStringList(), idOnlyQuery());
+    const auto answer = co_await exchange(startPost(url, token, folderBody(name, parent)), true);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    const auto info = fileInfo(answer->body);
+    if (!info)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    co_return info->id;
+}
+
+QCoro::Task<GoogleDriveClient::Result<void>> GoogleDriveClient::shareWithAnyone(QString id,
+                                                                                QString token) {
+    const QUrl url = filesUrl(permissionsPath(id), Query());
+    const auto answer = co_await exchange(startPost(url, token, readerForAnyone()), true);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    co_return Result<void>();
+}
+
+QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
+GoogleDriveClient::upload(QString filePath, QString name, QString mimeType, QString parent,
+                          QString token) {
+    const QFileInfo info(filePath);
+    if (!info.exists() || !info.isFile())
+        co_return tl::unexpected(DriveError::of(DriveError::Code::missingFile));
+
+    const auto started =
+        co_await exchange(startUploadSession(token, name, parent, mimeType, info.size()), true);
+    if (!started)
+        co_return tl::unexpected(started.error());
+    // The session's address must be an absolute URL of the upload endpoint's own scheme:
+    // anything else (a file: URL, plain http for an https endpoint) is refused unsent.
+    const QUrl session(QString::fromUtf8(started->location), QUrl::StrictMode);
+    if (started->location.isEmpty() || !session.isValid() || session.isRelative() ||
+        session.scheme() != m_endpoints.upload.scheme() || session.host().isEmpty())
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+
+    auto file = std::make_unique<QFile>(filePath);
+    if (!file->open(QIODevice::ReadOnly))
+        co_return tl::unexpected(DriveError::of(DriveError::Code::missingFile));
+    QNetworkReply *put = startPut(session, mimeType, file.get());
+    // The reply reads the file as it sends and takes it along when it goes.
+    file.release()->setParent(put);
+    const auto finished = co_await exchange(put, false);
+    if (!finished)
+        co_return tl::unexpected(finished.error());
+    const auto uploaded = fileInfo(finished->body);
+    if (!uploaded)
+        co_return std::optional<QString>();
+    co_return uploaded->webViewLink;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Services/GoogleDrive/DriveError.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+#include <tl/expected.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// The five Google Drive v3 requests the booth makes: find the root folder, check that a
+// folder still exists, create a folder, share it with anyone who has the link, and upload a
+// file with Drive's resumable protocol. Callers pass a valid access token to each; every
+// failure is a DriveError. Nothing is retried here.
+//
+// Holds one HTTP session of its own that keeps nothing (no cookies, cache or stored
+// credentials) and follows redirects only to the same scheme, host and port, so a token
+// never goes elsewhere. Lives on the GUI thread; several requests may run at once.
+class GoogleDriveClient {
+public:
+    // Drive's REST and upload bases ("…/drive/v3", "…/upload/drive/v3"); tests point them at
+    // a local server.
+    struct Endpoints {
+        QUrl drive;
+        QUrl upload;
+
+        // The build's configured endpoints.
+        [[nodiscard]] static Endpoints configured();
+        friend bool operator==(const Endpoints &, const Endpoints &) = default;
+    };
+
+    struct Timeouts {
+        // The session's: a request with no data moving for this long fails.
+        std::chrono::milliseconds session{30'000};
+        // Each API request's bound on its whole run. The upload's PUT has only the session's
+        // idle bound: a video on a slow link may take longer and still be moving.
+        std::chrono::milliseconds request{60'000};
+    };
+
+    template <typename T> using Result = tl::expected<T, DriveError>;
+
+    // The build's endpoints and the default time-outs.
+    GoogleDriveClient();
+    GoogleDriveClient(Endpoints endpoints, Timeouts timeouts);
+    ~GoogleDriveClient();
+    GoogleDriveClient(const GoogleDriveClient &) = delete;
+    GoogleDriveClient &operator=(const GoogleDriveClient &) = delete;
+
+    [[nodiscard]] const Endpoints &endpoints() const { return m_endpoints; }
+
+    // The search text for a folder of exactly that name in My Drive's root, not trashed.
+    [[nodiscard]] static QString rootFolderQuery(const QString &name);
+
+    // The id of the first matching folder, or none.
+    QCoro::Task<Result<std::optional<QString>>> findRootFolder(QString name, QString token);
+    // Whether the item exists and is not in the trash; a 404 is false.
+    QCoro::Task<Result<bool>> isLive(QString id, QString token);
+    // The new folder's id; without a parent it lands in My Drive's root.
+    QCoro::Task<Result<QString>> createFolder(QString name, std::optional<QString> parent,
+                                              QString token);
+    // Anyone with the link may read the item.
+    QCoro::Task<Result<void>> shareWithAnyone(QString id, QString token);
+    // Uploads the local file into the parent folder under `name`; answers its web link, or
+    // none when Drive's final answer has none. The bytes are streamed from the file.
+    QCoro::Task<Result<std::optional<QString>>>
+    upload(QString filePath, QString name, QString mimeType, QString parent, QString token);
+
+private:
+    using Query = std::vector<std::pair<QString, QString>>;
+
+    struct Answer {
+        QByteArray body;
+        QByteArray location;
+    };
+
+    [[nodiscard]] QUrl filesUrl(const QStringList &segments, const Query &query) const;
+    [[nodiscard]] QUrl uploadUrl() const;
+    [[nodiscard]] QNetworkRequest apiRequest(const QUrl &url, const QString &token) const;
+
+    QNetworkReply *startGet(const QUrl &url, const QString &token);
+    QNetworkReply *startPost(const QUrl &url, const QString &token, const QJsonObject &body);
+    QNetworkReply *startUploadSession(const QString &token, const QString &name,
+                                      const QString &parent, const QString &mimeType, qint64 size);
+    QNetworkReply *startPut(const QUrl &url, const QString &mimeType, QIODevice *file);
+
+    // Waits for the reply and turns it into the answer of a 2xx response, or a DriveError.
+    QCoro::Task<Result<Answer>> exchange(QNetworkReply *reply, bool boundWholeRun);
+
+    Endpoints m_endpoints;
+    Timeouts m_timeouts;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};

@@ -1,0 +1,487 @@
+#include "Services/GoogleDrive/GoogleDriveClient.h"
+#include "support/FakeBackendServer.h"
+#include "support/FakeDriveServer.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Answer = FakeDriveServer::Answer;
+using Code = DriveError::Code;
+using namespace std::chrono_literals;
+
+char *toString(const DriveError &error) {
+    return QTest::toString(QStringLiteral("DriveError(%1, %2, %3)")
+                               .arg(int(error.code))
+                               .arg(error.statusCode)
+                               .arg(error.serverMessage.value_or(QStringLiteral("<none>"))));
+}
+
+namespace {
+
+const QString token = QStringLiteral("ya29.token-1");
+const QString folderMime = QString::fromLatin1(FakeDriveServer::folderMimeType);
+
+struct Fixture {
+    FakeDriveServer drive;
+    GoogleDriveClient client;
+    QTemporaryDir dir;
+
+    explicit Fixture(GoogleDriveClient::Timeouts timeouts = {})
+        : client(drive.endpoints(), timeouts) {
+        drive.setAccessToken(token);
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) const {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+};
+
+QByteArray randomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// A scripted answer for the first request of that method, Drive's own for the rest.
+FakeDriveServer::Script onRequest(const QByteArray &method, std::optional<Answer> answer,
+                                  bool uploadPort = false) {
+    return [method, answer, uploadPort](const FakeDriveServer::Request &request) {
+        if (request.method == method && request.onUploadPort == uploadPort)
+            return answer;
+        return std::optional<Answer>();
+    };
+}
+
+} // namespace
+
+class TestGoogleDriveClient : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void errorTexts_data() {
+        QTest::addColumn<DriveError>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rejected with Drive's message")
+            << DriveError::rejected(403, QStringLiteral("Insufficient permissions"))
+            << QStringLiteral("Drive refused the request (HTTP 403): Insufficient permissions");
+        QTest::newRow("rejected without a message")
+            << DriveError::rejected(403, std::nullopt)
+            << QStringLiteral("Drive refused the request (HTTP 403).");
+        QTest::newRow("not connected") << DriveError::of(Code::notConnected)
+                                       << QStringLiteral("Google Drive isn't connected.");
+        QTest::newRow("offline") << DriveError::of(Code::offline)
+                                 << QStringLiteral("Can't reach Google Drive.");
+        QTest::newRow("invalid response")
+            << DriveError::of(Code::invalidResponse)
+            << QStringLiteral("Drive sent a response the app doesn't understand.");
+        QTest::newRow("missing file") << DriveError::of(Code::missingFile)
+                                      << QStringLiteral("The file is missing on this device.");
+    }
+
+    void errorTexts() {
+        QFETCH(DriveError, error);
+        QFETCH(QString, text);
+        QCOMPARE(error.message(), text);
+    }
+
+    // Root folder search
+
+    void searchSendsTheExactQuery_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("q");
+        const QString rest = QStringLiteral(
+            "' and mimeType = 'application/vnd.google-apps.folder' and 'root' in parents and "
+            "trashed = false");
+        QTest::newRow("plain") << QStringLiteral("Kilapo")
+                               << QStringLiteral("name = 'Kilapo") + rest;
+        QTest::newRow("apostrophes") << QStringLiteral("Ayu's 'Booth'")
+                                     << QStringLiteral("name = 'Ayu\\'s \\'Booth\\'") + rest;
+        QTest::newRow("query delimiters")
+            << QStringLiteral("a&b=c+d #1") << QStringLiteral("name = 'a&b=c+d #1") + rest;
+    }
+
+    void searchSendsTheExactQuery() {
+        QFETCH(QString, name);
+        QFETCH(QString, q);
+        Fixture f;
+        f.drive.addFolder(name, QStringLiteral("root"), true);
+        f.drive.addFolder(name, QStringLiteral("elsewhere"));
+        const QString wanted = f.drive.addFolder(name);
+
+        const auto found = await(f.client.findRootFolder(name, token));
+        QVERIFY(found.has_value());
+        QCOMPARE(*found, std::optional<QString>(wanted));
+
+        QCOMPARE(f.drive.requestCount(), 1);
+        const auto request = f.drive.requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, QStringLiteral("/drive/v3/files"));
+        QCOMPARE(request.queryNames(), QStringList({QStringLiteral("q"), QStringLiteral("fields"),
+                                                    QStringLiteral("pageSize")}));
+        QCOMPARE(request.queryValue(QStringLiteral("q")), q);
+        QCOMPARE(request.queryValue(QStringLiteral("fields")), QStringLiteral("files(id)"));
+        QCOMPARE(request.queryValue(QStringLiteral("pageSize")), QStringLiteral("1"));
+        QCOMPARE(request.header("Authorization"), "Bearer " + token.toUtf8());
+        QVERIFY(request.body.isEmpty());
+    }
+
+    void searchAnswers_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("id"); // empty: none found
+        QTest::newRow("empty list") << QByteArray("{\"files\": []}") << true << QString();
+        QTest::newRow("first of two")
+            << QByteArray(
+                   "{\"files\": [{\"id\": \"a\"}, {\"id\": \"b\"}], \"kind\": \"drive#fileList\"}")
+            << true << QStringLiteral("a");
+        QTest::newRow("no files key")
+            << QByteArray("{\"kind\": \"drive#fileList\"}") << false << QString();
+        QTest::newRow("item without id")
+            << QByteArray("{\"files\": [{\"name\": \"Kilapo\"}]}") << false << QString();
+        QTest::newRow("not JSON") << QByteArray("<html>ok</html>") << false << QString();
+    }
+
+    void searchAnswers() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, id);
+        Fixture f;
+        f.drive.setScript(
+            onRequest("GET", Answer::text(200, body, "application/json; charset=UTF-8")));
+        const auto found = await(f.client.findRootFolder(QStringLiteral("Kilapo"), token));
+        if (!succeeds) {
+            QCOMPARE(found, tl::unexpected(DriveError::of(Code::invalidResponse)));
+            return;
+        }
+        QVERIFY(found.has_value());
+        QCOMPARE(*found, id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+    }
+
+    // Liveness
+
+    void isLive_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<DriveError>("error");
+        const DriveError none;
+        QTest::newRow("existing folder") << "existing" << true << true << none;
+        QTest::newRow("trashed folder") << "trashed" << true << false << none;
+        QTest::newRow("404") << "unknown" << true << false << none;
+        QTest::newRow("trashed absent") << "noTrashedKey" << true << true << none;
+        QTest::newRow("trashed false") << "trashedFalse" << true << true << none;
+        QTest::newRow("403 is thrown")
+            << "forbidden" << false << false
+            << DriveError::rejected(403, QStringLiteral("The user does not have access."));
+        QTest::newRow("undecodable")
+            << "notJson" << false << false << DriveError::of(Code::invalidResponse);
+    }
+
+    void isLive() {
+        QFETCH(QString, setup);
+        QFETCH(bool, succeeds);
+        QFETCH(bool, live);
+        QFETCH(DriveError, error);
+        Fixture f;
+        QString id = QStringLiteral("folder-404");
+        if (setup == QLatin1String("existing"))
+            id = f.drive.addFolder(QStringLiteral("Kilapo"));
+        else if (setup == QLatin1String("trashed"))
+            id = f.drive.addFolder(QStringLiteral("Kilapo"), QStringLiteral("root"), true);
+        else if (setup == QLatin1String("noTrashedKey"))
+            f.drive.setScript(onRequest("GET", Answer::json(200, {{"id", id}})));
+        else if (setup == QLatin1String("trashedFalse"))
+            f.drive.setScript(
+                onRequest("GET", Answer::json(200, {{"id", id}, {"trashed", false}})));
+        else if (setup == QLatin1String("forbidden"))
+            f.drive.setScript(onRequest(
+                "GET", Answer::error(403, QStringLiteral("The user does not have access."))));
+        else if (setup == QLatin1String("notJson"))
+            f.drive.setScript(onRequest("GET", Answer::text(200, "id=1")));
+
+        const auto result = await(f.client.isLive(id, token));
+        if (succeeds) {
+            QVERIFY(result.has_value());
+            QCOMPARE(*result, live);
+        } else {
+            QCOMPARE(result, tl::unexpected(error));
+        }
+        const auto request = f.drive.requests().first();
+        QCOMPARE(request.path, QStringLiteral("/drive/v3/files/") + id);
+        QCOMPARE(request.queryNames(), QStringList(QStringLiteral("fields")));
+        QCOMPARE(request.queryValue(QStringLiteral("fields")), QStringLiteral("id,trashed"));
+    }
+
+    void idsAreOneEncodedPathSegment() {
+        Fixture f;
+        const auto result = await(f.client.isLive(QStringLiteral("a/../b?c"), token));
+        QVERIFY(result.has_value());
+        QVERIFY(!*result);
+        const auto request = f.drive.requests().first();
+        QCOMPARE(request.rawPath, QStringLiteral("/drive/v3/files/a%2F..%2Fb%3Fc"));
+        QCOMPARE(request.queryNames(), QStringList(QStringLiteral("fields")));
+    }
+
+    // Folders and sharing
+
+    void createFolder_data() {
+        QTest::addColumn<bool>("withParent");
+        QTest::newRow("inside a parent") << true;
+        QTest::newRow("in My Drive's root") << false;
+    }
+
+    void createFolder() {
+        QFETCH(bool, withParent);
+        Fixture f;
+        const QString parent = f.drive.addFolder(QStringLiteral("Kilapo"));
+        const QString name = QStringLiteral("Ayu - 09:05 07-03-2026");
+        const auto created = await(f.client.createFolder(
+            name, withParent ? std::optional<QString>(parent) : std::nullopt, token));
+        QVERIFY(created.has_value());
+
+        const auto request = f.drive.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QStringLiteral("/drive/v3/files"));
+        QCOMPARE(request.queryNames(), QStringList(QStringLiteral("fields")));
+        QCOMPARE(request.queryValue(QStringLiteral("fields")), QStringLiteral("id"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
+        QCOMPARE(request.header("Authorization"), "Bearer " + token.toUtf8());
+        QJsonObject expected{{"name", name}, {"mimeType", folderMime}};
+        if (withParent)
+            expected.insert("parents", QJsonArray{parent});
+        QCOMPARE(request.json(), expected);
+        QVERIFY(!request.body.contains('\n'));
+
+        const auto item = f.drive.item(*created);
+        QVERIFY(item.has_value());
+        QCOMPARE(item->name, name);
+        QVERIFY(item->isFolder());
+        QCOMPARE(item->parents, QStringList(withParent ? parent : QStringLiteral("root")));
+    }
+
+    void createFolderNeedsAnId() {
+        Fixture f;
+        f.drive.setScript(onRequest("POST", Answer::json(200, {{"name", "x"}})));
+        const auto created = await(f.client.createFolder(QStringLiteral("x"), std::nullopt, token));
+        QCOMPARE(created, tl::unexpected(DriveError::of(Code::invalidResponse)));
+    }
+
+    void shareWithAnyone() {
+        Fixture f;
+        const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
+        const auto shared = await(f.client.shareWithAnyone(folder, token));
+        QVERIFY(shared.has_value());
+        const auto request = f.drive.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QStringLiteral("/drive/v3/files/%1/permissions").arg(folder));
+        QVERIFY(request.query.isEmpty());
+        QCOMPARE(request.json(), QJsonObject({{"role", "reader"}, {"type", "anyone"}}));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
+        QCOMPARE(f.drive.item(folder)->permissions,
+                 QList<FakeDriveServer::Permission>(
+                     {{QStringLiteral("reader"), QStringLiteral("anyone")}}));
+
+        const auto missing = await(f.client.shareWithAnyone(QStringLiteral("folder-99"), token));
+        QCOMPARE(missing, tl::unexpected(DriveError::rejected(
+                              404, QStringLiteral("File not found: folder-99."))));
+    }
+
+    // Failures common to every request
+
+    void failures_data() {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<DriveError>("error");
+        QTest::newRow("502 HTML page") << Answer::html(502, "<html><body>Bad Gateway</body></html>")
+                                       << DriveError::rejected(502, std::nullopt);
+        QTest::newRow("403 with Drive's message")
+            << Answer::error(403, QStringLiteral("Rate limit exceeded"))
+            << DriveError::rejected(403, QStringLiteral("Rate limit exceeded"));
+        QTest::newRow("500 error body without message")
+            << Answer::json(500, {{"error", QJsonObject{{"code", 500}}}})
+            << DriveError::rejected(500, std::nullopt);
+        QTest::newRow("OAuth-style error text") << Answer::json(401, {{"error", "invalid_token"}})
+                                                << DriveError::rejected(401, std::nullopt);
+        QTest::newRow("connection cut") << Answer::cut() << DriveError::of(Code::offline);
+        QTest::newRow("too slow") << Answer::slow(3s) << DriveError::of(Code::offline);
+    }
+
+    void failures() {
+        QFETCH(Answer, answer);
+        QFETCH(DriveError, error);
+        Fixture f(GoogleDriveClient::Timeouts{300ms, 60s});
+        f.drive.setScript([answer](const FakeDriveServer::Request &) { return answer; });
+        const auto result = await(f.client.findRootFolder(QStringLiteral("Kilapo"), token));
+        QCOMPARE(result, tl::unexpected(error));
+    }
+
+    void nobodyListening() {
+        GoogleDriveClient client(
+            {FakeBackendServer::closedPortUrl(), FakeBackendServer::closedPortUrl()}, {});
+        const auto result = await(client.createFolder(QStringLiteral("x"), std::nullopt, token));
+        QCOMPARE(result, tl::unexpected(DriveError::of(Code::offline)));
+    }
+
+    // Uploads
+
+    void upload_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("mimeType");
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("photo") << "photo-1.jpg"
+                               << "image/jpeg" << qsizetype(70'000);
+        QTest::newRow("video") << "slideshow.mp4"
+                               << "video/mp4" << qsizetype(3'000'000);
+        QTest::newRow("empty file") << "photo-2.jpg"
+                                    << "image/jpeg" << qsizetype(0);
+    }
+
+    void upload() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, mimeType);
+        QFETCH(qsizetype, size);
+        Fixture f;
+        const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
+        const QByteArray bytes = randomBytes(size);
+        const QString path = f.writeFile(QStringLiteral("local-") + fileName, bytes);
+
+        const auto link = await(f.client.upload(path, fileName, mimeType, folder, token));
+        QVERIFY2(link.has_value(), qPrintable(link ? QString() : link.error().message()));
+
+        const auto children = f.drive.childrenOf(folder);
+        QCOMPARE(children.size(), 1);
+        QCOMPARE(children.first().name, fileName);
+        QCOMPARE(children.first().mimeType, mimeType);
+        QVERIFY(children.first().content == bytes);
+        QCOMPARE(*link, std::optional<QString>(
+                            QStringLiteral("https://drive.google.com/file/d/%1/view?usp=drivesdk")
+                                .arg(children.first().id)));
+
+        QCOMPARE(f.drive.requestCount(), 2);
+        const auto start = f.drive.requests().at(0);
+        QCOMPARE(start.method, QByteArray("POST"));
+        QCOMPARE(start.path, QStringLiteral("/upload/drive/v3/files"));
+        QCOMPARE(start.queryNames(),
+                 QStringList({QStringLiteral("uploadType"), QStringLiteral("fields")}));
+        QCOMPARE(start.queryValue(QStringLiteral("uploadType")), QStringLiteral("resumable"));
+        QCOMPARE(start.queryValue(QStringLiteral("fields")), QStringLiteral("id,webViewLink"));
+        QCOMPARE(start.header("Authorization"), "Bearer " + token.toUtf8());
+        QCOMPARE(start.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
+        QCOMPARE(start.header("X-Upload-Content-Type"), mimeType.toUtf8());
+        QCOMPARE(start.header("X-Upload-Content-Length"), QByteArray::number(size));
+        QCOMPARE(start.json(), QJsonObject({{"name", fileName}, {"parents", QJsonArray{folder}}}));
+        // The four headers go out in this order, whatever Qt adds around them.
+        QList<QByteArray> ours;
+        for (const QByteArray &name : start.headerNames()) {
+            for (const char *wanted : {"Authorization", "Content-Type", "X-Upload-Content-Type",
+                                       "X-Upload-Content-Length"}) {
+                if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                    ours.append(QByteArray(wanted));
+            }
+        }
+        QCOMPARE(ours, QList<QByteArray>({"Authorization", "Content-Type", "X-Upload-Content-Type",
+                                          "X-Upload-Content-Length"}));
+
+        const auto put = f.drive.requests().at(1);
+        QVERIFY(put.onUploadPort);
+        QCOMPARE(put.method, QByteArray("PUT"));
+        QVERIFY(!put.hasHeader("Authorization"));
+        QCOMPARE(put.header("Content-Type"), mimeType.toUtf8());
+        QVERIFY(put.body == bytes);
+    }
+
+    void uploadOfAMissingFileSendsNothing_data() {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("no such file") << false;
+        QTest::newRow("a folder") << true;
+    }
+
+    void uploadOfAMissingFileSendsNothing() {
+        QFETCH(bool, directory);
+        Fixture f;
+        const QString path = directory ? f.dir.path() : f.dir.filePath(QStringLiteral("gone.jpg"));
+        const auto link =
+            await(f.client.upload(path, QStringLiteral("gone.jpg"), QStringLiteral("image/jpeg"),
+                                  f.drive.addFolder(QStringLiteral("Ayu")), token));
+        QCOMPARE(link, tl::unexpected(DriveError::of(Code::missingFile)));
+        QTest::qWait(50);
+        QCOMPARE(f.drive.requestCount(), 0);
+    }
+
+    void unusableUploadAddressSendsNoPut_data() {
+        QTest::addColumn<QByteArray>("location"); // empty: no Location header
+        QTest::newRow("no Location") << QByteArray();
+        QTest::newRow("not a URL") << QByteArray("http://[::1");
+        QTest::newRow("relative") << QByteArray("/upload/drive/v3/files?upload_id=1");
+        QTest::newRow("a local file") << QByteArray("file:///tmp/kilapo-overwritten");
+    }
+
+    void unusableUploadAddressSendsNoPut() {
+        QFETCH(QByteArray, location);
+        Fixture f;
+        const QString target = QStringLiteral("/tmp/kilapo-overwritten");
+        QFile::remove(target);
+        Answer started = Answer::text(200, {});
+        if (!location.isEmpty())
+            started = started.withHeader("Location", location);
+        f.drive.setScript(onRequest("POST", started));
+        const QString path = f.writeFile(QStringLiteral("photo-1.jpg"), "jpeg bytes");
+        const auto link =
+            await(f.client.upload(path, QStringLiteral("photo-1.jpg"), QStringLiteral("image/jpeg"),
+                                  f.drive.addFolder(QStringLiteral("Ayu")), token));
+        QCOMPARE(link, tl::unexpected(DriveError::of(Code::invalidResponse)));
+        QTest::qWait(100);
+        QCOMPARE(f.drive.requestCount(), 1);
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void finalAnswer_data() {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("link"); // empty: none
+        QTest::addColumn<DriveError>("error");
+        const DriveError none;
+        QTest::newRow("not JSON") << Answer::text(200, "Uploaded.") << true << QString() << none;
+        QTest::newRow("no webViewLink")
+            << Answer::json(200, {{"id", "file-1"}}) << true << QString() << none;
+        QTest::newRow("with webViewLink")
+            << Answer::json(201, {{"id", "file-1"}, {"webViewLink", "https://drive/x"}}) << true
+            << QStringLiteral("https://drive/x") << none;
+        QTest::newRow("500") << Answer::error(500, QStringLiteral("Backend Error")) << false
+                             << QString()
+                             << DriveError::rejected(500, QStringLiteral("Backend Error"));
+        QTest::newRow("cut mid-body")
+            << Answer::cut() << false << QString() << DriveError::of(Code::offline);
+    }
+
+    void finalAnswer() {
+        QFETCH(Answer, answer);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, link);
+        QFETCH(DriveError, error);
+        Fixture f;
+        f.drive.setScript(onRequest("PUT", answer, true));
+        const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
+        const QString path = f.writeFile(QStringLiteral("clip.mp4"), randomBytes(600'000));
+        const auto result = await(f.client.upload(path, QStringLiteral("live-photo-1.mp4"),
+                                                  QStringLiteral("video/mp4"), folder, token));
+        if (!succeeds) {
+            QCOMPARE(result, tl::unexpected(error));
+            QVERIFY(f.drive.childrenOf(folder).isEmpty());
+            return;
+        }
+        QVERIFY(result.has_value());
+        QCOMPARE(*result, link.isEmpty() ? std::nullopt : std::optional<QString>(link));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGoogleDriveClient)
+#include "tst_GoogleDriveClient.moc"
