@@ -15,7 +15,7 @@ Rectangle {
     height: implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: "Sisa waktu sesi"
-    Accessible.description: PixelRules.timerSpokenValue(seconds)
+    Accessible.description: PixelSessionTimerRules.spokenValue(seconds)
 
     Row {
         id: row
@@ -35,7 +35,7 @@ Rectangle {
         KilapoText {
             objectName: "time"
             anchors.verticalCenter: parent.verticalCenter
-            text: PixelRules.timerText(root.seconds)
+            text: PixelSessionTimerRules.text(root.seconds)
             family: "pixel"
             scale: "paragraphLarge"
             weight: "regular"
