@@ -96,5 +96,9 @@ Item {
             FlatTextField { objectName: "fieldSecret"; width: 300; title: "Admin password"; text: "kilapo-2024"; isSecure: true; helper: "At least 8 characters." }
         }
         FlatTextField { objectName: "fieldRevealed"; width: 300; title: "Revealed password"; text: "kilapo-2024"; isSecure: true; isRevealed: true }
+
+        GalleryCaption { text: "FlatErrorMessage: one line, and one wrapping over two" }
+        FlatErrorMessage { objectName: "errorMessage"; width: 620; text: "The booth could not reach the server." }
+        FlatErrorMessage { objectName: "errorMessageLong"; width: 300; text: "The admin password is wrong. Try again, or ask whoever set up this booth." }
     }
 }
