@@ -32,7 +32,8 @@ Rectangle {
             Accessible.ignored: true
         }
 
-        KilapoText {
+        // Equal-width digits, so the badge keeps its width as the seconds tick.
+        MonospacedDigitsText {
             objectName: "time"
             anchors.verticalCenter: parent.verticalCenter
             text: PixelSessionTimerRules.text(root.seconds)
