@@ -2,21 +2,20 @@
 
 #include "BuildConfig.h"
 #include "Platform/FprintdBiometry.h"
-#include "Services/Camera/FrontCamera.h"
 #include "Services/Backend/KilapoAPIClient.h"
+#include "Services/Camera/FrontCamera.h"
 
 AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> keychain,
                            std::unique_ptr<KilapoAPI> api, std::unique_ptr<PhotoCamera> camera,
                            std::shared_ptr<Biometry> biometry, QObject *parent)
     : QObject(parent), m_database(std::move(database)), m_keychain(std::move(keychain)),
-      m_api(std::move(api)), m_credentials(std::make_unique<BackendCredentialsStore>())
-{
-    const auto &writer = m_database.writer();
-    m_settings = std::make_unique<SettingsRepository>(writer);
-    m_sessions = std::make_unique<SessionRepository>(writer);
-    m_sessionConfigs = std::make_unique<SessionConfigRepository>(writer);
-    m_categories = std::make_unique<CategoryRepository>(writer);
-    m_frames = std::make_unique<FrameRepository>(writer);
+      m_api(std::move(api)), m_credentials(std::make_unique<BackendCredentialsStore>()) {
+    const auto &pool = m_database.pool();
+    m_settings = std::make_unique<SettingsRepository>(pool);
+    m_sessions = std::make_unique<SessionRepository>(pool);
+    m_sessionConfigs = std::make_unique<SessionConfigRepository>(pool);
+    m_categories = std::make_unique<CategoryRepository>(pool);
+    m_frames = std::make_unique<FrameRepository>(pool);
     m_files = std::make_unique<FileStore>();
     m_serverStatus = std::make_unique<ServerStatusService>(*m_api, *m_credentials);
     m_googleDrive = std::make_unique<GoogleDriveAuthService>(m_keychain);
@@ -36,7 +35,6 @@ AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> 
 
 AppContainer::~AppContainer() = default;
 
-std::unique_ptr<KilapoAPI> AppContainer::makeAPI()
-{
+std::unique_ptr<KilapoAPI> AppContainer::makeAPI() {
     return std::make_unique<KilapoAPIClient>(QUrl(QString::fromUtf8(BuildConfig::backendBaseUrl)));
 }

@@ -2,6 +2,7 @@
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "support/FakeGoogleOAuth.h"
 #include "support/RawSecrets.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -95,11 +96,7 @@ class TestGoogleDriveAuthService : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
-                  "scripts/test.");
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     // Sign-in request
 
@@ -206,7 +203,7 @@ private Q_SLOTS:
         const auto exchanges = f.google.requestsTo(tokenPath);
         QCOMPARE(exchanges.size(), 1);
         const FakeGoogleOAuth::Request &exchange = exchanges.first();
-        QCOMPARE(exchange.contentType, QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(exchange.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
         const QUrl opened = browser.openedUrls().first();
         const QString verifier = exchange.formValue(QStringLiteral("code_verifier"));
         QCOMPARE(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
@@ -229,7 +226,7 @@ private Q_SLOTS:
 
         const auto userInfo = f.google.requestsTo(userInfoPath);
         QCOMPARE(userInfo.size(), 1);
-        QCOMPARE(userInfo.first().authorization, QByteArray("Bearer access-1"));
+        QCOMPARE(userInfo.first().header("Authorization"), QByteArray("Bearer access-1"));
 
         const GoogleDriveAccount account = f.service->account().value();
         QCOMPARE(account.email, QStringLiteral("staff@example.com"));
@@ -690,7 +687,8 @@ private Q_SLOTS:
         QVERIFY(!f.storedItem());
         const auto revokes = f.google.requestsTo(revokePath);
         QCOMPARE(revokes.size(), 1);
-        QCOMPARE(revokes.first().contentType, QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(revokes.first().header("Content-Type"),
+                 QByteArray("application/x-www-form-urlencoded"));
         QCOMPARE(revokes.first().form(),
                  (QList<QPair<QString, QString>>{
                      {QStringLiteral("token"), QStringLiteral("refresh-1")}}));

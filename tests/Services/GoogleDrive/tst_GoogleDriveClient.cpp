@@ -51,11 +51,11 @@ QByteArray randomBytes(qsizetype size) {
     return bytes;
 }
 
-// A scripted answer for the first request of that method, Drive's own for the rest.
-FakeDriveServer::Script onRequest(const QByteArray &method, std::optional<Answer> answer,
-                                  bool uploadPort = false) {
-    return [method, answer, uploadPort](const FakeDriveServer::Request &request) {
-        if (request.method == method && request.onUploadPort == uploadPort)
+// A scripted answer for the requests of that method, Drive's own for the rest. The method
+// tells the ports apart: only an upload session's PUT goes to the upload port.
+FakeDriveServer::Script onRequest(const QByteArray &method, std::optional<Answer> answer) {
+    return [method, answer](const FakeDriveServer::Request &request) {
+        if (request.method == method)
             return answer;
         return std::optional<Answer>();
     };
@@ -391,7 +391,7 @@ private Q_SLOTS:
                                           "X-Upload-Content-Length"}));
 
         const auto put = f.drive.requests().at(1);
-        QVERIFY(put.onUploadPort);
+        QVERIFY(f.drive.isUploadRequest(put));
         QCOMPARE(put.method, QByteArray("PUT"));
         QVERIFY(!put.hasHeader("Authorization"));
         QCOMPARE(put.header("Content-Type"), mimeType.toUtf8());
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QFETCH(QString, link);
         QFETCH(DriveError, error);
         Fixture f;
-        f.drive.setScript(onRequest("PUT", answer, true));
+        f.drive.setScript(onRequest("PUT", answer));
         const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
         const QString path = f.writeFile(QStringLiteral("clip.mp4"), randomBytes(600'000));
         const auto result = await(f.client.upload(path, QStringLiteral("live-photo-1.mp4"),
