@@ -166,6 +166,21 @@ private Q_SLOTS:
         QCOMPARE(*found, id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     }
 
+    // The access token goes with every request: one sent on to another server takes it
+    // nowhere.
+    void redirectToAnotherServerSendsItNothing() {
+        Fixture f;
+        FakeDriveServer elsewhere;
+        const QUrl target(elsewhere.endpoints().drive.toString() + QStringLiteral("/files"));
+        f.drive.setScript(
+            onRequest("GET", Answer::text(307, {}).withHeader("Location", target.toEncoded())));
+        const auto found = await(f.client.findRootFolder(QStringLiteral("Kilapo"), token));
+        QCOMPARE(found, tl::unexpected(DriveError::of(Code::offline)));
+        QCOMPARE(f.drive.requestCount(), 1);
+        QTest::qWait(100);
+        QCOMPARE(elsewhere.requestCount(), 0);
+    }
+
     // Liveness
 
     void isLive_data() {
