@@ -1,5 +1,6 @@
 import QtQuick
 import QtMultimedia
+import Kilapo.Features.Capture
 
 // The camera's live picture, filling the view's whole box with its proportions kept: what
 // overflows is cut off equally on both sides. It only shows the picture; starting, stopping
