@@ -19,6 +19,43 @@ QCoro::Task<> finishReviewOnTimeOut(QPointer<SessionFlowStore> store) {
     co_await std::move(finishing);
 }
 
+// The writes of the session's row, one per step, made here rather than in the coroutines
+// (GCC 12 mishandles capturing lambdas inside coroutine bodies). Each gets the repository
+// and the id of the session it was started for.
+using RowWrite =
+    std::function<QCoro::Task<DbResult<void>>(const SessionRepository &, const QString &)>;
+
+RowWrite paymentRow(SessionState paying, qint64 basePaid, bool skipped) {
+    return [paying, basePaid, skipped](const SessionRepository &sessions, const QString &) {
+        return sessions.createOnPayment(paying.id, paying.name, paying.email, *paying.sessionConfig,
+                                        basePaid, skipped, QDateTime::currentDateTimeUtc());
+    };
+}
+
+RowWrite frameRow(QString frameId, QString frameName) {
+    return [frameId, frameName](const SessionRepository &sessions, const QString &sessionId) {
+        return sessions.setFrame(sessionId, frameId, frameName);
+    };
+}
+
+RowWrite filterRow(QString filterId, bool mirrored) {
+    return [filterId, mirrored](const SessionRepository &sessions, const QString &sessionId) {
+        return sessions.setFilter(sessionId, filterId, mirrored);
+    };
+}
+
+RowWrite extraPrintRow(qint64 count, qint64 paid) {
+    return [count, paid](const SessionRepository &sessions, const QString &sessionId) {
+        return sessions.addExtraPrint(sessionId, count, paid);
+    };
+}
+
+RowWrite ratingRow(qint64 rating) {
+    return [rating](const SessionRepository &sessions, const QString &sessionId) {
+        return sessions.complete(sessionId, rating, QDateTime::currentDateTimeUtc());
+    };
+}
+
 } // namespace
 
 SessionFlowStore::SessionFlowStore(const SessionRepository *sessions,
@@ -103,10 +140,7 @@ QCoro::Task<DbResult<void>> SessionFlowStore::completePayment(std::optional<QStr
     const SessionState paying = *m_state;
     const SessionConfigSnapshot config = *paying.sessionConfig;
     const qint64 basePaid = skipped ? 0 : amount;
-    auto writing = writeRow([&](const SessionRepository &sessions, const QString &) {
-        return sessions.createOnPayment(paying.id, paying.name, paying.email, config, basePaid,
-                                        skipped, QDateTime::currentDateTimeUtc());
-    });
+    auto writing = writeRow(paymentRow(paying, basePaid, skipped));
     const auto written = co_await std::move(writing);
     if (!written)
         co_return tl::unexpected(written.error());
@@ -129,9 +163,7 @@ QCoro::Task<DbResult<void>> SessionFlowStore::completePayment(std::optional<QStr
 QCoro::Task<DbResult<void>> SessionFlowStore::selectFrame(QString id, QString name) {
     if (!m_state || !isAt(SessionStep::frame) || m_isTimeUp)
         co_return {};
-    auto writing = writeRow([&](const SessionRepository &sessions, const QString &sessionId) {
-        return sessions.setFrame(sessionId, id, name);
-    });
+    auto writing = writeRow(frameRow(id, name));
     const auto written = co_await std::move(writing);
     if (!written)
         co_return tl::unexpected(written.error());
@@ -188,9 +220,7 @@ QCoro::Task<DbResult<void>> SessionFlowStore::finishReview() {
         co_return {};
     const QString filterId = PhotoFilter::with(m_state->filterId).id;
     const bool mirrored = m_state->mirrored;
-    auto writing = writeRow([&](const SessionRepository &sessions, const QString &sessionId) {
-        return sessions.setFilter(sessionId, filterId, mirrored);
-    });
+    auto writing = writeRow(filterRow(filterId, mirrored));
     const auto written = co_await std::move(writing);
     if (!written)
         co_return tl::unexpected(written.error());
@@ -266,9 +296,7 @@ void SessionFlowStore::cancelExtraPayment() {
 QCoro::Task<DbResult<void>> SessionFlowStore::submitRating(qint64 rating) {
     if (!m_state || !isAt(SessionStep::rating))
         co_return {};
-    auto writing = writeRow([&](const SessionRepository &sessions, const QString &sessionId) {
-        return sessions.complete(sessionId, rating, QDateTime::currentDateTimeUtc());
-    });
+    auto writing = writeRow(ratingRow(rating));
     const auto written = co_await std::move(writing);
     if (!written)
         co_return tl::unexpected(written.error());
@@ -320,9 +348,7 @@ void SessionFlowStore::backToResult() {
 QCoro::Task<DbResult<void>> SessionFlowStore::addExtraPrint(qint64 count, qint64 paid) {
     if (!m_state)
         co_return {};
-    auto writing = writeRow([&](const SessionRepository &sessions, const QString &sessionId) {
-        return sessions.addExtraPrint(sessionId, count, paid);
-    });
+    auto writing = writeRow(extraPrintRow(count, paid));
     const auto written = co_await std::move(writing);
     if (!written)
         co_return tl::unexpected(written.error());
