@@ -2,14 +2,45 @@
 
 #include "BuildConfig.h"
 #include "Platform/FprintdBiometry.h"
+#include "Platform/SteadyClock.h"
+#include "Platform/SystemBrowserWebAuthenticationSession.h"
 #include "Services/Backend/KilapoAPIClient.h"
 #include "Services/Camera/FrontCamera.h"
 
-AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> keychain,
-                           std::unique_ptr<KilapoAPI> api, std::unique_ptr<PhotoCamera> camera,
-                           std::shared_ptr<Biometry> biometry, QObject *parent)
-    : QObject(parent), m_database(std::move(database)), m_keychain(std::move(keychain)),
-      m_api(std::move(api)), m_credentials(std::make_unique<BackendCredentialsStore>()) {
+namespace {
+
+// A coroutine of its own, not a capturing lambda: the sleeping frame must own what it uses.
+QCoro::Task<void> sleepOn(std::shared_ptr<MonotonicClock> clock, QPointer<QObject> context,
+                          std::chrono::milliseconds duration) {
+    if (!context)
+        co_return;
+    auto sleep = clock->sleepUntil(clock->now() + duration, context.data());
+    co_await std::move(sleep);
+}
+
+// The upload queue's pauses on the container's clock, ended when the container goes.
+DriveUploadService::Options uploadOptions(const AppEnvironment &environment,
+                                          std::shared_ptr<MonotonicClock> clock, QObject *context) {
+    DriveUploadService::Options options;
+    options.sweepInterval = environment.uploadSweepInterval;
+    options.endpoints = environment.drive;
+    options.sleeper = [clock = std::move(clock),
+                       context = QPointer<QObject>(context)](std::chrono::milliseconds duration) {
+        return sleepOn(clock, context, duration);
+    };
+    return options;
+}
+
+} // namespace
+
+AppContainer::AppContainer(AppDatabase database, AppEnvironment environment, QObject *parent)
+    : QObject(parent), m_database(std::move(database)),
+      m_keychain(environment.keychain ? std::move(environment.keychain)
+                                      : std::make_shared<KeychainStore>(
+                                            QString::fromUtf8(BuildConfig::bundleIdentifier))),
+      m_clock(environment.clock ? std::move(environment.clock) : std::make_shared<SteadyClock>()),
+      m_api(std::make_unique<KilapoAPIClient>(environment.backendBaseUrl)),
+      m_credentials(std::make_unique<BackendCredentialsStore>()) {
     const auto &pool = m_database.pool();
     m_settings = std::make_unique<SettingsRepository>(pool);
     m_sessions = std::make_unique<SessionRepository>(pool);
@@ -17,24 +48,28 @@ AppContainer::AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> 
     m_categories = std::make_unique<CategoryRepository>(pool);
     m_frames = std::make_unique<FrameRepository>(pool);
     m_files = std::make_unique<FileStore>();
-    m_serverStatus = std::make_unique<ServerStatusService>(*m_api, *m_credentials);
-    m_googleDrive = std::make_unique<GoogleDriveAuthService>(m_keychain);
-    if (!biometry)
-        biometry = std::make_shared<FprintdBiometry>();
+    const std::shared_ptr<MonotonicClock> clock = m_clock;
+    m_serverStatus = std::make_unique<ServerStatusService>(
+        *m_api, *m_credentials, environment.backendBaseUrl.host(),
+        [clock] { return clock->now().time_since_epoch(); });
+    m_googleDrive = std::make_unique<GoogleDriveAuthService>(m_keychain, environment.googleClientId,
+                                                             environment.googleOAuth);
+    auto biometry = environment.biometry ? std::move(environment.biometry)
+                                         : std::make_shared<FprintdBiometry>();
     m_adminAuth = std::make_unique<AdminAuthService>(m_keychain, *m_settings, std::move(biometry));
     m_payments = std::make_unique<PaymentService>(*m_api, *m_credentials);
     m_media = std::make_unique<MediaService>(*m_files, *m_sessions);
-    m_driveUploads = std::make_unique<DriveUploadService>(*m_googleDrive, *m_sessions, *m_files);
+    m_driveUploads = std::make_unique<DriveUploadService>(
+        *m_googleDrive, *m_sessions, *m_files, uploadOptions(environment, m_clock, this));
     m_photoEmail = std::make_unique<PhotoEmailService>(*m_api, *m_credentials);
-    m_sessionFlow = std::make_unique<SessionFlowStore>(m_sessions.get());
-    m_camera = camera ? std::move(camera) : std::make_unique<FrontCamera>();
+    m_sessionFlow = std::make_unique<SessionFlowStore>(m_sessions.get(), m_clock);
+    m_camera = environment.camera ? std::move(environment.camera) : std::make_unique<FrontCamera>();
     m_callbackReceiver = std::make_unique<CallbackUrlReceiver>();
-    m_webAuthentication =
-        std::make_unique<SystemBrowserWebAuthenticationSession>(m_callbackReceiver.get());
+    if (environment.webAuthentication)
+        m_webAuthentication = std::move(environment.webAuthentication);
+    else
+        m_webAuthentication =
+            std::make_unique<SystemBrowserWebAuthenticationSession>(m_callbackReceiver.get());
 }
 
 AppContainer::~AppContainer() = default;
-
-std::unique_ptr<KilapoAPI> AppContainer::makeAPI() {
-    return std::make_unique<KilapoAPIClient>(QUrl(QString::fromUtf8(BuildConfig::backendBaseUrl)));
-}

@@ -1,26 +1,27 @@
 #pragma once
 
+#include "App/AppEnvironment.h"
 #include "Database/AppDatabase.h"
+#include "Features/SessionFlow/SessionFlowStore.h"
+#include "Platform/CallbackUrlReceiver.h"
+#include "Platform/WebAuthenticationSession.h"
 #include "Repositories/CategoryRepository.h"
 #include "Repositories/FrameRepository.h"
 #include "Repositories/SessionConfigRepository.h"
 #include "Repositories/SessionRepository.h"
 #include "Repositories/SettingsRepository.h"
-#include "Platform/CallbackUrlReceiver.h"
-#include "Platform/SystemBrowserWebAuthenticationSession.h"
-#include "Services/Secrets/AdminAuthService.h"
 #include "Services/Backend/BackendCredentialsStore.h"
-#include "Services/GoogleDrive/DriveUploadService.h"
-#include "Services/Storage/FileStore.h"
-#include "Services/GoogleDrive/GoogleDriveAuthService.h"
-#include "Services/Secrets/KeychainStore.h"
 #include "Services/Backend/KilapoAPI.h"
-#include "Services/Media/MediaService.h"
 #include "Services/Backend/PaymentService.h"
-#include "Services/Camera/PhotoCamera.h"
 #include "Services/Backend/PhotoEmailService.h"
-#include "Features/SessionFlow/SessionFlowStore.h"
 #include "Services/Backend/ServerStatusService.h"
+#include "Services/Camera/PhotoCamera.h"
+#include "Services/GoogleDrive/DriveUploadService.h"
+#include "Services/GoogleDrive/GoogleDriveAuthService.h"
+#include "Services/Media/MediaService.h"
+#include "Services/Secrets/AdminAuthService.h"
+#include "Services/Secrets/KeychainStore.h"
+#include "Services/Storage/FileStore.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -45,18 +46,14 @@ class AppContainer : public QObject {
     Q_PROPERTY(WebAuthenticationSession *webAuthentication READ webAuthentication CONSTANT)
 
 public:
-    // `camera` may be null: the front camera is used then. `biometry` may be null: the
-    // machine's fingerprint reader (through fprintd) is used then.
-    AppContainer(AppDatabase database, std::shared_ptr<KeychainStore> keychain,
-                 std::unique_ptr<KilapoAPI> api, std::unique_ptr<PhotoCamera> camera = nullptr,
-                 std::shared_ptr<Biometry> biometry = nullptr, QObject *parent = nullptr);
+    // Everything outside the process comes from `environment`; the default is the booth's.
+    explicit AppContainer(AppDatabase database, AppEnvironment environment = {},
+                          QObject *parent = nullptr);
     ~AppContainer() override;
-
-    // The backend client over its own ephemeral HTTP session, for the build's base URL.
-    [[nodiscard]] static std::unique_ptr<KilapoAPI> makeAPI();
 
     [[nodiscard]] const AppDatabase &database() const { return m_database; }
     [[nodiscard]] const std::shared_ptr<KeychainStore> &keychain() const { return m_keychain; }
+    [[nodiscard]] const std::shared_ptr<MonotonicClock> &clock() const { return m_clock; }
     [[nodiscard]] SettingsRepository &settings() const { return *m_settings; }
     [[nodiscard]] SessionRepository &sessions() const { return *m_sessions; }
     [[nodiscard]] SessionConfigRepository &sessionConfigs() const { return *m_sessionConfigs; }
@@ -75,7 +72,9 @@ public:
     [[nodiscard]] SessionFlowStore *sessionFlow() const { return m_sessionFlow.get(); }
     [[nodiscard]] PhotoCamera *camera() const { return m_camera.get(); }
     // The Google sign-in's browser hand-off, and the local socket its callback arrives on.
-    [[nodiscard]] WebAuthenticationSession *webAuthentication() const { return m_webAuthentication.get(); }
+    [[nodiscard]] WebAuthenticationSession *webAuthentication() const {
+        return m_webAuthentication.get();
+    }
     [[nodiscard]] CallbackUrlReceiver &callbackReceiver() const { return *m_callbackReceiver; }
 
 private:
@@ -83,6 +82,7 @@ private:
     // they hold references to.
     AppDatabase m_database;
     std::shared_ptr<KeychainStore> m_keychain;
+    std::shared_ptr<MonotonicClock> m_clock;
     std::unique_ptr<KilapoAPI> m_api;
     std::unique_ptr<BackendCredentialsStore> m_credentials;
     std::unique_ptr<SettingsRepository> m_settings;
@@ -101,5 +101,5 @@ private:
     std::unique_ptr<SessionFlowStore> m_sessionFlow;
     std::unique_ptr<PhotoCamera> m_camera;
     std::unique_ptr<CallbackUrlReceiver> m_callbackReceiver;
-    std::unique_ptr<SystemBrowserWebAuthenticationSession> m_webAuthentication;
+    std::unique_ptr<WebAuthenticationSession> m_webAuthentication;
 };

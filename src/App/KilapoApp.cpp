@@ -1,24 +1,20 @@
 #include "App/KilapoApp.h"
 
-#include "BuildConfig.h"
 #include "Platform/UrlSchemeRegistration.h"
 
 #include <QCoreApplication>
 
-KilapoApp::KilapoApp()
-{
+KilapoApp::KilapoApp() {
     auto database = AppDatabase::openOnDisk();
     if (!database) {
         // Nothing else is built: no backend client, no secret store, no camera.
         m_container = database.error();
         return;
     }
-    auto api = AppContainer::makeAPI();
-    auto keychain = std::make_shared<KeychainStore>(QString::fromUtf8(BuildConfig::bundleIdentifier));
-    auto container = std::make_unique<AppContainer>(std::move(*database), keychain, std::move(api));
+    auto container = std::make_unique<AppContainer>(std::move(*database));
     // The backend identity and the Drive account arrive a moment later; services refuse to
     // call out until then.
-    container->credentials()->load(keychain);
+    container->credentials()->load(container->keychain());
     container->googleDrive()->load();
     container->callbackReceiver().listen();
     if (const auto scheme =
@@ -27,14 +23,12 @@ KilapoApp::KilapoApp()
     m_container = std::move(container);
 }
 
-AppContainer *KilapoApp::container() const
-{
+AppContainer *KilapoApp::container() const {
     const auto *built = std::get_if<std::unique_ptr<AppContainer>>(&m_container);
     return built ? built->get() : nullptr;
 }
 
-QString KilapoApp::errorMessage() const
-{
+QString KilapoApp::errorMessage() const {
     const auto *error = std::get_if<DatabaseError>(&m_container);
     return error ? error->message : QString();
 }

@@ -24,7 +24,7 @@ Item {
     PhaseLayer {
         objectName: "loadingPhase"
         anchors.fill: parent
-        shown: model.phaseName === "loading"
+        shown: model.phase === RootViewModel.Loading
         content: Rectangle {
             objectName: "loadingSurface"
             color: KilapoColor.surfaceRaised
@@ -34,7 +34,7 @@ Item {
     PhaseLayer {
         objectName: "setupPhase"
         anchors.fill: parent
-        shown: model.phaseName === "setup"
+        shown: model.phase === RootViewModel.Setup
         content: PlaceholderScreen {
             objectName: "setupPlaceholder"
             title: "Setup wizard"
@@ -44,7 +44,7 @@ Item {
     PhaseLayer {
         objectName: "readyPhase"
         anchors.fill: parent
-        shown: model.phaseName === "ready"
+        shown: model.phase === RootViewModel.Ready
         content: Item {
             PlaceholderScreen {
                 objectName: "customerFlowPlaceholder"

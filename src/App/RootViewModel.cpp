@@ -2,16 +2,14 @@
 
 RootViewModel::RootViewModel(QObject *parent) : QObject(parent) {}
 
-void RootViewModel::setContainer(AppContainer *container)
-{
+void RootViewModel::setContainer(AppContainer *container) {
     if (m_container == container)
         return;
     m_container = container;
     Q_EMIT containerChanged();
 }
 
-void RootViewModel::setScenePhase(ScenePhase *scenePhase)
-{
+void RootViewModel::setScenePhase(ScenePhase *scenePhase) {
     if (m_scenePhase == scenePhase)
         return;
     if (m_scenePhase)
@@ -24,101 +22,77 @@ void RootViewModel::setScenePhase(ScenePhase *scenePhase)
     Q_EMIT scenePhaseChanged();
 }
 
-RootViewModel::Phase RootViewModel::phase() const
-{
+RootViewModel::Phase RootViewModel::phase() const {
     if (!m_setupCompleted)
-        return Phase::loading;
-    return *m_setupCompleted ? Phase::ready : Phase::setup;
+        return Phase::Loading;
+    return *m_setupCompleted ? Phase::Ready : Phase::Setup;
 }
 
-QString RootViewModel::phaseName() const
-{
-    switch (phase()) {
-    case Phase::loading:
-        return QStringLiteral("loading");
-    case Phase::setup:
-        return QStringLiteral("setup");
-    case Phase::ready:
-        return QStringLiteral("ready");
-    }
-    return {};
-}
-
-void RootViewModel::launch()
-{
+void RootViewModel::launch() {
     if (m_launched || !m_container)
         return;
     m_launched = true;
     runLaunch();
 }
 
-QCoro::Task<> RootViewModel::runLaunch()
-{
+QCoro::Task<> RootViewModel::runLaunch() {
     QPointer<RootViewModel> self(this);
     QPointer<AppContainer> container(m_container);
     // The admin service learns whether a password is stored before anything is shown.
     co_await container->adminAuth()->load();
     if (!self || !container)
         co_return;
-    auto completed = co_await m_container->settings().boolValue(SettingsRepository::Key::setupCompleted);
+    auto completed =
+        co_await m_container->settings().boolValue(SettingsRepository::Key::setupCompleted);
     if (!self)
         co_return;
     // A read that fails counts as setup not completed: the wizard is the safe side.
     setSetupCompleted(completed.value_or(false));
 }
 
-void RootViewModel::setSetupCompleted(bool completed)
-{
+void RootViewModel::setSetupCompleted(bool completed) {
     const Phase before = phase();
     m_setupCompleted = completed;
     if (phase() != before)
         Q_EMIT phaseChanged();
 }
 
-void RootViewModel::openGuard()
-{
+void RootViewModel::openGuard() {
     setShowsGuard(true);
 }
 
-void RootViewModel::unlock()
-{
+void RootViewModel::unlock() {
     setShowsGuard(false);
     setShowsAdmin(true);
 }
 
-void RootViewModel::cancelGuard()
-{
+void RootViewModel::cancelGuard() {
     setShowsGuard(false);
 }
 
-void RootViewModel::exitAdmin()
-{
+void RootViewModel::exitAdmin() {
     setShowsAdmin(false);
 }
 
-void RootViewModel::finishSetup()
-{
+void RootViewModel::finishSetup() {
     setSetupCompleted(true);
 }
 
-void RootViewModel::setShowsGuard(bool shows)
-{
+void RootViewModel::setShowsGuard(bool shows) {
     if (m_showsGuard == shows)
         return;
     m_showsGuard = shows;
     Q_EMIT showsGuardChanged();
 }
 
-void RootViewModel::setShowsAdmin(bool shows)
-{
+void RootViewModel::setShowsAdmin(bool shows) {
     if (m_showsAdmin == shows)
         return;
     m_showsAdmin = shows;
     Q_EMIT showsAdminChanged();
 }
 
-void RootViewModel::handleScenePhase(ScenePhase::Phase phase)
-{
+void RootViewModel::handleScenePhase(ScenePhase::Phase phase) {
     if (!m_container)
         return;
     // Becoming active again restarts the sweep (safe to repeat); the background ends it.

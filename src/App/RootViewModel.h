@@ -17,12 +17,12 @@ class RootViewModel : public QObject {
     Q_PROPERTY(AppContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(ScenePhase *scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
-    Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(bool showsGuard READ showsGuard NOTIFY showsGuardChanged)
     Q_PROPERTY(bool showsAdmin READ showsAdmin NOTIFY showsAdminChanged)
 
 public:
-    enum class Phase { loading, setup, ready };
+    // Capitalised: QML reads no lower-case enum keys.
+    enum class Phase { Loading, Setup, Ready };
     Q_ENUM(Phase)
 
     explicit RootViewModel(QObject *parent = nullptr);
@@ -33,8 +33,6 @@ public:
     void setScenePhase(ScenePhase *scenePhase);
 
     [[nodiscard]] Phase phase() const;
-    // "loading", "setup" or "ready", for views.
-    [[nodiscard]] QString phaseName() const;
     [[nodiscard]] bool showsGuard() const { return m_showsGuard; }
     [[nodiscard]] bool showsAdmin() const { return m_showsAdmin; }
 

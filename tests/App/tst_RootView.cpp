@@ -1,7 +1,7 @@
 #include "App/AppContainer.h"
 #include "App/RootViewModel.h"
 #include "Platform/ScenePhase.h"
-#include "Services/Backend/KilapoAPIClient.h"
+#include "support/ObjectNames.h"
 #include "support/QuickScene.h"
 #include "support/TestDatabase.h"
 
@@ -16,11 +16,20 @@ import Kilapo.App
 RootView {}
 )QML";
 
-std::unique_ptr<AppContainer> makeContainer(const TestDatabase &db)
-{
-    return std::make_unique<AppContainer>(
-        db.database(), std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test")),
-        std::make_unique<KilapoAPIClient>(QUrl(QStringLiteral("http://127.0.0.1:9"))));
+namespace Names = ObjectNames::App;
+
+// The booth's environment, with the backend where nothing answers and a secret store service
+// of the tests' own.
+AppEnvironment testEnvironment() {
+    AppEnvironment environment;
+    environment.backendBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    environment.keychain =
+        std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test"));
+    return environment;
+}
+
+std::unique_ptr<AppContainer> makeContainer(const TestDatabase &db) {
+    return std::make_unique<AppContainer>(db.database(), testEnvironment());
 }
 } // namespace
 
@@ -28,25 +37,24 @@ class TestRootView : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void routesByTheSetupSetting_data()
-    {
+    void routesByTheSetupSetting_data() {
         QTest::addColumn<QString>("arrange");
-        QTest::addColumn<QString>("expectedPhase");
+        QTest::addColumn<RootViewModel::Phase>("expectedPhase");
         QTest::addColumn<QString>("shownScreen");
-        QTest::newRow("fresh database") << QString() << "setup" << "setupPlaceholder";
+        const QString setup = QLatin1String(Names::setupPlaceholder);
+        QTest::newRow("fresh database") << QString() << RootViewModel::Phase::Setup << setup;
         QTest::newRow("setup completed")
-            << "INSERT INTO settings VALUES ('setup_completed', '1')" << "ready"
-            << "customerFlowPlaceholder";
-        QTest::newRow("stored as 0")
-            << "INSERT INTO settings VALUES ('setup_completed', '0')" << "setup"
-            << "setupPlaceholder";
-        QTest::newRow("read error") << "DROP TABLE settings" << "setup" << "setupPlaceholder";
+            << "INSERT INTO settings VALUES ('setup_completed', '1')" << RootViewModel::Phase::Ready
+            << QString::fromLatin1(Names::customerFlowPlaceholder);
+        QTest::newRow("stored as 0") << "INSERT INTO settings VALUES ('setup_completed', '0')"
+                                     << RootViewModel::Phase::Setup << setup;
+        QTest::newRow("read error")
+            << "DROP TABLE settings" << RootViewModel::Phase::Setup << setup;
     }
 
-    void routesByTheSetupSetting()
-    {
+    void routesByTheSetupSetting() {
         QFETCH(QString, arrange);
-        QFETCH(QString, expectedPhase);
+        QFETCH(RootViewModel::Phase, expectedPhase);
         QFETCH(QString, shownScreen);
         TestDatabase db;
         if (!arrange.isEmpty())
@@ -55,15 +63,15 @@ private Q_SLOTS:
         QuickScene scene;
         QVERIFY2(scene.load(rootViewQml, {{"container", QVariant::fromValue(container.get())}}),
                  qPrintable(scene.errorString()));
-        auto *model = scene.find(QStringLiteral("rootView"))->property("model").value<RootViewModel *>();
+        auto *model =
+            scene.find(QLatin1String(Names::rootView))->property("model").value<RootViewModel *>();
         QVERIFY(model);
-        QTRY_COMPARE(model->phaseName(), expectedPhase);
+        QTRY_COMPARE(model->phase(), expectedPhase);
         QTRY_VERIFY(scene.isShown(shownScreen));
-        QTRY_VERIFY(!scene.find(QStringLiteral("loadingSurface")));
+        QTRY_VERIFY(!scene.find(QLatin1String(Names::loadingSurface)));
     }
 
-    void heldSettingsReadShowsTheLoadingSurface()
-    {
+    void heldSettingsReadShowsTheLoadingSurface() {
         // One reader, kept busy, holds the launch's settings read back.
         QTemporaryDir dir;
         auto pool = *DatabasePool::open(dir.filePath(QStringLiteral("kilapo.sqlite")), 1);
@@ -75,67 +83,64 @@ private Q_SLOTS:
         });
         QVERIFY(started.tryAcquire(1, 5000));
 
-        AppContainer container(database, std::make_shared<KeychainStore>(QStringLiteral("t")),
-                               std::make_unique<KilapoAPIClient>(QUrl(QStringLiteral("http://127.0.0.1:9"))));
+        AppContainer container(database, testEnvironment());
         QuickScene scene;
         QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(&container)}}));
         QTest::qWait(300);
-        QVERIFY(scene.isShown(QStringLiteral("loadingSurface")));
-        QVERIFY(!scene.find(QStringLiteral("setupPlaceholder")));
+        QVERIFY(scene.isShown(QLatin1String(Names::loadingSurface)));
+        QVERIFY(!scene.find(QLatin1String(Names::setupPlaceholder)));
         scene.grab(QStringLiteral("root-loading.png"));
 
         release.release();
         QVERIFY(await(std::move(hold)).has_value());
-        QTRY_VERIFY(scene.isShown(QStringLiteral("setupPlaceholder")));
-        QTRY_VERIFY(!scene.find(QStringLiteral("loadingSurface")));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Names::setupPlaceholder)));
+        QTRY_VERIFY(!scene.find(QLatin1String(Names::loadingSurface)));
     }
 
-    void finishingSetupShowsTheCustomerFlow()
-    {
+    void finishingSetupShowsTheCustomerFlow() {
         TestDatabase db;
         auto container = makeContainer(db);
         RootViewModel model;
         model.setContainer(container.get());
         QSignalSpy phases(&model, &RootViewModel::phaseChanged);
         model.launch();
-        QTRY_COMPARE(model.phase(), RootViewModel::Phase::setup);
+        QTRY_COMPARE(model.phase(), RootViewModel::Phase::Setup);
         model.finishSetup();
-        QCOMPARE(model.phase(), RootViewModel::Phase::ready);
+        QCOMPARE(model.phase(), RootViewModel::Phase::Ready);
         QCOMPARE(phases.count(), 2);
         // A second launch does nothing.
         model.launch();
         QTest::qWait(50);
-        QCOMPARE(model.phase(), RootViewModel::Phase::ready);
+        QCOMPARE(model.phase(), RootViewModel::Phase::Ready);
     }
 
-    void adminOverlayAndCoverKeepTheFlow()
-    {
+    void adminOverlayAndCoverKeepTheFlow() {
         TestDatabase db;
         db.exec(QStringLiteral("INSERT INTO settings VALUES ('setup_completed', '1')"));
         auto container = makeContainer(db);
         QuickScene scene;
         QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(container.get())}}));
-        QTRY_VERIFY(scene.isShown(QStringLiteral("customerFlowPlaceholder")));
-        QPointer<QQuickItem> flow = scene.find(QStringLiteral("customerFlowPlaceholder"));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Names::customerFlowPlaceholder)));
+        QPointer<QQuickItem> flow = scene.find(QLatin1String(Names::customerFlowPlaceholder));
 
-        scene.click(QStringLiteral("adminButton"));
-        QTRY_VERIFY(scene.isShown(QStringLiteral("adminGuardPlaceholder")));
-        scene.click(QStringLiteral("cancelGuardButton"));
-        QTRY_VERIFY(!scene.find(QStringLiteral("adminGuardPlaceholder")));
-        QCOMPARE(scene.find(QStringLiteral("customerFlowPlaceholder")), flow.data());
+        scene.click(QLatin1String(Names::adminButton));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminGuardPlaceholder)));
+        scene.click(QLatin1String(Names::cancelGuardButton));
+        QTRY_VERIFY(!scene.find(QLatin1String(Names::adminGuardPlaceholder)));
+        QCOMPARE(scene.find(QLatin1String(Names::customerFlowPlaceholder)), flow.data());
 
-        auto *model = scene.find(QStringLiteral("rootView"))->property("model").value<RootViewModel *>();
+        auto *model =
+            scene.find(QLatin1String(Names::rootView))->property("model").value<RootViewModel *>();
         model->openGuard();
         model->unlock();
         QVERIFY(!model->showsGuard());
-        QTRY_VERIFY(scene.isShown(QStringLiteral("adminShellPlaceholder")));
-        scene.click(QStringLiteral("exitAdminButton"));
-        QTRY_VERIFY(!scene.find(QStringLiteral("adminShellPlaceholder")));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminShellPlaceholder)));
+        scene.click(QLatin1String(Names::exitAdminButton));
+        QTRY_VERIFY(!scene.find(QLatin1String(Names::adminShellPlaceholder)));
         QVERIFY(flow); // the flow beneath was never rebuilt
     }
 
-    void scenePhaseMapping_data()
-    {
+    void scenePhaseMapping_data() {
         QTest::addColumn<Qt::ApplicationState>("state");
         QTest::addColumn<ScenePhase::Phase>("phase");
         QTest::newRow("active") << Qt::ApplicationActive << ScenePhase::Phase::active;
@@ -144,15 +149,13 @@ private Q_SLOTS:
         QTest::newRow("suspended") << Qt::ApplicationSuspended << ScenePhase::Phase::background;
     }
 
-    void scenePhaseMapping()
-    {
+    void scenePhaseMapping() {
         QFETCH(Qt::ApplicationState, state);
         QFETCH(ScenePhase::Phase, phase);
         QCOMPARE(ScenePhase::fromApplicationState(state), phase);
     }
 
-    void scenePhaseReportsActiveAgain()
-    {
+    void scenePhaseReportsActiveAgain() {
         ScenePhase scene;
         scene.setOverride(ScenePhase::Phase::inactive);
         QSignalSpy changes(&scene, &ScenePhase::phaseChanged);
@@ -166,8 +169,7 @@ private Q_SLOTS:
         QCOMPARE(changes.last().first().value<ScenePhase::Phase>(), ScenePhase::Phase::background);
     }
 
-    void scenePhaseStartsAndStopsTheUploadSweep()
-    {
+    void scenePhaseStartsAndStopsTheUploadSweep() {
         TestDatabase db;
         auto container = makeContainer(db);
         ScenePhase scene;
@@ -186,8 +188,7 @@ private Q_SLOTS:
         QVERIFY(container->driveUploads()->isSweeping());
     }
 
-    void databaseErrorScreen()
-    {
+    void databaseErrorScreen() {
         QuickScene scene;
         QVERIFY2(scene.load(R"QML(
 import QtQuick
@@ -196,15 +197,16 @@ DatabaseErrorView {}
 )QML",
                             {{"message", QStringLiteral("file is not a database")}}),
                  qPrintable(scene.errorString()));
-        QTRY_VERIFY(scene.isShown(QStringLiteral("databaseErrorTitle")));
-        QCOMPARE(scene.find(QStringLiteral("databaseErrorTitle"))->property("text").toString(),
+        QTRY_VERIFY(scene.isShown(QLatin1String(Names::databaseErrorTitle)));
+        QCOMPARE(scene.find(QLatin1String(Names::databaseErrorTitle))->property("text").toString(),
                  QStringLiteral("Kilapo can't open its database"));
-        QCOMPARE(scene.find(QStringLiteral("databaseErrorMessage"))->property("text").toString(),
-                 QStringLiteral("file is not a database"));
-        QVERIFY(scene.find(QStringLiteral("databaseErrorIcon"))->property("valid").toBool());
+        QCOMPARE(
+            scene.find(QLatin1String(Names::databaseErrorMessage))->property("text").toString(),
+            QStringLiteral("file is not a database"));
+        QVERIFY(scene.find(QLatin1String(Names::databaseErrorIcon))->property("valid").toBool());
         const QImage shot = scene.grab(QStringLiteral("database-error.png"));
         // The icon is drawn in the negative colour.
-        QQuickItem *icon = scene.find(QStringLiteral("databaseErrorIcon"));
+        QQuickItem *icon = scene.find(QLatin1String(Names::databaseErrorIcon));
         const QPointF tip = icon->mapToScene(QPointF(icon->width() * 0.3, icon->height() * 0.85));
         QCOMPARE(shot.pixelColor(tip.toPoint()).name(), QStringLiteral("#af0046"));
     }

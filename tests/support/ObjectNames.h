@@ -1,0 +1,20 @@
+#pragma once
+
+// The objectNames screens give the items tests find and press, one header per area, so the
+// QML and its tests spell each name once. A new screen adds ObjectNames/<Area>.h and its
+// include here.
+#include "support/ObjectNames/App.h"
+#include "support/ObjectNames/Capture.h"
+#include "support/ObjectNames/DesignSystem.h"
+
+#include <QString>
+
+namespace ObjectNames {
+
+// The name of item `index` that a Repeater made from `prefix`: "retakeChip" and 2 give
+// "retakeChip2".
+[[nodiscard]] inline QString numbered(const char *prefix, int index) {
+    return QLatin1String(prefix) + QString::number(index);
+}
+
+} // namespace ObjectNames

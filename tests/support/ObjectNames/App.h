@@ -1,0 +1,27 @@
+#pragma once
+
+// objectNames of the booth's window and root view: phases, placeholders, the admin layers,
+// the database error screen and the on-screen keyboard.
+// Each one as the QML spells it; screens add their own area file beside this one.
+namespace ObjectNames::App {
+inline constexpr char adminButton[] = "adminButton";
+inline constexpr char adminCover[] = "adminCover";
+inline constexpr char adminGuardPlaceholder[] = "adminGuardPlaceholder";
+inline constexpr char adminShellPlaceholder[] = "adminShellPlaceholder";
+inline constexpr char cancelGuardButton[] = "cancelGuardButton";
+inline constexpr char customerFlowPlaceholder[] = "customerFlowPlaceholder";
+inline constexpr char databaseErrorIcon[] = "databaseErrorIcon";
+inline constexpr char databaseErrorMessage[] = "databaseErrorMessage";
+inline constexpr char databaseErrorTitle[] = "databaseErrorTitle";
+inline constexpr char databaseErrorView[] = "databaseErrorView";
+inline constexpr char exitAdminButton[] = "exitAdminButton";
+inline constexpr char guardLayer[] = "guardLayer";
+inline constexpr char keyboard[] = "keyboard";
+inline constexpr char loadingPhase[] = "loadingPhase";
+inline constexpr char loadingSurface[] = "loadingSurface";
+inline constexpr char placeholderTitle[] = "placeholderTitle";
+inline constexpr char readyPhase[] = "readyPhase";
+inline constexpr char rootView[] = "rootView";
+inline constexpr char setupPhase[] = "setupPhase";
+inline constexpr char setupPlaceholder[] = "setupPlaceholder";
+} // namespace ObjectNames::App
