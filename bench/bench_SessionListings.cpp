@@ -230,7 +230,7 @@ void seriesFetch(benchmark::State &state) {
         interval(ReportPeriod::month, booth->now, booth->calendar));
     std::size_t rows = 0;
     for (auto _ : state) {
-        rows = await(booth->sessions->writer()->read([&statement](SQLite::Database &db) {
+        rows = await(booth->sessions->pool()->read([&statement](SQLite::Database &db) {
                    SQLite::Statement prepared = statement.prepare(db);
                    return SessionRepository::readSeriesRows(prepared);
                })).size();
@@ -240,7 +240,7 @@ void seriesFetch(benchmark::State &state) {
 
 void seriesGrouping(benchmark::State &state) {
     const DateInterval span = interval(ReportPeriod::month, booth->now, booth->calendar);
-    const auto rows = await(booth->sessions->writer()->read([&span](SQLite::Database &db) {
+    const auto rows = await(booth->sessions->pool()->read([&span](SQLite::Database &db) {
         SQLite::Statement prepared = SessionRepository::seriesStatement(span).prepare(db);
         return SessionRepository::readSeriesRows(prepared);
     }));
@@ -283,12 +283,12 @@ int main(int argc, char **argv) {
     }
     state.database.emplace(std::move(*database));
     const auto filled =
-        state.database->writer()->writeSync([&](SQLite::Database &db) { fill(db, state.now); });
+        state.database->pool()->writeSync([&](SQLite::Database &db) { fill(db, state.now); });
     if (!filled) {
         std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(filled.error().message));
         return 1;
     }
-    state.sessions = std::make_unique<SessionRepository>(state.database->writer());
+    state.sessions = std::make_unique<SessionRepository>(state.database->pool());
     if (sqlite3_open_v2(path.toUtf8().constData(), &state.raw, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
         return 1;

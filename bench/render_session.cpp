@@ -15,8 +15,8 @@
 #include "Database/AppDatabase.h"
 #include "Database/Sql.h"
 #include "Repositories/SessionRepository.h"
-#include "Services/Storage/FileStore.h"
 #include "Services/Media/MediaService.h"
+#include "Services/Storage/FileStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,7 +95,7 @@ std::optional<SessionRenderJob> readJob(const QString &jobPath, QString &error) 
     }
     const QJsonValue overlay = root.value(QStringLiteral("overlay"));
     if (overlay.isString())
-        job.overlayURL = base.absoluteFilePath(overlay.toString());
+        job.overlayPath = base.absoluteFilePath(overlay.toString());
     job.photos = pathsOf(root.value(QStringLiteral("photos")), base);
     job.clips = pathsOf(root.value(QStringLiteral("clips")), base);
     const QJsonValue filter = root.value(QStringLiteral("filter"));
@@ -149,7 +149,7 @@ int main(int argc, char *argv[]) {
     auto database = AppDatabase::init(*pool);
     if (!database)
         return fail(database.error().message);
-    const SessionRepository sessions(database->writer());
+    const SessionRepository sessions(database->pool());
 
     // The session folder is a link to OUTDIR, so the service writes there directly.
     job->sessionId = Sql::newId();

@@ -41,12 +41,12 @@ AppContainer::AppContainer(AppDatabase database, AppEnvironment environment, QOb
       m_clock(environment.clock ? std::move(environment.clock) : std::make_shared<SteadyClock>()),
       m_api(std::make_unique<KilapoAPIClient>(environment.backendBaseUrl)),
       m_credentials(std::make_unique<BackendCredentialsStore>()) {
-    const auto &writer = m_database.writer();
-    m_settings = std::make_unique<SettingsRepository>(writer);
-    m_sessions = std::make_unique<SessionRepository>(writer);
-    m_sessionConfigs = std::make_unique<SessionConfigRepository>(writer);
-    m_categories = std::make_unique<CategoryRepository>(writer);
-    m_frames = std::make_unique<FrameRepository>(writer);
+    const auto &pool = m_database.pool();
+    m_settings = std::make_unique<SettingsRepository>(pool);
+    m_sessions = std::make_unique<SessionRepository>(pool);
+    m_sessionConfigs = std::make_unique<SessionConfigRepository>(pool);
+    m_categories = std::make_unique<CategoryRepository>(pool);
+    m_frames = std::make_unique<FrameRepository>(pool);
     m_files = std::make_unique<FileStore>();
     const std::shared_ptr<MonotonicClock> clock = m_clock;
     m_serverStatus = std::make_unique<ServerStatusService>(

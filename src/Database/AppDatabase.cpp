@@ -91,8 +91,7 @@ CREATE INDEX idx_session_files_status ON session_files(upload_status);
 
 const char *const v2CategoryArchive = "ALTER TABLE categories ADD COLUMN archived_at TEXT";
 
-bool isRecorded(SQLite::Database &db, const QString &identifier)
-{
+bool isRecorded(SQLite::Database &db, const QString &identifier) {
     SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
     query.bind(1, identifier.toStdString());
     return query.executeStep();
@@ -100,8 +99,7 @@ bool isRecorded(SQLite::Database &db, const QString &identifier)
 
 // Runs one migration in its own transaction with foreign keys suspended, checking the
 // whole database for violations before it commits.
-void apply(SQLite::Database &db, const Migration &migration)
-{
+void apply(SQLite::Database &db, const Migration &migration) {
     db.exec("PRAGMA foreign_keys = OFF");
     try {
         db.exec("BEGIN IMMEDIATE");
@@ -125,8 +123,7 @@ void apply(SQLite::Database &db, const Migration &migration)
 }
 } // namespace
 
-const std::vector<Migration> &AppDatabase::migrator()
-{
+const std::vector<Migration> &AppDatabase::migrator() {
     static const std::vector<Migration> migrations{
         {QStringLiteral("v1_initial"), QString::fromUtf8(v1Initial)},
         {QStringLiteral("v2_category_archive"), QString::fromUtf8(v2CategoryArchive)},
@@ -134,9 +131,8 @@ const std::vector<Migration> &AppDatabase::migrator()
     return migrations;
 }
 
-tl::expected<AppDatabase, DatabaseError> AppDatabase::init(std::shared_ptr<DatabasePool> writer)
-{
-    auto migrated = writer->onWriterSync([](SQLite::Database &db) {
+tl::expected<AppDatabase, DatabaseError> AppDatabase::init(std::shared_ptr<DatabasePool> pool) {
+    auto migrated = pool->onWriterSync([](SQLite::Database &db) {
         db.exec(bookkeepingTable);
         for (const Migration &migration : migrator()) {
             if (!isRecorded(db, migration.identifier))
@@ -145,28 +141,26 @@ tl::expected<AppDatabase, DatabaseError> AppDatabase::init(std::shared_ptr<Datab
     });
     if (!migrated)
         return tl::unexpected(migrated.error());
-    return AppDatabase(std::move(writer));
+    return AppDatabase(std::move(pool));
 }
 
-QString AppDatabase::defaultPath()
-{
+QString AppDatabase::defaultPath() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return {};
     return base + QStringLiteral("/Kilapo/kilapo.sqlite");
 }
 
-tl::expected<AppDatabase, DatabaseError> AppDatabase::openOnDisk()
-{
+tl::expected<AppDatabase, DatabaseError> AppDatabase::openOnDisk() {
     const QString path = defaultPath();
     if (path.isEmpty())
-        return tl::unexpected(
-            DatabaseError{SQLITE_CANTOPEN, SQLITE_CANTOPEN, QStringLiteral("There is no data folder.")});
+        return tl::unexpected(DatabaseError{SQLITE_CANTOPEN, SQLITE_CANTOPEN,
+                                            QStringLiteral("There is no data folder.")});
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return tl::unexpected(DatabaseError{
-            SQLITE_CANTOPEN, SQLITE_CANTOPEN,
-            QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder))});
+        return tl::unexpected(DatabaseError{SQLITE_CANTOPEN, SQLITE_CANTOPEN,
+                                            QStringLiteral("The folder %1 cannot be created.")
+                                                .arg(QDir::toNativeSeparators(folder))});
     auto pool = DatabasePool::open(path);
     if (!pool)
         return tl::unexpected(pool.error());

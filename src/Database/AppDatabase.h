@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-// The booth's one database: the writer pool over "Kilapo/kilapo.sqlite", migrated on open.
+// The booth's one database: the connection pool over "Kilapo/kilapo.sqlite", migrated on open.
 class AppDatabase {
 public:
-    // Stores the writer and applies every migration the file has not recorded yet.
+    // Stores the pool and applies every migration the file has not recorded yet.
     [[nodiscard]] static tl::expected<AppDatabase, DatabaseError>
-    init(std::shared_ptr<DatabasePool> writer);
+    init(std::shared_ptr<DatabasePool> pool);
 
     // Opens (creating when missing) the file under the app-data location and migrates it.
     [[nodiscard]] static tl::expected<AppDatabase, DatabaseError> openOnDisk();
@@ -25,10 +25,10 @@ public:
 
     [[nodiscard]] static const std::vector<Migration> &migrator();
 
-    [[nodiscard]] const std::shared_ptr<DatabasePool> &writer() const { return m_writer; }
+    [[nodiscard]] const std::shared_ptr<DatabasePool> &pool() const { return m_pool; }
 
 private:
-    explicit AppDatabase(std::shared_ptr<DatabasePool> writer) : m_writer(std::move(writer)) {}
+    explicit AppDatabase(std::shared_ptr<DatabasePool> pool) : m_pool(std::move(pool)) {}
 
-    std::shared_ptr<DatabasePool> m_writer;
+    std::shared_ptr<DatabasePool> m_pool;
 };

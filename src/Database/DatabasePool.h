@@ -48,16 +48,15 @@ public:
 
     template <typename F> auto write(F block) {
         using R = std::invoke_result_t<F, SQLite::Database &>;
-        return awaitOn<R>(&m_writerPool, [self = shared_from_this(), block = std::move(block)]() mutable {
-            return self->runWrite<R>(block);
-        });
+        return awaitOn<R>(
+            shared_from_this(), &m_writerPool,
+            [this, block = std::move(block)]() mutable { return runWrite<R>(block); });
     }
 
     template <typename F> auto read(F block) {
         using R = std::invoke_result_t<F, SQLite::Database &>;
-        return awaitOn<R>(&m_readerPool, [self = shared_from_this(), block = std::move(block)]() mutable {
-            return self->runRead<R>(block);
-        });
+        return awaitOn<R>(shared_from_this(), &m_readerPool,
+                          [this, block = std::move(block)]() mutable { return runRead<R>(block); });
     }
 
     // Blocking forms, for start-up and for code that already runs off the GUI thread.
@@ -75,9 +74,9 @@ public:
     // The writer connection outside any transaction (migrations manage their own).
     template <typename F> auto onWriterSync(F block) {
         using R = std::invoke_result_t<F, SQLite::Database &>;
-        return QtConcurrent::run(&m_writerPool, [this, &block] {
-                   return guarded<R>([&] { return block(*m_writer); });
-               })
+        return QtConcurrent::run(
+                   &m_writerPool,
+                   [this, &block] { return guarded<R>([&] { return block(*m_writer); }); })
             .result();
     }
 
@@ -88,9 +87,15 @@ private:
 
     template <typename R> using Result = tl::expected<R, DatabaseError>;
 
+    // The awaiting coroutine, not the job, holds the pool alive: a job holding the last
+    // reference would run the destructor on a worker of the pool it waits for, and never
+    // return. The frame lets go on the awaiting thread once the job has finished.
     template <typename R, typename Job>
-    static QCoro::Task<Result<R>> awaitOn(QThreadPool *pool, Job job) {
-        co_return co_await QtConcurrent::run(pool, std::move(job));
+    static QCoro::Task<Result<R>> awaitOn(std::shared_ptr<DatabasePool> keepAlive,
+                                          QThreadPool *pool, Job job) {
+        auto result = co_await QtConcurrent::run(pool, std::move(job));
+        Q_UNUSED(keepAlive);
+        co_return result;
     }
 
     template <typename R, typename F> static Result<R> guarded(F &&f) {

@@ -41,9 +41,9 @@ CategoryRepository::Result<T> flatten(DbResult<tl::expected<T, CategoryError>> &
 }
 } // namespace
 
-CategoryRepository::CategoryRepository(std::shared_ptr<DatabasePool> writer)
-    : BaseRepository(std::move(writer)) {
-    LocalizedCollation::install(*this->writer());
+CategoryRepository::CategoryRepository(std::shared_ptr<DatabasePool> pool)
+    : BaseRepository(std::move(pool)) {
+    LocalizedCollation::install(*this->pool());
 }
 
 tl::expected<QString, CategoryError> CategoryRepository::validName(const QString &name) {
@@ -79,12 +79,12 @@ CategoryRepository::checkUnique(SQLite::Database &db, const QString &name,
 }
 
 QCoro::Task<DbResult<std::vector<CategoryRecord>>> CategoryRepository::listByName() const {
-    return writer()->read([](SQLite::Database &db) { return fetchByName(db); });
+    return pool()->read([](SQLite::Database &db) { return fetchByName(db); });
 }
 
 QCoro::Task<DbResult<std::vector<CategoryRepository::CategoryWithFrameCount>>>
 CategoryRepository::listWithFrameCounts() const {
-    return writer()->read([](SQLite::Database &db) {
+    return pool()->read([](SQLite::Database &db) {
         const std::vector<CategoryRecord> categories = fetchByName(db);
         QHash<QString, qint64> counts;
         SQLite::Statement query(
@@ -112,7 +112,7 @@ CategoryRepository::add(QString name) const {
         insert(db, record);
         return record;
     };
-    auto outcome = co_await writer()->write(std::move(block));
+    auto outcome = co_await pool()->write(std::move(block));
     co_return flatten(std::move(outcome));
 }
 
@@ -132,12 +132,12 @@ QCoro::Task<CategoryRepository::Result<void>> CategoryRepository::rename(QString
         update(db, *record);
         return {};
     };
-    auto outcome = co_await writer()->write(std::move(block));
+    auto outcome = co_await pool()->write(std::move(block));
     co_return flatten(std::move(outcome));
 }
 
 QCoro::Task<DbResult<void>> CategoryRepository::setArchived(QString id, bool archived) const {
-    return writer()->write([id, archived](SQLite::Database &db) {
+    return pool()->write([id, archived](SQLite::Database &db) {
         std::optional<CategoryRecord> record = find(db, id);
         if (!record)
             return;
@@ -158,6 +158,6 @@ QCoro::Task<CategoryRepository::Result<void>> CategoryRepository::remove(QString
         BaseRepository::remove(db, id);
         return {};
     };
-    auto outcome = co_await writer()->write(std::move(block));
+    auto outcome = co_await pool()->write(std::move(block));
     co_return flatten(std::move(outcome));
 }

@@ -27,8 +27,8 @@ public:
     };
 
     // Registers the localized collation that name order needs on every connection of the
-    // writer's pool.
-    explicit CategoryRepository(std::shared_ptr<DatabasePool> writer);
+    // pool.
+    explicit CategoryRepository(std::shared_ptr<DatabasePool> pool);
 
     // Every category, archived ones included, in the locale's order ignoring case.
     QCoro::Task<DbResult<std::vector<CategoryRecord>>> listByName() const;

@@ -12,8 +12,8 @@ bool byPosition(const FrameSlotRecord &a, const FrameSlotRecord &b) {
 }
 } // namespace
 
-FrameRepository::FrameRepository(std::shared_ptr<DatabasePool> writer)
-    : BaseRepository(std::move(writer)) {}
+FrameRepository::FrameRepository(std::shared_ptr<DatabasePool> pool)
+    : BaseRepository(std::move(pool)) {}
 
 std::vector<FrameSlotRecord> FrameRepository::fetchSlotRows(SQLite::Database &db,
                                                             const std::optional<QString> &frameId) {
@@ -57,7 +57,7 @@ std::vector<FrameSlotLayout> FrameRepository::layout(const std::vector<FrameSlot
 }
 
 QCoro::Task<DbResult<std::vector<FrameDetail>>> FrameRepository::listWithSlots() const {
-    return writer()->read([](SQLite::Database &db) {
+    return pool()->read([](SQLite::Database &db) {
         const std::vector<FrameRecord> frames = fetchAll(db, " ORDER BY created_at DESC");
         QHash<QString, std::vector<FrameSlotRecord>> rowsByFrame;
         for (FrameSlotRecord &row : fetchSlotRows(db, std::nullopt))
@@ -71,7 +71,7 @@ QCoro::Task<DbResult<std::vector<FrameDetail>>> FrameRepository::listWithSlots()
 }
 
 QCoro::Task<DbResult<std::optional<FrameDetail>>> FrameRepository::findWithSlots(QString id) const {
-    return writer()->read([id](SQLite::Database &db) -> std::optional<FrameDetail> {
+    return pool()->read([id](SQLite::Database &db) -> std::optional<FrameDetail> {
         std::optional<FrameRecord> frame = find(db, id);
         if (!frame)
             return std::nullopt;
@@ -80,7 +80,7 @@ QCoro::Task<DbResult<std::optional<FrameDetail>>> FrameRepository::findWithSlots
 }
 
 QCoro::Task<DbResult<void>> FrameRepository::saveWithSlots(FrameDetail detail) const {
-    return writer()->write(
+    return pool()->write(
         [detail = std::move(detail)](SQLite::Database &db) { saveWithSlots(db, detail); });
 }
 

@@ -15,7 +15,7 @@
 // is the base deleteById: the foreign keys take its slot rows with it.
 class FrameRepository : public BaseRepository<FrameRecord> {
 public:
-    explicit FrameRepository(std::shared_ptr<DatabasePool> writer);
+    explicit FrameRepository(std::shared_ptr<DatabasePool> pool);
 
     // Every frame, newest created first, in two queries whatever the number of frames.
     QCoro::Task<DbResult<std::vector<FrameDetail>>> listWithSlots() const;

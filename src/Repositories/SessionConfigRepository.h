@@ -6,7 +6,7 @@
 // Packages customers can buy.
 class SessionConfigRepository : public BaseRepository<SessionConfigRecord> {
 public:
-    explicit SessionConfigRepository(std::shared_ptr<DatabasePool> writer);
+    explicit SessionConfigRepository(std::shared_ptr<DatabasePool> pool);
 
     // Shortest first, then cheapest, then by label in byte order (capitals first).
     QCoro::Task<DbResult<std::vector<SessionConfigRecord>>> listByDuration() const;

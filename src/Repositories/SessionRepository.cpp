@@ -22,8 +22,8 @@ std::vector<SessionFileRecord> fileRows(SQLite::Database &db, const SqlBuilder &
 
 } // namespace
 
-SessionRepository::SessionRepository(std::shared_ptr<DatabasePool> writer)
-    : m_writer(std::move(writer)) {}
+SessionRepository::SessionRepository(std::shared_ptr<DatabasePool> pool)
+    : m_pool(std::move(pool)) {}
 
 QCoro::Task<DbResult<void>>
 SessionRepository::createOnPayment(const QString &id, const QString &name, const QString &email,
@@ -31,7 +31,7 @@ SessionRepository::createOnPayment(const QString &id, const QString &name, const
                                    bool skipped, const QDateTime &now) const {
     SessionRecord record{id,       name, email, config.id, config.label, {}, {}, {},  true,
                          basePaid, 0,    0,     skipped,   {},           {}, {}, now, {}};
-    return m_writer->write([record = std::move(record)](SQLite::Database &db) mutable {
+    return m_pool->write([record = std::move(record)](SQLite::Database &db) mutable {
         // Staff may delete the package while its customer pays: the session is kept with
         // its label, as if the package had been deleted afterwards.
         if (!rowExists(db, SqlBuilder("SELECT 1 FROM session_configs WHERE id = ?",
@@ -44,7 +44,7 @@ SessionRepository::createOnPayment(const QString &id, const QString &name, const
 QCoro::Task<DbResult<void>> SessionRepository::setFrame(const QString &sessionId,
                                                         const QString &frameId,
                                                         const QString &frameName) const {
-    return m_writer->write([sessionId, frameId, frameName](SQLite::Database &db) {
+    return m_pool->write([sessionId, frameId, frameName](SQLite::Database &db) {
         std::optional<QString> storedFrameId = frameId;
         if (!rowExists(db, SqlBuilder("SELECT 1 FROM frames WHERE id = ?", {frameId})))
             storedFrameId.reset();
@@ -56,7 +56,7 @@ QCoro::Task<DbResult<void>> SessionRepository::setFrame(const QString &sessionId
 
 QCoro::Task<DbResult<void>> SessionRepository::setStorageFolder(const QString &sessionId,
                                                                 const QString &folder) const {
-    return m_writer->write([sessionId, folder](SQLite::Database &db) {
+    return m_pool->write([sessionId, folder](SQLite::Database &db) {
         SqlBuilder("UPDATE sessions SET storage_folder = ? WHERE id = ?", {folder, sessionId})
             .exec(db);
     });
@@ -65,7 +65,7 @@ QCoro::Task<DbResult<void>> SessionRepository::setStorageFolder(const QString &s
 QCoro::Task<DbResult<void>> SessionRepository::setFilter(const QString &sessionId,
                                                          const QString &filterId,
                                                          bool mirrored) const {
-    return m_writer->write([sessionId, filterId, mirrored](SQLite::Database &db) {
+    return m_pool->write([sessionId, filterId, mirrored](SQLite::Database &db) {
         SqlBuilder("UPDATE sessions SET filter_id = ?, mirrored = ? WHERE id = ?",
                    {filterId, mirrored, sessionId})
             .exec(db);
@@ -74,7 +74,7 @@ QCoro::Task<DbResult<void>> SessionRepository::setFilter(const QString &sessionI
 
 QCoro::Task<DbResult<void>> SessionRepository::addExtraPrint(const QString &sessionId, qint64 count,
                                                              qint64 paid) const {
-    return m_writer->write([sessionId, count, paid](SQLite::Database &db) {
+    return m_pool->write([sessionId, count, paid](SQLite::Database &db) {
         SqlBuilder("UPDATE sessions\n"
                    "SET extra_print_count = extra_print_count + ?, extra_print_paid = "
                    "extra_print_paid + ?\n"
@@ -86,7 +86,7 @@ QCoro::Task<DbResult<void>> SessionRepository::addExtraPrint(const QString &sess
 
 QCoro::Task<DbResult<void>> SessionRepository::complete(const QString &sessionId, qint64 rating,
                                                         const QDateTime &now) const {
-    return m_writer->write([sessionId, rating, at = StoredDate::format(now)](SQLite::Database &db) {
+    return m_pool->write([sessionId, rating, at = StoredDate::format(now)](SQLite::Database &db) {
         SqlBuilder("UPDATE sessions SET rating = ?, completed_at = ? WHERE id = ?",
                    {rating, at, sessionId})
             .exec(db);
@@ -95,7 +95,7 @@ QCoro::Task<DbResult<void>> SessionRepository::complete(const QString &sessionId
 
 QCoro::Task<DbResult<void>> SessionRepository::setDriveFolder(const QString &sessionId,
                                                               const QString &folderId) const {
-    return m_writer->write([sessionId, folderId](SQLite::Database &db) {
+    return m_pool->write([sessionId, folderId](SQLite::Database &db) {
         SqlBuilder("UPDATE sessions SET drive_folder_id = ? WHERE id = ?", {folderId, sessionId})
             .exec(db);
     });
@@ -103,20 +103,20 @@ QCoro::Task<DbResult<void>> SessionRepository::setDriveFolder(const QString &ses
 
 QCoro::Task<DbResult<std::optional<SessionRecord>>>
 SessionRepository::find(const QString &id) const {
-    return m_writer->read([id](SQLite::Database &db) { return Sessions::find(db, id); });
+    return m_pool->read([id](SQLite::Database &db) { return Sessions::find(db, id); });
 }
 
 QCoro::Task<DbResult<bool>> SessionRepository::deleteById(const QString &id) const {
-    return m_writer->write([id](SQLite::Database &db) { return Sessions::remove(db, id); });
+    return m_pool->write([id](SQLite::Database &db) { return Sessions::remove(db, id); });
 }
 
 QCoro::Task<DbResult<void>>
 SessionRepository::recordFile(const QString &sessionId, const QString &fileName,
                               SessionFileRecord::Kind kind, const QString &localPath,
                               std::optional<qint64> sizeBytes, const QDateTime &now) const {
-    return m_writer->write([sessionId, fileName, kind = SessionFileRecord::storedText(kind),
-                            localPath, sizeBytes,
-                            at = StoredDate::format(now)](SQLite::Database &db) {
+    return m_pool->write([sessionId, fileName, kind = SessionFileRecord::storedText(kind),
+                          localPath, sizeBytes,
+                          at = StoredDate::format(now)](SQLite::Database &db) {
         SqlBuilder(
             "INSERT INTO session_files (session_id, file_name, kind, local_path, file_size_bytes, "
             "upload_status, upload_attempts, created_at)\n"
@@ -133,7 +133,7 @@ SessionRepository::recordFile(const QString &sessionId, const QString &fileName,
 
 QCoro::Task<DbResult<std::vector<SessionFileRecord>>>
 SessionRepository::files(const QString &sessionId) const {
-    return m_writer->read([sessionId](SQLite::Database &db) {
+    return m_pool->read([sessionId](SQLite::Database &db) {
         return fileRows(db, SqlBuilder("SELECT * FROM session_files WHERE session_id = ? "
                                        "ORDER BY id ASC",
                                        {sessionId}));
@@ -142,7 +142,7 @@ SessionRepository::files(const QString &sessionId) const {
 
 QCoro::Task<DbResult<std::vector<SessionFileRecord>>>
 SessionRepository::filesToUpload(const QString &sessionId) const {
-    return m_writer->read([sessionId](SQLite::Database &db) {
+    return m_pool->read([sessionId](SQLite::Database &db) {
         return fileRows(db, SqlBuilder("SELECT * FROM session_files WHERE session_id = ? "
                                        "AND upload_status IN ('pending', 'failed') "
                                        "ORDER BY id ASC",
@@ -151,7 +151,7 @@ SessionRepository::filesToUpload(const QString &sessionId) const {
 }
 
 QCoro::Task<DbResult<std::vector<SessionRecord>>> SessionRepository::sessionsToUpload() const {
-    return m_writer->read([](SQLite::Database &db) {
+    return m_pool->read([](SQLite::Database &db) {
         SQLite::Statement query(
             db, "SELECT * FROM sessions WHERE id IN (\n"
                 "  SELECT session_id FROM session_files WHERE upload_status IN ('pending', "
@@ -165,7 +165,7 @@ QCoro::Task<DbResult<std::vector<SessionRecord>>> SessionRepository::sessionsToU
 }
 
 QCoro::Task<DbResult<void>> SessionRepository::markUploading(qint64 fileId) const {
-    return m_writer->write([fileId](SQLite::Database &db) {
+    return m_pool->write([fileId](SQLite::Database &db) {
         SqlBuilder("UPDATE session_files SET upload_status = 'uploading', upload_attempts = "
                    "upload_attempts + 1 WHERE id = ?",
                    {fileId})
@@ -176,7 +176,7 @@ QCoro::Task<DbResult<void>> SessionRepository::markUploading(qint64 fileId) cons
 QCoro::Task<DbResult<void>> SessionRepository::markUploaded(qint64 fileId,
                                                             const std::optional<QString> &driveURL,
                                                             const QDateTime &now) const {
-    return m_writer->write([fileId, driveURL, at = StoredDate::format(now)](SQLite::Database &db) {
+    return m_pool->write([fileId, driveURL, at = StoredDate::format(now)](SQLite::Database &db) {
         SqlBuilder("UPDATE session_files SET upload_status = 'uploaded', drive_url = ?, "
                    "uploaded_at = ?, last_error = NULL WHERE id = ? "
                    "AND upload_status = 'uploading'",
@@ -187,7 +187,7 @@ QCoro::Task<DbResult<void>> SessionRepository::markUploaded(qint64 fileId,
 
 QCoro::Task<DbResult<void>> SessionRepository::markFailed(qint64 fileId,
                                                           const QString &error) const {
-    return m_writer->write([fileId, error](SQLite::Database &db) {
+    return m_pool->write([fileId, error](SQLite::Database &db) {
         SqlBuilder("UPDATE session_files SET upload_status = 'failed', last_error = ? WHERE id = ? "
                    "AND upload_status = 'uploading'",
                    {error, fileId})
@@ -197,7 +197,7 @@ QCoro::Task<DbResult<void>> SessionRepository::markFailed(qint64 fileId,
 
 QCoro::Task<DbResult<void>> SessionRepository::markFailedBeforeTry(qint64 fileId,
                                                                    const QString &error) const {
-    return m_writer->write([fileId, error](SQLite::Database &db) {
+    return m_pool->write([fileId, error](SQLite::Database &db) {
         SqlBuilder("UPDATE session_files SET upload_status = 'failed', last_error = ? WHERE id = ?",
                    {error, fileId})
             .exec(db);
@@ -205,14 +205,14 @@ QCoro::Task<DbResult<void>> SessionRepository::markFailedBeforeTry(qint64 fileId
 }
 
 QCoro::Task<DbResult<void>> SessionRepository::resetStaleUploads() const {
-    return m_writer->write([](SQLite::Database &db) {
+    return m_pool->write([](SQLite::Database &db) {
         db.exec("UPDATE session_files SET upload_status = 'failed' WHERE upload_status = "
                 "'uploading'");
     });
 }
 
 QCoro::Task<DbResult<void>> SessionRepository::retryUploads(const QString &sessionId) const {
-    return m_writer->write([sessionId](SQLite::Database &db) {
+    return m_pool->write([sessionId](SQLite::Database &db) {
         SqlBuilder("UPDATE session_files SET upload_status = 'pending', upload_attempts = 0, "
                    "last_error = NULL\n"
                    "WHERE session_id = ? AND upload_status = 'failed'",

@@ -31,9 +31,9 @@
 // each write is one transaction and each read sees one committed state.
 class SessionRepository {
 public:
-    explicit SessionRepository(std::shared_ptr<DatabasePool> writer);
+    explicit SessionRepository(std::shared_ptr<DatabasePool> pool);
 
-    [[nodiscard]] const std::shared_ptr<DatabasePool> &writer() const { return m_writer; }
+    [[nodiscard]] const std::shared_ptr<DatabasePool> &pool() const { return m_pool; }
 
     // --- The session's life ---
 
@@ -150,5 +150,5 @@ public:
     groupIntoBuckets(const std::vector<SeriesRow> &rows, const std::vector<QDateTime> &starts);
 
 private:
-    std::shared_ptr<DatabasePool> m_writer;
+    std::shared_ptr<DatabasePool> m_pool;
 };

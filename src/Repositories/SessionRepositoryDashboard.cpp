@@ -29,7 +29,7 @@ QCoro::Task<DbResult<DashboardStats>>
 SessionRepository::dashboardStats(qint64 recentLimit, const QDateTime &now,
                                   const ReportCalendar &calendar) const {
     const QDateTime startOfToday = calendar.startOfDay(calendar.dateOf(now));
-    return m_writer->read(
+    return m_pool->read(
         [statements = dashboardStatements(recentLimit, startOfToday)](SQLite::Database &db) {
             DashboardStats stats;
             {
@@ -133,7 +133,7 @@ QCoro::Task<DbResult<std::vector<SessionBucket>>>
 SessionRepository::series(ReportPeriod period, const QDateTime &now,
                           const ReportCalendar &calendar) const {
     const DateInterval span = interval(period, now, calendar);
-    auto reading = m_writer->read([statement = seriesStatement(span)](SQLite::Database &db) {
+    auto reading = m_pool->read([statement = seriesStatement(span)](SQLite::Database &db) {
         SQLite::Statement rows = statement.prepare(db);
         return readSeriesRows(rows);
     });

@@ -136,8 +136,7 @@ SessionRepository::listStatements(const SessionQuery &query, const QDateTime &no
 QCoro::Task<DbResult<SessionListPage>>
 SessionRepository::list(const SessionQuery &query, const QDateTime &now,
                         const ReportCalendar &calendar) const {
-    return m_writer->read([statements =
-                               listStatements(query, now, calendar)](SQLite::Database &db) {
+    return m_pool->read([statements = listStatements(query, now, calendar)](SQLite::Database &db) {
         SessionListPage result;
         result.total = singleCount(db, statements.count);
         SQLite::Statement rows = statements.page.prepare(db);
@@ -153,7 +152,7 @@ SessionRepository::list(const SessionQuery &query, const QDateTime &now,
 }
 
 QCoro::Task<DbResult<std::vector<StoredSession>>> SessionRepository::withFilesOnDisk() const {
-    return m_writer->read([](SQLite::Database &db) {
+    return m_pool->read([](SQLite::Database &db) {
         SQLite::Statement rows(db, "SELECT id, name, created_at, storage_folder FROM sessions\n"
                                    "WHERE storage_folder IS NOT NULL\n"
                                    "ORDER BY created_at DESC");
@@ -167,7 +166,7 @@ QCoro::Task<DbResult<std::vector<StoredSession>>> SessionRepository::withFilesOn
 }
 
 QCoro::Task<DbResult<std::vector<UploadQueueEntry>>> SessionRepository::uploadQueue() const {
-    return m_writer->read([](SQLite::Database &db) {
+    return m_pool->read([](SQLite::Database &db) {
         SQLite::Statement rows(db,
                                "SELECT s.id, s.name, s.created_at,\n"
                                "       SUM(f.upload_status = 'uploading') AS uploading,\n"
@@ -184,9 +183,9 @@ QCoro::Task<DbResult<std::vector<UploadQueueEntry>>> SessionRepository::uploadQu
         std::vector<UploadQueueEntry> entries;
         while (rows.executeStep())
             entries.push_back({Sql::text(rows, "id"), Sql::text(rows, "name"),
-                               StoredDateColumn::required(rows, "created_at"), countOrZero(rows, "uploading"),
-                               countOrZero(rows, "pending"), countOrZero(rows, "failed"),
-                               countOrZero(rows, "attempts"),
+                               StoredDateColumn::required(rows, "created_at"),
+                               countOrZero(rows, "uploading"), countOrZero(rows, "pending"),
+                               countOrZero(rows, "failed"), countOrZero(rows, "attempts"),
                                Sql::optionalText(rows, "last_error")});
         return entries;
     });
@@ -194,7 +193,7 @@ QCoro::Task<DbResult<std::vector<UploadQueueEntry>>> SessionRepository::uploadQu
 
 QCoro::Task<DbResult<UploadedFilesPage>> SessionRepository::uploadedFiles(qint64 page,
                                                                           qint64 pageSize) const {
-    return m_writer->read([page, pageSize](SQLite::Database &db) {
+    return m_pool->read([page, pageSize](SQLite::Database &db) {
         UploadedFilesPage result;
         result.total = singleCount(
             db, SqlBuilder("SELECT COUNT(*) FROM session_files WHERE upload_status = 'uploaded'"));

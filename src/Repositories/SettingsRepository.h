@@ -13,7 +13,7 @@ class SettingsRepository {
 public:
     enum class Key { setupCompleted, biometricEnabled };
 
-    explicit SettingsRepository(std::shared_ptr<DatabasePool> writer);
+    explicit SettingsRepository(std::shared_ptr<DatabasePool> pool);
 
     [[nodiscard]] static QString storedKey(Key key);
 
@@ -24,5 +24,5 @@ public:
     QCoro::Task<DbResult<void>> set(Key key, bool value) const;
 
 private:
-    std::shared_ptr<DatabasePool> m_writer;
+    std::shared_ptr<DatabasePool> m_pool;
 };

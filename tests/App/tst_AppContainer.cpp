@@ -9,7 +9,7 @@
 #include "support/FakeGoogleOAuth.h"
 #include "support/ObjectNames.h"
 #include "support/QuickScene.h"
-#include "support/RawSecrets.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/SessionRows.h"
 #include "support/TestDatabase.h"
 
@@ -94,9 +94,7 @@ class TestAppContainer : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
-                  "scripts/test.");
+        KILAPO_REQUIRE_SECRET_SERVICE();
     }
 
     void rootViewStartsOnTheContainer_data() {

@@ -10,8 +10,7 @@
 #include <sqlite3.h>
 
 namespace {
-QStringList recordedMigrations(const std::shared_ptr<DatabasePool> &pool)
-{
+QStringList recordedMigrations(const std::shared_ptr<DatabasePool> &pool) {
     auto rows = pool->readSync([](SQLite::Database &db) {
         QStringList names;
         SQLite::Statement query(db, "SELECT identifier FROM kilapo_migrations ORDER BY identifier");
@@ -22,8 +21,7 @@ QStringList recordedMigrations(const std::shared_ptr<DatabasePool> &pool)
     return rows.value_or(QStringList{QStringLiteral("<error>")});
 }
 
-bool hasColumn(const std::shared_ptr<DatabasePool> &pool, const char *table, const char *column)
-{
+bool hasColumn(const std::shared_ptr<DatabasePool> &pool, const char *table, const char *column) {
     auto found = pool->readSync([&](SQLite::Database &db) {
         SQLite::Statement query(db, std::string("SELECT 1 FROM pragma_table_info('") + table +
                                         "') WHERE name = ?");
@@ -38,8 +36,7 @@ class TestAppDatabase : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void migrationMatrix_data()
-    {
+    void migrationMatrix_data() {
         QTest::addColumn<QStringList>("alreadyRecorded");
         QTest::newRow("new file") << QStringList{};
         QTest::newRow("only v1 recorded") << QStringList{QStringLiteral("v1_initial")};
@@ -47,8 +44,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive")};
     }
 
-    void migrationMatrix()
-    {
+    void migrationMatrix() {
         QFETCH(QStringList, alreadyRecorded);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kilapo.sqlite"));
@@ -74,8 +70,8 @@ private Q_SLOTS:
         auto pool = *DatabasePool::open(path);
         auto database = AppDatabase::init(pool);
         QVERIFY(database.has_value());
-        QCOMPARE(recordedMigrations(pool),
-                 (QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive")}));
+        QCOMPARE(recordedMigrations(pool), (QStringList{QStringLiteral("v1_initial"),
+                                                        QStringLiteral("v2_category_archive")}));
         QVERIFY(hasColumn(pool, "categories", "archived_at"));
         if (!alreadyRecorded.isEmpty()) {
             auto marker = pool->readSync([](SQLite::Database &db) {
@@ -88,8 +84,7 @@ private Q_SLOTS:
         QVERIFY(AppDatabase::init(pool).has_value());
     }
 
-    void schemaHasSevenTablesAndWal()
-    {
+    void schemaHasSevenTablesAndWal() {
         TestDatabase db;
         QCOMPARE(db.scalar(QStringLiteral(
                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
@@ -98,27 +93,25 @@ private Q_SLOTS:
                  7);
         QCOMPARE(db.text(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA foreign_keys")), 1);
-        for (const char *index : {"idx_frames_category", "idx_frame_slots_frame",
-                                  "idx_frame_slots_parent", "idx_sessions_created",
-                                  "idx_session_files_status"})
+        for (const char *index :
+             {"idx_frames_category", "idx_frame_slots_frame", "idx_frame_slots_parent",
+              "idx_sessions_created", "idx_session_files_status"})
             QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
                                               "'index' AND name = '%1'")
                                    .arg(QLatin1String(index))),
                      1);
     }
 
-    void openOnDiskCreatesFolderAndFile()
-    {
+    void openOnDiskCreatesFolderAndFile() {
         QTemporaryDir dir;
         qputenv("XDG_DATA_HOME", dir.path().toUtf8());
         auto first = AppDatabase::openOnDisk();
         QVERIFY(first.has_value());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Kilapo/kilapo.sqlite"))));
-        QCOMPARE(recordedMigrations(first->writer()).size(), 2);
+        QCOMPARE(recordedMigrations(first->pool()).size(), 2);
     }
 
-    void openOnDiskRefusesWhatIsNotADatabase()
-    {
+    void openOnDiskRefusesWhatIsNotADatabase() {
         QTemporaryDir dir;
         qputenv("XDG_DATA_HOME", dir.path().toUtf8());
         QDir().mkpath(dir.filePath(QStringLiteral("Kilapo")));
@@ -132,8 +125,7 @@ private Q_SLOTS:
         QVERIFY(!opened.error().message.isEmpty());
     }
 
-    void openOnDiskReportsAFolderThatCannotBeMade()
-    {
+    void openOnDiskReportsAFolderThatCannotBeMade() {
         QTemporaryDir dir;
         // A plain file where the data folder should be.
         QFile blocker(dir.filePath(QStringLiteral("data")));
@@ -146,18 +138,16 @@ private Q_SLOTS:
     }
 
     // Deletes and what they take with them.
-    void deleteRules_data()
-    {
+    void deleteRules_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<QString>("check");
         QTest::addColumn<qint64>("expected");
         QTest::newRow("frame takes slots and clones")
-            << "DELETE FROM frames WHERE id = 'f1'" << true
-            << "SELECT count(*) FROM frame_slots" << qint64(0);
-        QTest::newRow("slot takes its clones")
-            << "DELETE FROM frame_slots WHERE id = 1" << true
-            << "SELECT count(*) FROM frame_slots" << qint64(1);
+            << "DELETE FROM frames WHERE id = 'f1'" << true << "SELECT count(*) FROM frame_slots"
+            << qint64(0);
+        QTest::newRow("slot takes its clones") << "DELETE FROM frame_slots WHERE id = 1" << true
+                                               << "SELECT count(*) FROM frame_slots" << qint64(1);
         QTest::newRow("frame deletion keeps session's frame name")
             << "DELETE FROM frames WHERE id = 'f1'" << true
             << "SELECT count(*) FROM sessions WHERE frame_id IS NULL AND frame_name = 'Hearts'"
@@ -175,8 +165,7 @@ private Q_SLOTS:
             << "SELECT count(*) FROM session_files" << qint64(0);
     }
 
-    void deleteRules()
-    {
+    void deleteRules() {
         QFETCH(QString, statement);
         QFETCH(bool, succeeds);
         QFETCH(QString, check);
@@ -194,19 +183,18 @@ private Q_SLOTS:
             "  'f1', 'Hearts', '2026-01-01 00:00:00.000');"
             "INSERT INTO session_files (session_id, file_name, kind, local_path, created_at)"
             "  VALUES ('s1', 'photo-1.jpg', 'photo', 'sessions/s1/photo-1.jpg', 'a');"));
-        auto done = db.writer()->writeSync(
-            [&](SQLite::Database &d) { d.exec(statement.toStdString()); });
+        auto done =
+            db.pool()->writeSync([&](SQLite::Database &d) { d.exec(statement.toStdString()); });
         QCOMPARE(done.has_value(), succeeds);
         if (!succeeds)
             QVERIFY(done.error().isForeignKey());
         QCOMPARE(db.scalar(check), expected);
     }
 
-    void constraintRefusals_data()
-    {
+    void constraintRefusals_data() {
         QTest::addColumn<QString>("statement");
-        const QString session = QStringLiteral(
-            "INSERT INTO sessions (id, name, email, rating, created_at) VALUES ('s2', 'B', 'b', %1, 'a')");
+        const QString session = QStringLiteral("INSERT INTO sessions (id, name, email, rating, "
+                                               "created_at) VALUES ('s2', 'B', 'b', %1, 'a')");
         QTest::newRow("duplicate file name")
             << "INSERT INTO session_files (session_id, file_name, kind, local_path, created_at)"
                " VALUES ('s1', 'photo-1.jpg', 'photo', 'x', 'a')";
@@ -218,22 +206,24 @@ private Q_SLOTS:
         QTest::newRow("unknown upload status")
             << "INSERT INTO session_files (session_id, file_name, kind, local_path, upload_status,"
                " created_at) VALUES ('s1', 'y.jpg', 'photo', 'x', 'lost', 'a')";
-        QTest::newRow("zero duration") << "INSERT INTO session_configs VALUES ('p2', 'Zero', 0, 0, 0)";
+        QTest::newRow("zero duration")
+            << "INSERT INTO session_configs VALUES ('p2', 'Zero', 0, 0, 0)";
         QTest::newRow("negative base price")
             << "INSERT INTO session_configs VALUES ('p2', 'Neg', 60, -1, 0)";
         QTest::newRow("negative extra price")
             << "INSERT INTO session_configs VALUES ('p2', 'Neg', 60, 0, -5)";
-        QTest::newRow("missing name") << "INSERT INTO sessions (id, email, created_at) VALUES ('s3', 'e', 'a')";
+        QTest::newRow("missing name")
+            << "INSERT INTO sessions (id, email, created_at) VALUES ('s3', 'e', 'a')";
         QTest::newRow("file of unknown session")
             << "INSERT INTO session_files (session_id, file_name, kind, local_path, created_at)"
                " VALUES ('nope', 'a.jpg', 'photo', 'x', 'a')";
         QTest::newRow("zero frame width")
             << "INSERT INTO frames VALUES ('f9', 'W', 'c1', 0, 10, NULL, 'a', 'a')";
-        QTest::newRow("same category name") << "INSERT INTO categories (id, name) VALUES ('c2', 'Wedding')";
+        QTest::newRow("same category name")
+            << "INSERT INTO categories (id, name) VALUES ('c2', 'Wedding')";
     }
 
-    void constraintRefusals()
-    {
+    void constraintRefusals() {
         QFETCH(QString, statement);
         TestDatabase db;
         db.exec(QStringLiteral(
@@ -245,28 +235,28 @@ private Q_SLOTS:
             "SELECT (SELECT count(*) FROM sessions) + (SELECT count(*) FROM session_files) +"
             " (SELECT count(*) FROM session_configs) + (SELECT count(*) FROM frames) +"
             " (SELECT count(*) FROM categories)"));
-        auto done = db.writer()->writeSync(
-            [&](SQLite::Database &d) { d.exec(statement.toStdString()); });
+        auto done =
+            db.pool()->writeSync([&](SQLite::Database &d) { d.exec(statement.toStdString()); });
         QVERIFY(!done.has_value());
         QVERIFY(done.error().isConstraint());
-        QCOMPARE(db.scalar(QStringLiteral(
-                     "SELECT (SELECT count(*) FROM sessions) + (SELECT count(*) FROM session_files) +"
-                     " (SELECT count(*) FROM session_configs) + (SELECT count(*) FROM frames) +"
-                     " (SELECT count(*) FROM categories)")),
-                 before);
+        QCOMPARE(
+            db.scalar(QStringLiteral(
+                "SELECT (SELECT count(*) FROM sessions) + (SELECT count(*) FROM session_files) +"
+                " (SELECT count(*) FROM session_configs) + (SELECT count(*) FROM frames) +"
+                " (SELECT count(*) FROM categories)")),
+            before);
     }
 
-    void categoryNamesDifferingInCaseAreBothAccepted()
-    {
+    void categoryNamesDifferingInCaseAreBothAccepted() {
         TestDatabase db;
-        db.exec(QStringLiteral("INSERT INTO categories (id, name) VALUES ('a', 'Wedding'), ('b', 'wedding')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO categories (id, name) VALUES ('a', 'Wedding'), ('b', 'wedding')"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM categories")), 2);
     }
 
-    void failingWriteBlockRollsBack()
-    {
+    void failingWriteBlockRollsBack() {
         TestDatabase db;
-        auto done = await(db.writer()->write([](SQLite::Database &d) {
+        auto done = await(db.pool()->write([](SQLite::Database &d) {
             d.exec("INSERT INTO settings VALUES ('a', '1')");
             d.exec("INSERT INTO settings VALUES ('a', '2')"); // primary key clash
         }));
@@ -274,28 +264,28 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM settings")), 0);
 
         // A block reporting its own failure rolls back too.
-        auto refused = await(db.writer()->write([](SQLite::Database &d) -> tl::expected<int, QString> {
-            d.exec("INSERT INTO settings VALUES ('b', '1')");
-            return tl::unexpected(QStringLiteral("no"));
-        }));
+        auto refused =
+            await(db.pool()->write([](SQLite::Database &d) -> tl::expected<int, QString> {
+                d.exec("INSERT INTO settings VALUES ('b', '1')");
+                return tl::unexpected(QStringLiteral("no"));
+            }));
         QVERIFY(refused.has_value());
         QVERIFY(!refused->has_value());
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM settings")), 0);
     }
 
-    void readRunsBesideAnOpenWriteAndSeesLastCommit()
-    {
+    void readRunsBesideAnOpenWriteAndSeesLastCommit() {
         TestDatabase db;
         db.exec(QStringLiteral("INSERT INTO settings VALUES ('k', 'committed')"));
         QSemaphore writeOpen, readDone;
-        auto write = db.writer()->write([&](SQLite::Database &d) {
+        auto write = db.pool()->write([&](SQLite::Database &d) {
             d.exec("UPDATE settings SET value = 'uncommitted' WHERE key = 'k'");
             writeOpen.release();
             // Hold the transaction open until the read has finished.
             readDone.tryAcquire(1, 5000);
         });
         QVERIFY(writeOpen.tryAcquire(1, 5000));
-        auto seen = db.writer()->readSync([](SQLite::Database &d) {
+        auto seen = db.pool()->readSync([](SQLite::Database &d) {
             SQLite::Statement q(d, "SELECT value FROM settings WHERE key = 'k'");
             q.executeStep();
             return QString::fromStdString(q.getColumn(0).getString());
@@ -308,10 +298,9 @@ private Q_SLOTS:
                  QStringLiteral("uncommitted"));
     }
 
-    void readersAreReadOnly()
-    {
+    void readersAreReadOnly() {
         TestDatabase db;
-        auto done = db.writer()->readSync(
+        auto done = db.pool()->readSync(
             [](SQLite::Database &d) { d.exec("INSERT INTO settings VALUES ('x', 'y')"); });
         QVERIFY(!done.has_value());
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM settings")), 0);

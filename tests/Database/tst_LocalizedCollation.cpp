@@ -62,21 +62,21 @@ private Q_SLOTS:
 
     void everyReaderHasItsOwnCollator() {
         TestDatabase db;
-        LocalizedCollation::install(*db.writer(), QLocale(QLocale::English));
+        LocalizedCollation::install(*db.pool(), QLocale(QLocale::English));
         QStringList many;
         for (int i = 0; i < 200; ++i)
             many << QStringLiteral("%1name %2")
                         .arg(i % 2 ? "" : "É")
                         .arg(i, 3, 10, QLatin1Char('0'));
-        fill(*db.writer(), many);
-        const QStringList expected = db.writer()->writeSync(names).value();
+        fill(*db.pool(), many);
+        const QStringList expected = db.pool()->writeSync(names).value();
         QCOMPARE(expected.size(), 200);
         QCOMPARE(expected.first(), QStringLiteral("Éname 000"));
         QCOMPARE(expected.last(), QStringLiteral("name 199"));
         // More reads than readers, all at once, on the pool's threads.
         std::vector<QCoro::Task<DbResult<QStringList>>> reads;
         for (int i = 0; i < 16; ++i)
-            reads.push_back(db.writer()->read(names));
+            reads.push_back(db.pool()->read(names));
         for (auto &read : reads)
             QCOMPARE(await(std::move(read)).value(), expected);
     }

@@ -31,7 +31,7 @@ private Q_SLOTS:
     void valuesAreBoundNeverPasted() {
         QFETCH(QString, value);
         TestDatabase db;
-        const auto read = db.writer()->readSync([&](SQLite::Database &connection) {
+        const auto read = db.pool()->readSync([&](SQLite::Database &connection) {
             SQLite::Statement statement =
                 SqlBuilder("SELECT ?, ?, ?", {value, qint64(-7), true}).prepare(connection);
             statement.executeStep();
@@ -55,7 +55,7 @@ private Q_SLOTS:
                                  SqlBuilder("SELECT 1", {qint64(1)}).exec(memory));
         // Inside a block the refusal is the block's error, not a crash.
         TestDatabase db;
-        const auto read = db.writer()->readSync([](SQLite::Database &connection) {
+        const auto read = db.pool()->readSync([](SQLite::Database &connection) {
             SQLite::Statement statement =
                 SqlBuilder("SELECT ?, ?", {qint64(1)}).prepare(connection);
             return statement.executeStep();

@@ -85,7 +85,7 @@ private Q_SLOTS:
         QFETCH(int, write);
         SessionFlowFixture f;
         f.walkToStepOf(Write(write));
-        WriterHold busy(f.db.writer());
+        WriterHold busy(f.db.pool());
         auto writing = f.start(Write(write));
         f.store.reset();
         QSignalSpy stateSpy(&f.store, &SessionFlowStore::stateChanged);
@@ -107,7 +107,7 @@ private Q_SLOTS:
         SessionFlowFixture f;
         f.walkTo(Step::payment);
         const QString paidId = f.sessionId();
-        WriterHold busy(f.db.writer());
+        WriterHold busy(f.db.pool());
         auto paying = f.start(Write::completePayment);
         f.store.beginSession();
         f.store.submitUserInfo(QStringLiteral("Budi"), QStringLiteral("budi@example.com"));
@@ -142,7 +142,7 @@ private Q_SLOTS:
         auto store = std::make_unique<SessionFlowStore>(&f->sessions, f->clock);
         store->setState(f->store.state());
         store->setPath(f->store.path());
-        WriterHold busy(f->db.writer());
+        WriterHold busy(f->db.pool());
         QCoro::Task<DbResult<void>> writing = [&] {
             switch (Write(write)) {
             case Write::completePayment:

@@ -276,7 +276,7 @@ private Q_SLOTS:
         f.walkTo(Step::payment);
         QCOMPARE(f.rowCount(), 0); // nothing stored before payment
         const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
-        WriterHold busy(f.db.writer());
+        WriterHold busy(f.db.pool());
         auto paying = f.store.completePayment(
             skipped ? std::nullopt : std::optional(QStringLiteral("TX-7")), amount, skipped);
         // Time passes while the row is written: the paid time starts after it.

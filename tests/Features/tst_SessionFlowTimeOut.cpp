@@ -186,7 +186,7 @@ private Q_SLOTS:
     // The timer holds the store weakly: a store gone before the deadline is not woken.
     void aStoreDestroyedWhileTheTimerSleeps() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         auto clock = std::make_shared<VirtualClock>();
         const auto package = SessionRows::addPackage(db, QStringLiteral("Paket 5 menit"));
         auto store = std::make_unique<SessionFlowStore>(&sessions, clock);
@@ -206,7 +206,7 @@ private Q_SLOTS:
     void timeRunningOutWhileTheFrameIsWrittenMovesOnToReview() {
         SessionFlowFixture f;
         f.walkTo(Step::frame);
-        WriterHold busy(f.db.writer());
+        WriterHold busy(f.db.pool());
         auto choosing = f.store.selectFrame(f.frame, QStringLiteral("Ceria"));
         runOutOfTime(f);
         QCOMPARE(f.store.isTimeUp(), true);

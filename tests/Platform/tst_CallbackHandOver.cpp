@@ -3,7 +3,7 @@
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "support/FakeGoogleOAuth.h"
-#include "support/RawSecrets.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -77,9 +77,7 @@ private Q_SLOTS:
     // The whole road: the browser's redirect starts a second process, which hands the URL to
     // this one, whose sign-in then completes against the fake Google.
     void secondLaunchCompletesASignIn() {
-        if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
-                  "scripts/test.");
+        KILAPO_REQUIRE_SECRET_SERVICE();
         const QString server = socketPath(QStringLiteral("sign-in"));
         CallbackUrlReceiver receiver;
         QVERIFY(receiver.listen(server));

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         const auto added = await(categories.add(typed));
         QVERIFY(added.has_value());
         QCOMPARE(added->name, stored);
@@ -92,7 +92,7 @@ private Q_SLOTS:
     void emptyNameIsRefused() {
         QFETCH(QString, typed);
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         QCOMPARE(ruleError(await(categories.add(typed))), CategoryError::emptyName());
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM categories")), 0);
         const auto kept = await(categories.add(QStringLiteral("Kept")));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QFETCH(QString, added);
         QFETCH(bool, duplicate);
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         QVERIFY(await(categories.add(stored)).has_value());
         const auto result = await(categories.add(added));
         if (duplicate) {
@@ -137,7 +137,7 @@ private Q_SLOTS:
 
     void renameRules() {
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         auto wedding = *await(categories.add(QStringLiteral("Wedding")));
         const auto party = *await(categories.add(QStringLiteral("Party")));
         QVERIFY(await(categories.setArchived(wedding.id, true)).has_value());
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
     void removeIsRefusedWhileFramesUseTheCategory() {
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         const auto used = *await(categories.add(QStringLiteral("Used")));
         addFrames(db, used.id, 3);
         QCOMPARE(ruleError(await(categories.remove(used.id))), CategoryError::inUse(3));
@@ -178,7 +178,7 @@ private Q_SLOTS:
 
     void listWithFrameCounts() {
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         const auto none = *await(categories.add(QStringLiteral("Empty")));
         const auto two = *await(categories.add(QStringLiteral("busy")));
         const auto archived = *await(categories.add(QStringLiteral("Archived")));
@@ -200,7 +200,7 @@ private Q_SLOTS:
 
     void setArchivedToggles() {
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         const auto category = *await(categories.add(QStringLiteral("Seasonal")));
         const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
 
@@ -224,7 +224,7 @@ private Q_SLOTS:
 
     void archivingAgainMovesTheDate() {
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         const auto category = *await(categories.add(QStringLiteral("Old")));
         db.exec(QStringLiteral("UPDATE categories SET archived_at = '2020-01-01 00:00:00.000'"));
         QVERIFY(await(categories.setArchived(category.id, true)).has_value());
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QFETCH(QStringList, added);
         QFETCH(QStringList, listed);
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         for (const QString &name : added)
             QVERIFY(await(categories.add(name)).has_value());
         QCOMPARE(namesOf(await(categories.listByName()).value()), listed);
@@ -263,7 +263,7 @@ private Q_SLOTS:
 
     void concurrentAddsOfOneNameCannotBothSucceed() {
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         auto first = categories.add(QStringLiteral("Party"));
         auto second = categories.add(QStringLiteral("PARTY"));
         const auto a = await(std::move(first));
@@ -275,7 +275,7 @@ private Q_SLOTS:
 
     void databaseFailuresReachTheCaller() {
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         db.exec(QStringLiteral("DROP TABLE frames"));
         const auto added = *await(categories.add(QStringLiteral("Kept")));
         const auto removed = await(categories.remove(added.id));
@@ -287,7 +287,7 @@ private Q_SLOTS:
 
     void damagedDateFailsTheRead() {
         TestDatabase db;
-        CategoryRepository categories(db.writer());
+        CategoryRepository categories(db.pool());
         QVERIFY(await(categories.add(QStringLiteral("Damaged"))).has_value());
         db.exec(QStringLiteral("UPDATE categories SET archived_at = 'yesterday'"));
         const auto listed = await(categories.listByName());

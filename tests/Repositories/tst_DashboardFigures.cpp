@@ -19,7 +19,7 @@ QDateTime localTime(const QDate &date, int hour, int minute = 0, int second = 0,
 const QDate plainDay(2024, 7, 17);
 
 struct Fixture {
-    Fixture() : sessions(db.writer()) { package = addPackage(db, QStringLiteral("Paket")); }
+    Fixture() : sessions(db.pool()) { package = addPackage(db, QStringLiteral("Paket")); }
 
     QString session(const QDateTime &createdAt, qint64 basePaid = 35000, bool skipped = false,
                     const QString &name = QStringLiteral("Ayu")) {

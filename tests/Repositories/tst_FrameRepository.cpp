@@ -22,7 +22,7 @@ struct SlotRow {
 
 // Rows of frame_slots in the order they were written (row id order).
 std::vector<SlotRow> slotRows(const TestDatabase &db, const QString &frameId) {
-    auto rows = db.writer()->readSync([&](SQLite::Database &d) {
+    auto rows = db.pool()->readSync([&](SQLite::Database &d) {
         SQLite::Statement q(d, "SELECT id, parent_slot_id, position, x, y, width, height, rotation "
                                "FROM frame_slots WHERE frame_id = ? ORDER BY id");
         q.bind(1, frameId.toStdString());
@@ -65,7 +65,7 @@ QList<SlotGeometry> geometries(const std::vector<FrameSlotLayout> &slots) {
 
 class Fixture {
 public:
-    Fixture() : categories(db.writer()), frames(db.writer()) {
+    Fixture() : categories(db.pool()), frames(db.pool()) {
         categoryId = await(categories.add(QStringLiteral("Wedding"))).value().id;
     }
 
@@ -296,7 +296,7 @@ private Q_SLOTS:
                         .has_value());
         static std::atomic<int> selects;
         selects = 0;
-        f.db.writer()->addConnectionSetup([](SQLite::Database &db) {
+        f.db.pool()->addConnectionSetup([](SQLite::Database &db) {
             sqlite3_trace_v2(
                 db.getHandle(), SQLITE_TRACE_STMT,
                 [](unsigned, void *, void *, void *sql) {
@@ -387,7 +387,7 @@ private Q_SLOTS:
         Fixture f;
         const FrameDetail detail = f.frame(QStringLiteral("Rows"));
         QVERIFY(await(f.frames.saveWithSlots(detail)).has_value());
-        auto ids = f.db.writer()->writeSync([&](SQLite::Database &db) {
+        auto ids = f.db.pool()->writeSync([&](SQLite::Database &db) {
             FrameSlotRecord first{
                 std::nullopt, detail.record.id, std::nullopt, 1, 0.1, 0.1, 0.2, 0.2, 5};
             FrameSlotRecord second = first;

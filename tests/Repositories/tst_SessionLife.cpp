@@ -42,7 +42,7 @@ private Q_SLOTS:
         QFETCH(qint64, basePaid);
         QFETCH(bool, skipped);
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket 5 menit"));
         const QString id = Sql::newId();
         QVERIFY(await(sessions.createOnPayment(id, QStringLiteral("Ayu"),
@@ -60,7 +60,7 @@ private Q_SLOTS:
 
     void createdTimeIsStoredInUtc() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket"));
         const QDateTime jakarta(QDate(2024, 5, 1), QTime(7, 0, 0, 5),
                                 QTimeZone(QByteArrayLiteral("Asia/Jakarta")));
@@ -72,7 +72,7 @@ private Q_SLOTS:
 
     void createOnPaymentTwiceOverwritesEveryColumn() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket"));
         const QString frame = addFrame(db, QStringLiteral("Retro"));
         const QString id = addSession(sessions, package, paidAt.addSecs(-60));
@@ -89,7 +89,7 @@ private Q_SLOTS:
 
     void createOnPaymentKeepsTheSessionOfADeletedPackage() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket hemat"));
         db.exec(QStringLiteral("DELETE FROM session_configs"));
         const QString id = Sql::newId();
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
     void lifeOfOneSession() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket"));
         const QString frame = addFrame(db, QStringLiteral("Retro"));
         const QString id = Sql::newId();
@@ -151,7 +151,7 @@ private Q_SLOTS:
 
     void setFrameKeepsTheNameOfADeletedFrame() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket"));
         const QString frame = addFrame(db, QStringLiteral("Retro"));
         const QString id = addSession(sessions, package, paidAt);
@@ -175,7 +175,7 @@ private Q_SLOTS:
     void updatesOfAnUnknownSessionChangeNothing() {
         QFETCH(int, operation);
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket"));
         const QString frame = addFrame(db, QStringLiteral("Retro"));
         const QString id = addSession(sessions, package, paidAt);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QFETCH(int, rating);
         QFETCH(bool, accepted);
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket"));
         const QString id = addSession(sessions, package, paidAt);
         QVERIFY(await(sessions.complete(id, 3, paidAt.addSecs(60))).has_value());
@@ -243,7 +243,7 @@ private Q_SLOTS:
 
     void deleteTakesTheFileRowsAlong() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto package = addPackage(db, QStringLiteral("Paket"));
         const QString id = addSession(sessions, package, paidAt);
         const QString other = addSession(sessions, package, paidAt);
@@ -262,7 +262,7 @@ private Q_SLOTS:
 
     void findOfAnUnknownIdIsAbsent() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         const auto found = await(sessions.find(Sql::newId()));
         QVERIFY(found.has_value());
         QCOMPARE(*found, std::nullopt);
@@ -270,7 +270,7 @@ private Q_SLOTS:
 
     void readErrorsReachTheCaller() {
         TestDatabase db;
-        SessionRepository sessions(db.writer());
+        SessionRepository sessions(db.pool());
         db.exec(QStringLiteral("DROP TABLE session_files"));
         db.exec(QStringLiteral("DROP TABLE sessions"));
         QVERIFY(!await(sessions.find(Sql::newId())).has_value());

@@ -33,7 +33,7 @@ QStringList names(const SessionListPage &page) {
 }
 
 struct Fixture {
-    Fixture() : sessions(db.writer()) { package = addPackage(db, QStringLiteral("Paket")); }
+    Fixture() : sessions(db.pool()) { package = addPackage(db, QStringLiteral("Paket")); }
 
     QString session(const QString &name, qint64 basePaid, qint64 extraPaid = 0,
                     const QDateTime &createdAt = now().addDays(-1), const QString &email = {}) {

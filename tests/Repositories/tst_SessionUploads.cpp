@@ -15,7 +15,7 @@ const QDateTime uploadedAt(QDate(2024, 5, 1), QTime(10, 5, 0, 500), Qt::UTC);
 
 class Fixture {
 public:
-    Fixture() : sessions(db.writer()) {
+    Fixture() : sessions(db.pool()) {
         package = addPackage(db, QStringLiteral("Paket"));
         sessionId = addSession(sessions, package, recordedAt);
     }

@@ -10,8 +10,7 @@ class TestSettingsAndPackages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void boolValueReadsOnlyTheTextOne_data()
-    {
+    void boolValueReadsOnlyTheTextOne_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("expected");
         QTest::newRow("1") << "1" << true;
@@ -22,12 +21,11 @@ private Q_SLOTS:
         QTest::newRow("missing") << QString() << false;
     }
 
-    void boolValueReadsOnlyTheTextOne()
-    {
+    void boolValueReadsOnlyTheTextOne() {
         QFETCH(QString, stored);
         QFETCH(bool, expected);
         TestDatabase db;
-        SettingsRepository settings(db.writer());
+        SettingsRepository settings(db.pool());
         if (!stored.isNull())
             QVERIFY(await(settings.set(Key::setupCompleted, stored)).has_value());
         auto value = await(settings.boolValue(Key::setupCompleted));
@@ -35,35 +33,33 @@ private Q_SLOTS:
         QCOMPARE(*value, expected);
     }
 
-    void setReplacesTheOneRow()
-    {
+    void setReplacesTheOneRow() {
         TestDatabase db;
-        SettingsRepository settings(db.writer());
+        SettingsRepository settings(db.pool());
         QVERIFY(await(settings.set(Key::setupCompleted, true)).has_value());
         QCOMPARE(await(settings.boolValue(Key::setupCompleted)).value(), true);
         QVERIFY(await(settings.set(Key::setupCompleted, false)).has_value());
         QCOMPARE(await(settings.boolValue(Key::setupCompleted)).value(), false);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM settings")), 1);
-        QCOMPARE(db.text(QStringLiteral("SELECT value FROM settings WHERE key = 'setup_completed'")),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            db.text(QStringLiteral("SELECT value FROM settings WHERE key = 'setup_completed'")),
+            QStringLiteral("0"));
         // The other key is independent.
         QVERIFY(await(settings.set(Key::biometricEnabled, true)).has_value());
         QCOMPARE(await(settings.boolValue(Key::biometricEnabled)).value(), true);
         QCOMPARE(await(settings.boolValue(Key::setupCompleted)).value(), false);
     }
 
-    void readErrorReachesTheCaller()
-    {
+    void readErrorReachesTheCaller() {
         TestDatabase db;
-        SettingsRepository settings(db.writer());
+        SettingsRepository settings(db.pool());
         db.exec(QStringLiteral("DROP TABLE settings"));
         QVERIFY(!await(settings.boolValue(Key::setupCompleted)).has_value());
     }
 
-    void packagesListByDurationPriceLabel()
-    {
+    void packagesListByDurationPriceLabel() {
         TestDatabase db;
-        SessionConfigRepository packages(db.writer());
+        SessionConfigRepository packages(db.pool());
         const std::vector<SessionConfigRecord> stored{
             {QStringLiteral("a"), QStringLiteral("Long dear"), 600, 400, 0},
             {QStringLiteral("b"), QStringLiteral("Short"), 300, 250, 0},
@@ -82,10 +78,9 @@ private Q_SLOTS:
         QCOMPARE(order, (QStringList{"b", "c", "a", "e", "d"}));
     }
 
-    void saveInsertsThenReplaces()
-    {
+    void saveInsertsThenReplaces() {
         TestDatabase db;
-        SessionConfigRepository packages(db.writer());
+        SessionConfigRepository packages(db.pool());
         SessionConfigRecord p{Sql::newId(), QStringLiteral("Basic"), 300, 25000, 10000};
         QVERIFY(await(packages.save(p)).has_value());
         p.label = QStringLiteral("Basic+");
@@ -100,18 +95,16 @@ private Q_SLOTS:
         QCOMPARE(await(packages.find(p.id)).value(), std::nullopt);
     }
 
-    void saveBreakingAConstraintStoresNothing()
-    {
+    void saveBreakingAConstraintStoresNothing() {
         TestDatabase db;
-        SessionConfigRepository packages(db.writer());
+        SessionConfigRepository packages(db.pool());
         auto saved = await(packages.save({Sql::newId(), QStringLiteral("Bad"), 0, 100, 0}));
         QVERIFY(!saved.has_value());
         QVERIFY(saved.error().isConstraint());
         QCOMPARE(await(packages.count()).value(), 0);
     }
 
-    void newIdsAreLowerCaseUuids()
-    {
+    void newIdsAreLowerCaseUuids() {
         const QString id = Sql::newId();
         QCOMPARE(id.size(), 36);
         QCOMPARE(id, id.toLower());

@@ -27,7 +27,7 @@ struct CaptureFixture : SessionFlowFixture {
 
     QTemporaryDir storage;
     FileStore files{storage.path()};
-    FrameRepository frames{db.writer()};
+    FrameRepository frames{db.pool()};
     ScriptedCamera camera;
     FakeSystemSettings settings;
     std::unique_ptr<CaptureViewModel> model;
@@ -74,8 +74,10 @@ struct CaptureFixture : SessionFlowFixture {
 
     void start() { await(model->start()); }
 
-    [[nodiscard]] QString photoFile(int slot) const { return files.rawPhotoURL(sessionId(), slot); }
-    [[nodiscard]] QString clipFile(int slot) const { return files.liveClipURL(sessionId(), slot); }
+    [[nodiscard]] QString photoFile(int slot) const {
+        return files.rawPhotoPath(sessionId(), slot);
+    }
+    [[nodiscard]] QString clipFile(int slot) const { return files.liveClipPath(sessionId(), slot); }
 
     // Wakes every wait that is due within `step`; the session timer is one of them.
     void advance(std::chrono::milliseconds step) { clock->advance(step); }

@@ -29,7 +29,7 @@ optionsFor(const FakeDriveServer &drive, std::chrono::milliseconds sweepInterval
 } // namespace
 
 DriveUploadRig::DriveUploadRig(std::chrono::milliseconds sweepInterval)
-    : sessions(database.writer()), fileStore(storage.filePath(QStringLiteral("Kilapo"))),
+    : sessions(database.pool()), fileStore(storage.filePath(QStringLiteral("Kilapo"))),
       keychain(std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
                                                QUuid::createUuid().toString(QUuid::WithoutBraces))),
       auth(keychain, clientId, google.endpoints()),

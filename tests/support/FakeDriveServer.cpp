@@ -16,43 +16,6 @@ const QString uploadBase = QStringLiteral("/upload/drive/v3");
 const QString filesPath = QStringLiteral("/drive/v3/files");
 const QString uploadFilesPath = QStringLiteral("/upload/drive/v3/files");
 
-QByteArray methodName(QHttpServerRequest::Method method) {
-    const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
-    return key ? QByteArray(key).toUpper() : QByteArrayLiteral("UNKNOWN");
-}
-
-QByteArray reasonPhrase(int status) {
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 500:
-        return "Internal Server Error";
-    case 502:
-        return "Bad Gateway";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return "Status";
-    }
-}
-
-QByteArray httpBytes(const FakeDriveServer::Answer &answer) {
-    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
-                       reasonPhrase(answer.status) + "\r\n";
-    for (const auto &[name, value] : answer.headers)
-        bytes += name + ": " + value + "\r\n";
-    bytes += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
-    return bytes + answer.body;
-}
-
 // The folder name asked for by the booth's search text, with its "\'" escapes undone; none
 // when the text asks for anything else.
 std::optional<QString> searchedName(const QString &q) {
@@ -92,46 +55,6 @@ QStringList stringList(const QJsonValue &value) {
 
 bool FakeDriveServer::Item::isFolder() const {
     return mimeType == QLatin1String(folderMimeType);
-}
-
-QByteArray FakeDriveServer::Request::header(const QByteArray &name) const {
-    for (const auto &[key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
-bool FakeDriveServer::Request::hasHeader(const QByteArray &name) const {
-    for (const auto &entry : headers) {
-        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-QList<QByteArray> FakeDriveServer::Request::headerNames() const {
-    QList<QByteArray> names;
-    for (const auto &entry : headers)
-        names.append(entry.first);
-    return names;
-}
-
-QString FakeDriveServer::Request::queryValue(const QString &name) const {
-    if (!query.hasQueryItem(name))
-        return {};
-    return query.queryItemValue(name, QUrl::FullyDecoded);
-}
-
-QStringList FakeDriveServer::Request::queryNames() const {
-    QStringList names;
-    for (const auto &item : query.queryItems(QUrl::FullyDecoded))
-        names.append(item.first);
-    return names;
-}
-
-QJsonObject FakeDriveServer::Request::json() const {
-    return QJsonDocument::fromJson(body).object();
 }
 
 // Answer
@@ -183,9 +106,8 @@ FakeDriveServer::Answer FakeDriveServer::Answer::withHeader(QByteArray name,
 
 // The servers
 
-FakeDriveServer::FakeDriveServer(QObject *parent) : QAbstractHttpServer(parent) {
-    m_apiPort = listen(QHostAddress::LocalHost, 0);
-    if (m_apiPort == 0 || !m_uploadServer.listen(QHostAddress::LocalHost, 0))
+FakeDriveServer::FakeDriveServer(QObject *parent) : FakeHttpServer(parent) {
+    if (!m_uploadServer.listen(QHostAddress::LocalHost, 0))
         qFatal("FakeDriveServer: cannot listen on 127.0.0.1");
     connect(&m_uploadServer, &QTcpServer::newConnection, this,
             &FakeDriveServer::acceptUploadConnections);
@@ -201,7 +123,7 @@ FakeDriveServer::~FakeDriveServer() {
 }
 
 GoogleDriveClient::Endpoints FakeDriveServer::endpoints() const {
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(m_apiPort);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port());
     return {QUrl(base + apiBase), QUrl(base + uploadBase)};
 }
 
@@ -257,16 +179,11 @@ QList<FakeDriveServer::Item> FakeDriveServer::itemsNamed(const QString &name) co
 QList<FakeDriveServer::Request> FakeDriveServer::requests(const QByteArray &method,
                                                           const QString &pathPrefix) const {
     QList<Request> matching;
-    for (const Request &request : m_requests) {
+    for (const Request &request : requests()) {
         if (request.method == method && request.path.startsWith(pathPrefix))
             matching.append(request);
     }
     return matching;
-}
-
-bool FakeDriveServer::waitForRequests(qsizetype count, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor([&] { return m_requests.size() >= count; },
-                           static_cast<int>(timeout.count()));
 }
 
 std::optional<FakeDriveServer::Answer>
@@ -278,62 +195,26 @@ FakeDriveServer::scriptedAnswer(const Request &request) const {
     return std::nullopt;
 }
 
-void FakeDriveServer::record(const Request &request) {
-    m_requests.append(request);
-    Q_EMIT requestReceived();
-}
-
-void FakeDriveServer::cutOff(QTcpSocket *socket) {
-    // The first bytes of an answer, then nothing: the client cannot take the connection for
-    // one that merely went stale and send the request again unseen.
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\n"
-                  "Content-Length: 64\r\n\r\n{\"id\": ");
-    socket->flush();
-    socket->abort();
-}
-
-void FakeDriveServer::deliver(QTcpSocket *socket, const Answer &answer) {
-    const QPointer<QTcpSocket> guarded(socket);
-    auto write = [guarded, answer] {
-        if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
-            return;
-        if (answer.mode == Answer::Mode::cut)
-            cutOff(guarded);
-        else
-            guarded->write(httpBytes(answer));
-    };
-    if (answer.delay.count() > 0)
-        QTimer::singleShot(answer.delay, this, write);
-    else
-        write();
+FakeHttpServer::Response FakeDriveServer::toResponse(const Answer &answer) {
+    Response response = answer.mode == Answer::Mode::cut ? Response::cut() : Response{};
+    if (answer.mode != Answer::Mode::cut) {
+        response.status = answer.status;
+        response.headers = answer.headers;
+        response.body = answer.body;
+    }
+    response.delay = answer.delay;
+    return response;
 }
 
 // The REST port
 
-bool FakeDriveServer::handleRequest(const QHttpServerRequest &incoming, QTcpSocket *socket) {
-    Request request;
-    request.number = nextNumber();
-    request.method = methodName(incoming.method());
-    request.path = incoming.url().path();
-    request.rawPath = incoming.url().path(QUrl::FullyEncoded);
-    request.query = incoming.query();
-    request.headers = incoming.headers();
-    request.body = incoming.body();
-    std::optional<Answer> answer = scriptedAnswer(request);
-    if (answer && answer->mode == Answer::Mode::cut)
-        request.cut = true;
-    record(request);
-    if (!answer || answer->mode == Answer::Mode::drive) {
-        Answer own = driveAnswer(request);
-        own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
-        answer = own;
-    }
-    deliver(socket, *answer);
-    return true;
-}
-
-void FakeDriveServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket) {
-    deliver(socket, Answer::error(404, QStringLiteral("Not Found")));
+std::optional<FakeHttpServer::Response> FakeDriveServer::answer(Request &request, QTcpSocket *) {
+    const std::optional<Answer> scripted = scriptedAnswer(request);
+    if (scripted && scripted->mode != Answer::Mode::drive)
+        return toResponse(*scripted);
+    Answer own = driveAnswer(request);
+    own.delay = scripted ? scripted->delay : std::chrono::milliseconds(0);
+    return toResponse(own);
 }
 
 // The upload port
@@ -386,7 +267,7 @@ void FakeDriveServer::readUpload(QTcpSocket *socket) {
             if (end < 0)
                 return;
             Request request;
-            request.onUploadPort = true;
+            request.localPort = uploadPort();
             if (!parseHead(connection.buffer.left(end), request, connection.length)) {
                 socket->abort();
                 return;
@@ -403,7 +284,7 @@ void FakeDriveServer::readUpload(QTcpSocket *socket) {
             request.body = connection.buffer;
             request.cut = true;
             record(request);
-            cutOff(socket);
+            deliver(socket, Response::cut());
             return;
         }
         if (connection.buffer.size() < connection.length)
@@ -419,14 +300,14 @@ void FakeDriveServer::readUpload(QTcpSocket *socket) {
             own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
             answer = own;
         }
-        deliver(socket, *answer);
+        deliver(socket, toResponse(*answer));
     }
 }
 
 // Drive's own answers
 
 FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
-    if (request.onUploadPort) {
+    if (isUploadRequest(request)) {
         if (request.method == "PUT" && request.path == uploadFilesPath)
             return finishUpload(request);
         return Answer::error(404, QStringLiteral("Not Found"));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Services/GoogleDrive/GoogleDriveClient.h"
+#include "support/FakeHttpServer.h"
 
-#include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
@@ -21,20 +21,19 @@
 
 class QTcpSocket;
 
-// Google Drive played by two real servers on 127.0.0.1 (ports the system chooses): a Qt HTTP
-// server for the REST calls and the start of resumable uploads, and a plain TCP server for
+// Google Drive played by two real servers on 127.0.0.1 (ports the system chooses): a
+// FakeHttpServer for the REST calls and the start of resumable uploads, and a plain TCP server for
 // the upload sessions' PUTs, so a connection can be cut in the middle of a file's body (the
 // Qt HTTP server only sees a request once its whole body has arrived).
 //
 // It keeps folders, files with their bytes, and permissions in memory, answers the requests
 // the booth makes the way Drive does, and records every request. A script can replace any
-// answer: an error status, an HTML page, a cut connection, a slow answer.
-class FakeDriveServer : public QAbstractHttpServer {
+// answer: an error status, an HTML page, a cut connection, a slow answer. Requests on both
+// servers share one log and one numbering.
+class FakeDriveServer : public FakeHttpServer {
     Q_OBJECT
 
 public:
-    using Headers = QList<QPair<QByteArray, QByteArray>>;
-
     static constexpr const char *folderMimeType = "application/vnd.google-apps.folder";
 
     struct Permission {
@@ -53,29 +52,6 @@ public:
         QList<Permission> permissions;
 
         [[nodiscard]] bool isFolder() const;
-    };
-
-    struct Request {
-        int number = 0; // 1-based, counted over both servers in order of arrival
-        QByteArray method;
-        QString path;    // decoded
-        QString rawPath; // as sent, percent-encoding kept
-        QUrlQuery query;
-        Headers headers; // as sent, in order
-        QByteArray body; // what arrived of it
-        bool onUploadPort = false;
-        bool cut = false; // the connection was cut instead of answered
-
-        [[nodiscard]] QByteArray header(const QByteArray &name) const;
-        [[nodiscard]] bool hasHeader(const QByteArray &name) const;
-        // The names of the headers, in the order sent.
-        [[nodiscard]] QList<QByteArray> headerNames() const;
-        // A query item fully decoded; a null string when absent.
-        [[nodiscard]] QString queryValue(const QString &name) const;
-        // The names of the query items, in order.
-        [[nodiscard]] QStringList queryNames() const;
-        // The body as a JSON object; an empty object when it is not one.
-        [[nodiscard]] QJsonObject json() const;
     };
 
     struct Answer {
@@ -114,6 +90,10 @@ public:
     // The REST and upload bases to give GoogleDriveClient.
     [[nodiscard]] GoogleDriveClient::Endpoints endpoints() const;
     [[nodiscard]] quint16 uploadPort() const { return m_uploadServer.serverPort(); }
+    // Whether the request came on the upload sessions' port.
+    [[nodiscard]] bool isUploadRequest(const Request &request) const {
+        return request.localPort == uploadPort();
+    }
 
     // Requests on the REST port must carry "Bearer <token>", else 401. Empty: any token.
     void setAccessToken(const QString &token) { m_token = token; }
@@ -131,22 +111,13 @@ public:
     [[nodiscard]] QList<Item> childrenOf(const QString &parentId) const;
     [[nodiscard]] QList<Item> itemsNamed(const QString &name) const;
 
-    [[nodiscard]] QList<Request> requests() const { return m_requests; }
+    using FakeHttpServer::requests;
     // The requests with that method whose path starts with the prefix.
     [[nodiscard]] QList<Request> requests(const QByteArray &method,
                                           const QString &pathPrefix) const;
-    [[nodiscard]] qsizetype requestCount() const { return m_requests.size(); }
-    void clearRequests() { m_requests.clear(); }
-    // Turns the event loop until that many requests have arrived in all, or the time is up.
-    bool waitForRequests(qsizetype count,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
-
-Q_SIGNALS:
-    void requestReceived();
 
 protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    std::optional<Response> answer(Request &request, QTcpSocket *socket) override;
 
 private:
     struct UploadSession {
@@ -168,11 +139,8 @@ private:
     // Parses the request line and headers; false when they are not HTTP.
     static bool parseHead(const QByteArray &head, Request &request, qint64 &length);
 
-    int nextNumber() { return ++m_numbered; }
     std::optional<Answer> scriptedAnswer(const Request &request) const;
-    void record(const Request &request);
-    void deliver(QTcpSocket *socket, const Answer &answer);
-    static void cutOff(QTcpSocket *socket);
+    [[nodiscard]] static Response toResponse(const Answer &answer);
 
     // Drive's own answers.
     Answer driveAnswer(const Request &request);
@@ -185,15 +153,12 @@ private:
     QString newId(const QString &prefix);
 
     QTcpServer m_uploadServer;
-    quint16 m_apiPort = 0;
     QString m_token;
     Script m_script;
     int m_cutEvery = 0;
-    int m_numbered = 0;
     int m_ids = 0;
     QList<QString> m_order; // item ids in creation order
     QMap<QString, Item> m_items;
     QHash<QString, UploadSession> m_sessions;
     QHash<QTcpSocket *, Connection> m_connections;
-    QList<Request> m_requests;
 };

@@ -10,7 +10,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-MediaSession::MediaSession() : files(root.path()), sessions(db.writer()), media(files, sessions) {
+MediaSession::MediaSession() : files(root.path()), sessions(db.pool()), media(files, sessions) {
     const SessionConfigSnapshot package = SessionRows::addPackage(db, QStringLiteral("Paket"));
     sessionId = SessionRows::addSession(sessions, package, QDateTime::currentDateTimeUtc());
 }

@@ -55,7 +55,7 @@ struct SessionFlowFixture {
     };
 
     TestDatabase db;
-    SessionRepository sessions{db.writer()};
+    SessionRepository sessions{db.pool()};
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     SessionConfigSnapshot package = SessionRows::addPackage(db, QStringLiteral("Paket 5 menit"));
     QString frame = SessionRows::addFrame(db, QStringLiteral("Ceria"));

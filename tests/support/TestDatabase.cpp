@@ -1,7 +1,6 @@
 #include "support/TestDatabase.h"
 
-TestDatabase::TestDatabase()
-{
+TestDatabase::TestDatabase() {
     auto pool = DatabasePool::open(path());
     if (!pool)
         qFatal("cannot open test database: %s", qPrintable(pool.error().message));
@@ -11,16 +10,14 @@ TestDatabase::TestDatabase()
     m_database.emplace(std::move(*database));
 }
 
-void TestDatabase::exec(const QString &sql) const
-{
-    auto done = writer()->writeSync([&](SQLite::Database &db) { db.exec(sql.toStdString()); });
+void TestDatabase::exec(const QString &sql) const {
+    auto done = pool()->writeSync([&](SQLite::Database &db) { db.exec(sql.toStdString()); });
     if (!done)
         qFatal("exec failed: %s", qPrintable(done.error().message));
 }
 
-qint64 TestDatabase::scalar(const QString &sql) const
-{
-    auto value = writer()->readSync([&](SQLite::Database &db) -> qint64 {
+qint64 TestDatabase::scalar(const QString &sql) const {
+    auto value = pool()->readSync([&](SQLite::Database &db) -> qint64 {
         SQLite::Statement query(db, sql.toStdString());
         if (!query.executeStep())
             return -1;
@@ -31,9 +28,8 @@ qint64 TestDatabase::scalar(const QString &sql) const
     return *value;
 }
 
-QString TestDatabase::text(const QString &sql) const
-{
-    auto value = writer()->readSync([&](SQLite::Database &db) -> QString {
+QString TestDatabase::text(const QString &sql) const {
+    auto value = pool()->readSync([&](SQLite::Database &db) -> QString {
         SQLite::Statement query(db, sql.toStdString());
         if (!query.executeStep() || query.getColumn(0).isNull())
             return {};

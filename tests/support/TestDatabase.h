@@ -13,7 +13,7 @@ class TestDatabase {
 public:
     TestDatabase();
 
-    [[nodiscard]] const std::shared_ptr<DatabasePool> &writer() const { return m_database->writer(); }
+    [[nodiscard]] const std::shared_ptr<DatabasePool> &pool() const { return m_database->pool(); }
     [[nodiscard]] QString path() const { return m_dir.filePath(QStringLiteral("kilapo.sqlite")); }
     [[nodiscard]] QString dir() const { return m_dir.path(); }
     [[nodiscard]] const AppDatabase &database() const { return *m_database; }
@@ -29,7 +29,6 @@ private:
 };
 
 // Awaits a task from a test function, turning the event loop meanwhile.
-template <typename T> T await(QCoro::Task<T> &&task)
-{
+template <typename T> T await(QCoro::Task<T> &&task) {
     return QCoro::waitFor(std::move(task));
 }

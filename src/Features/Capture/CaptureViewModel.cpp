@@ -289,8 +289,8 @@ QCoro::Task<> CaptureViewModel::runShot(QPointer<CaptureViewModel> self, QPointe
                                         QPointer<PhotoCamera> camera, int slot, double aspect,
                                         QString sessionId) {
     const std::shared_ptr<MonotonicClock> clock = self->m_flow->clock();
-    const QString clipPath = self->m_files->liveClipURL(sessionId, slot);
-    const QString photoPath = self->m_files->rawPhotoURL(sessionId, slot);
+    const QString clipPath = self->m_files->liveClipPath(sessionId, slot);
+    const QString photoPath = self->m_files->rawPhotoPath(sessionId, slot);
 
     self->setCountdown(countdownStart);
     for (int k = 1; k <= countdownStart; ++k) {
@@ -383,8 +383,8 @@ void CaptureViewModel::retake(int slot) {
     setPhotos(std::move(photos));
     m_flow->removePhoto(slot);
     // Best effort, each whatever the other did.
-    const QString photoPath = m_files->rawPhotoURL(sessionId, slot);
-    const QString clipPath = m_files->liveClipURL(sessionId, slot);
+    const QString photoPath = m_files->rawPhotoPath(sessionId, slot);
+    const QString clipPath = m_files->liveClipPath(sessionId, slot);
     if (!photoPath.isEmpty())
         QFile::remove(photoPath);
     if (!clipPath.isEmpty())

@@ -19,6 +19,43 @@ QCoro::Task<> finishReviewOnTimeOut(QPointer<SessionFlowStore> store) {
     co_await std::move(finishing);
 }
 
+// The writes of the session's row, one per step, made here rather than in the coroutines
+// (GCC 12 mishandles capturing lambdas inside coroutine bodies). Each gets the repository
+// and the id of the session it was started for.
+using RowWrite =
+    std::function<QCoro::Task<DbResult<void>>(const SessionRepository &, const QString &)>;
+
+RowWrite paymentRow(SessionState paying, qint64 basePaid, bool skipped) {
+    return [paying, basePaid, skipped](const SessionRepository &sessions, const QString &) {
+        return sessions.createOnPayment(paying.id, paying.name, paying.email, *paying.sessionConfig,
+                                        basePaid, skipped, QDateTime::currentDateTimeUtc());
+    };
+}
+
+RowWrite frameRow(QString frameId, QString frameName) {
+    return [frameId, frameName](const SessionRepository &sessions, const QString &sessionId) {
+        return sessions.setFrame(sessionId, frameId, frameName);
+    };
+}
+
+RowWrite filterRow(QString filterId, bool mirrored) {
+    return [filterId, mirrored](const SessionRepository &sessions, const QString &sessionId) {
+        return sessions.setFilter(sessionId, filterId, mirrored);
+    };
+}
+
+RowWrite extraPrintRow(qint64 count, qint64 paid) {
+    return [count, paid](const SessionRepository &sessions, const QString &sessionId) {
+        return sessions.addExtraPrint(sessionId, count, paid);
+    };
+}
+
+RowWrite ratingRow(qint64 rating) {
+    return [rating](const SessionRepository &sessions, const QString &sessionId) {
+        return sessions.complete(sessionId, rating, QDateTime::currentDateTimeUtc());
+    };
+}
+
 } // namespace
 
 SessionFlowStore::SessionFlowStore(const SessionRepository *sessions,
@@ -103,20 +140,14 @@ QCoro::Task<DbResult<void>> SessionFlowStore::completePayment(std::optional<QStr
     const SessionState paying = *m_state;
     const SessionConfigSnapshot config = *paying.sessionConfig;
     const qint64 basePaid = skipped ? 0 : amount;
-    const Ticket started = ticket();
-    QPointer<SessionFlowStore> self(this);
-    if (m_sessions) {
-        auto writing =
-            m_sessions->createOnPayment(paying.id, paying.name, paying.email, config, basePaid,
-                                        skipped, QDateTime::currentDateTimeUtc());
-        const auto written = co_await std::move(writing);
-        if (!written)
-            co_return tl::unexpected(written.error());
-        // A reset or another session while the row was written: the payment stays recorded,
-        // but nothing here belongs to the session now on screen.
-        if (!self || !stillHolds(started))
-            co_return {};
-    }
+    auto writing = writeRow(paymentRow(paying, basePaid, skipped));
+    const auto written = co_await std::move(writing);
+    if (!written)
+        co_return tl::unexpected(written.error());
+    // A reset or another session while the row was written: the payment stays recorded, but
+    // nothing here belongs to the session now on screen.
+    if (!*written)
+        co_return {};
     // The paid time runs from the end of the write.
     const auto deadline = m_clock->now() + std::chrono::seconds(config.durationSeconds);
     updateState([&](SessionState &state) {
@@ -132,16 +163,12 @@ QCoro::Task<DbResult<void>> SessionFlowStore::completePayment(std::optional<QStr
 QCoro::Task<DbResult<void>> SessionFlowStore::selectFrame(QString id, QString name) {
     if (!m_state || !isAt(SessionStep::frame) || m_isTimeUp)
         co_return {};
-    const Ticket started = ticket();
-    QPointer<SessionFlowStore> self(this);
-    if (m_sessions) {
-        auto writing = m_sessions->setFrame(started.sessionId, id, name);
-        const auto written = co_await std::move(writing);
-        if (!written)
-            co_return tl::unexpected(written.error());
-        if (!self || !stillHolds(started))
-            co_return {};
-    }
+    auto writing = writeRow(frameRow(id, name));
+    const auto written = co_await std::move(writing);
+    if (!written)
+        co_return tl::unexpected(written.error());
+    if (!*written)
+        co_return {};
     updateState([&](SessionState &state) { state.frameId = id; });
     advance(SessionStep::frame);
     // Time ran out while the frame was written: capture would take no shots and could not
@@ -193,16 +220,12 @@ QCoro::Task<DbResult<void>> SessionFlowStore::finishReview() {
         co_return {};
     const QString filterId = PhotoFilter::with(m_state->filterId).id;
     const bool mirrored = m_state->mirrored;
-    const Ticket started = ticket();
-    QPointer<SessionFlowStore> self(this);
-    if (m_sessions) {
-        auto writing = m_sessions->setFilter(started.sessionId, filterId, mirrored);
-        const auto written = co_await std::move(writing);
-        if (!written)
-            co_return tl::unexpected(written.error());
-        if (!self || !stillHolds(started))
-            co_return {};
-    }
+    auto writing = writeRow(filterRow(filterId, mirrored));
+    const auto written = co_await std::move(writing);
+    if (!written)
+        co_return tl::unexpected(written.error());
+    if (!*written)
+        co_return {};
     updateState([&](SessionState &state) { state.filterId = filterId; });
     advance(SessionStep::review);
     co_return {};
@@ -273,17 +296,12 @@ void SessionFlowStore::cancelExtraPayment() {
 QCoro::Task<DbResult<void>> SessionFlowStore::submitRating(qint64 rating) {
     if (!m_state || !isAt(SessionStep::rating))
         co_return {};
-    const Ticket started = ticket();
-    QPointer<SessionFlowStore> self(this);
-    if (m_sessions) {
-        auto writing =
-            m_sessions->complete(started.sessionId, rating, QDateTime::currentDateTimeUtc());
-        const auto written = co_await std::move(writing);
-        if (!written)
-            co_return tl::unexpected(written.error());
-        if (!self || !stillHolds(started))
-            co_return {};
-    }
+    auto writing = writeRow(ratingRow(rating));
+    const auto written = co_await std::move(writing);
+    if (!written)
+        co_return tl::unexpected(written.error());
+    if (!*written)
+        co_return {};
     updateState([rating](SessionState &state) { state.rating = rating; });
     co_return {};
 }
@@ -304,6 +322,18 @@ bool SessionFlowStore::stillHolds(const Ticket &ticket) const {
     return ticket.resets == m_resets && (m_state ? m_state->id : QString()) == ticket.sessionId;
 }
 
+QCoro::Task<DbResult<bool>> SessionFlowStore::writeRow(RowWrite write) {
+    const Ticket started = ticket();
+    if (!m_sessions)
+        co_return true;
+    QPointer<SessionFlowStore> self(this);
+    auto writing = write(*m_sessions, started.sessionId);
+    const auto written = co_await std::move(writing);
+    if (!written)
+        co_return tl::unexpected(written.error());
+    co_return self && self->stillHolds(started);
+}
+
 bool SessionFlowStore::isAt(SessionStep step) const {
     return !m_path.isEmpty() && m_path.last() == step;
 }
@@ -318,16 +348,12 @@ void SessionFlowStore::backToResult() {
 QCoro::Task<DbResult<void>> SessionFlowStore::addExtraPrint(qint64 count, qint64 paid) {
     if (!m_state)
         co_return {};
-    const Ticket started = ticket();
-    QPointer<SessionFlowStore> self(this);
-    if (m_sessions) {
-        auto writing = m_sessions->addExtraPrint(started.sessionId, count, paid);
-        const auto written = co_await std::move(writing);
-        if (!written)
-            co_return tl::unexpected(written.error());
-        if (!self || !stillHolds(started))
-            co_return {};
-    }
+    auto writing = writeRow(extraPrintRow(count, paid));
+    const auto written = co_await std::move(writing);
+    if (!written)
+        co_return tl::unexpected(written.error());
+    if (!*written)
+        co_return {};
     updateState([count, paid](SessionState &state) {
         state.extraPrintCount += count;
         state.extraPrintAmount += paid;

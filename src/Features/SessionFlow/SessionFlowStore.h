@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -119,6 +120,12 @@ private:
 
     [[nodiscard]] Ticket ticket() const;
     [[nodiscard]] bool stillHolds(const Ticket &ticket) const;
+    // Starts a write of the current session's row and awaits it: the write's error, else
+    // whether memory may follow it (false once the store is gone or the session was reset
+    // or replaced meanwhile). Without a repository nothing is written and memory may follow.
+    using RowWrite =
+        std::function<QCoro::Task<DbResult<void>>(const SessionRepository &, const QString &)>;
+    QCoro::Task<DbResult<bool>> writeRow(RowWrite write);
     [[nodiscard]] bool isAt(SessionStep step) const;
     void backToResult();
     QCoro::Task<DbResult<void>> addExtraPrint(qint64 count, qint64 paid);

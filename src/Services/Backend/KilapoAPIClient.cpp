@@ -1,5 +1,6 @@
 #include "Services/Backend/KilapoAPIClient.h"
 
+#include "Services/Http/HttpPolicy.h"
 #include "Services/Http/JsonDecoding.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -49,12 +50,7 @@ KilapoAPIClient::KilapoAPIClient(QUrl baseURL) : KilapoAPIClient(std::move(baseU
 
 KilapoAPIClient::KilapoAPIClient(QUrl baseURL, Timeouts timeouts)
     : m_baseURL(std::move(baseURL)), m_timeouts(timeouts),
-      m_network(std::make_unique<QNetworkAccessManager>()) {
-    // The manager has no cache unless given one; cookies and stored authentication are
-    // switched off per request.
-    m_network->setTransferTimeout(static_cast<int>(m_timeouts.session.count()));
-    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-}
+      m_network(HttpPolicy::makeManager(m_timeouts.session)) {}
 
 KilapoAPIClient::~KilapoAPIClient() = default;
 
@@ -69,15 +65,11 @@ QUrl KilapoAPIClient::endpoint(const QString &path) const {
 
 QCoro::Task<KilapoAPI::Result<KilapoAPIClient::Answer>>
 KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString> bearer) {
-    QNetworkRequest request(endpoint(path));
+    QNetworkRequest request = HttpPolicy::request(endpoint(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (bearer)
         request.setRawHeader(QByteArrayLiteral("Authorization"),
                              QByteArrayLiteral("Bearer ") + bearer->toUtf8());
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));

@@ -12,9 +12,9 @@
 
 class QNetworkAccessManager;
 
-// JSON POSTs to the operator's backend over a session of its own that keeps nothing:
-// no cookies, no cache, no stored credentials. A redirect is followed only to the same
-// scheme, host and port, so the bearer key never goes to another server or over plain http.
+// JSON POSTs to the operator's backend over a session of its own under the booth's HTTP
+// policy (HttpPolicy): it keeps nothing, and a redirect is followed only to the same scheme,
+// host and port, so the bearer key never goes to another server or over plain http.
 class KilapoAPIClient final : public KilapoAPI {
 public:
     struct Timeouts {

@@ -1,12 +1,14 @@
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 
 #include "BuildConfig.h"
+#include "Services/Http/HttpPolicy.h"
 #include "Shared/SecureRandom.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -115,11 +117,13 @@ GoogleDriveAuthService::Endpoints GoogleDriveAuthService::Endpoints::configured(
 GoogleDriveAuthService::GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain,
                                                std::optional<QString> clientId, Endpoints endpoints,
                                                QObject *parent)
-    : QObject(parent), m_keychain(std::move(keychain)), m_endpoints(std::move(endpoints)) {
+    : QObject(parent), m_keychain(std::move(keychain)), m_endpoints(std::move(endpoints)),
+      m_network(HttpPolicy::makeManager(std::chrono::milliseconds(transferTimeoutMs))) {
     if (clientId && !clientId->isEmpty())
         m_clientId = std::move(clientId);
-    m_network.setTransferTimeout(transferTimeoutMs);
 }
+
+GoogleDriveAuthService::~GoogleDriveAuthService() = default;
 
 std::optional<QString> GoogleDriveAuthService::configuredClientId() {
     const QString id = QString::fromUtf8(BuildConfig::googleClientId);
@@ -287,15 +291,15 @@ GoogleDriveAuthError GoogleDriveAuthService::refusal(const HttpAnswer &answer) {
 }
 
 QNetworkReply *GoogleDriveAuthService::startPost(const QUrl &url, const Form &form) {
-    QNetworkRequest request(url);
+    QNetworkRequest request = HttpPolicy::request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, formContentType);
-    return m_network.post(request, formBody(form));
+    return m_network->post(request, formBody(form));
 }
 
 QNetworkReply *GoogleDriveAuthService::startUserInfo(const QString &accessToken) {
-    QNetworkRequest request(m_endpoints.userInfo);
+    QNetworkRequest request = HttpPolicy::request(m_endpoints.userInfo);
     request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + accessToken.toUtf8());
-    return m_network.get(request);
+    return m_network->get(request);
 }
 
 QCoro::Task<tl::expected<GoogleDriveAuthService::HttpAnswer, GoogleDriveAuthError>>
@@ -303,8 +307,9 @@ GoogleDriveAuthService::perform(QNetworkReply *started) {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // No status: the request never got an HTTP answer (no network, refused, timed out).
-    if (!status.isValid())
+    // No status: the request never got an HTTP answer (no network, refused, timed out). A
+    // redirect to another server is not followed: the answer never came.
+    if (!status.isValid() || HttpPolicy::wasRedirectRefused(*reply))
         co_return tl::unexpected(authError(GoogleDriveAuthError::Code::offline));
     co_return HttpAnswer{status.toInt(), reply->readAll()};
 }

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
 
@@ -18,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -64,6 +64,7 @@ public:
                                     std::optional<QString> clientId = configuredClientId(),
                                     Endpoints endpoints = Endpoints::configured(),
                                     QObject *parent = nullptr);
+    ~GoogleDriveAuthService() override;
 
     // The build's client id, or none when it is empty.
     [[nodiscard]] static std::optional<QString> configuredClientId();
@@ -137,7 +138,7 @@ private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::optional<QString> m_clientId;
     Endpoints m_endpoints;
-    QNetworkAccessManager m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network;
     std::optional<GoogleDriveAccount> m_account;
     quint64 m_generation = 0;
 };

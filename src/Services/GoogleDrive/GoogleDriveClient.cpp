@@ -1,5 +1,7 @@
 #include "Services/GoogleDrive/GoogleDriveClient.h"
 
+#include "Services/Http/HttpPolicy.h"
+
 #include "BuildConfig.h"
 #include "Services/Http/JsonDecoding.h"
 
@@ -140,13 +142,6 @@ QStringList permissionsPath(const QString &id) {
     return {id, QStringLiteral("permissions")};
 }
 
-void keepNothing(QNetworkRequest &request) {
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-}
-
 } // namespace
 
 GoogleDriveClient::Endpoints GoogleDriveClient::Endpoints::configured() {
@@ -158,12 +153,7 @@ GoogleDriveClient::GoogleDriveClient() : GoogleDriveClient(Endpoints::configured
 
 GoogleDriveClient::GoogleDriveClient(Endpoints endpoints, Timeouts timeouts)
     : m_endpoints(std::move(endpoints)), m_timeouts(timeouts),
-      m_network(std::make_unique<QNetworkAccessManager>()) {
-    // The manager has no cache unless given one; cookies and stored authentication are
-    // switched off per request.
-    m_network->setTransferTimeout(static_cast<int>(m_timeouts.session.count()));
-    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-}
+      m_network(HttpPolicy::makeManager(m_timeouts.session)) {}
 
 GoogleDriveClient::~GoogleDriveClient() = default;
 
@@ -198,10 +188,9 @@ QUrl GoogleDriveClient::uploadUrl() const {
 }
 
 QNetworkRequest GoogleDriveClient::apiRequest(const QUrl &url, const QString &token) const {
-    QNetworkRequest request(url);
+    QNetworkRequest request = HttpPolicy::request(url);
     request.setRawHeader(QByteArrayLiteral("Authorization"),
                          QByteArrayLiteral("Bearer ") + token.toUtf8());
-    keepNothing(request);
     return request;
 }
 
@@ -230,9 +219,8 @@ QNetworkReply *GoogleDriveClient::startUploadSession(const QString &token, const
 QNetworkReply *GoogleDriveClient::startPut(const QUrl &url, const QString &mimeType,
                                            QIODevice *file) {
     // The upload session's address is its own credential: no Authorization header.
-    QNetworkRequest request(url);
+    QNetworkRequest request = HttpPolicy::request(url);
     request.setRawHeader(QByteArrayLiteral("Content-Type"), mimeType.toUtf8());
-    keepNothing(request);
     return m_network->put(request, file);
 }
 

@@ -26,9 +26,9 @@ class QNetworkRequest;
 // file with Drive's resumable protocol. Callers pass a valid access token to each; every
 // failure is a DriveError. Nothing is retried here.
 //
-// Holds one HTTP session of its own that keeps nothing (no cookies, cache or stored
-// credentials) and follows redirects only to the same scheme, host and port, so a token
-// never goes elsewhere. Lives on the GUI thread; several requests may run at once.
+// Holds one HTTP session of its own under the booth's HTTP policy (HttpPolicy): it keeps
+// nothing and follows redirects only to the same scheme, host and port, so a token never
+// goes elsewhere. Lives on the GUI thread; several requests may run at once.
 class GoogleDriveClient {
 public:
     // Drive's REST and upload bases ("…/drive/v3", "…/upload/drive/v3"); tests point them at

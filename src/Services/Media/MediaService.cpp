@@ -2,9 +2,9 @@
 
 #include "Repositories/SessionRepository.h"
 #include "Services/Media/ClipFrames.h"
-#include "Services/Storage/FileStore.h"
 #include "Services/Media/JpegFile.h"
 #include "Services/Media/VideoFileWriter.h"
+#include "Services/Storage/FileStore.h"
 #include "Shared/FrameGeometry.h"
 #include "Shared/LargeImage.h"
 
@@ -96,7 +96,7 @@ Rendered<PhotoFiles> renderPhotoFiles(const SessionRenderJob &job) {
         return failed(MediaError::encodeFailed);
 
     const std::vector<std::pair<int, QString>> entries(job.photos.begin(), job.photos.end());
-    QFuture<QImage> overlayLoad = QtConcurrent::run(loadOverlay, job.overlayURL, pixelSize);
+    QFuture<QImage> overlayLoad = QtConcurrent::run(loadOverlay, job.overlayPath, pixelSize);
     std::function<std::optional<FilteredPhoto>(const std::pair<int, QString> &)> filterOne =
         [&job, pixelSize](const std::pair<int, QString> &entry) {
             return filterPhoto(job, pixelSize, entry.first, entry.second);
@@ -234,11 +234,11 @@ QImage decodeStill(const StillSource &still, const QSize &slideshowSize,
 }
 
 // Reads back the edited photos (side by side) and prepares what both videos draw of them.
-Stills prepareStills(const SessionRenderJob &job, const QString &folder) {
+Stills prepareStills(const SessionRenderJob &job, const FileStore &files) {
     std::vector<StillSource> sources;
     for (const auto &[slot, path] : job.photos) {
         Q_UNUSED(path)
-        StillSource source{slot, folder + QStringLiteral("/photo-%1.jpg").arg(slot + 1), {}};
+        StillSource source{slot, files.photoPath(job.sessionId, slot), {}};
         source.size = QImageReader(source.path).size();
         if (source.size.isValid() && !source.size.isEmpty())
             sources.push_back(std::move(source));
@@ -334,7 +334,7 @@ Rendered<void> writeSlideshow(const std::vector<QImage> &frames, const QString &
 Rendered<void> writeLiveComposite(const SessionRenderJob &job, const std::map<int, QString> &clips,
                                   const Images &stills, const QString &path, std::stop_token stop) {
     const QSize size = MediaService::videoSize(job.frameSize);
-    const QImage overlay = loadOverlay(job.overlayURL, size);
+    const QImage overlay = loadOverlay(job.overlayPath, size);
 
     std::map<int, std::unique_ptr<ClipFrames>> playing;
     for (const auto &[slot, clipPath] : clips) {
@@ -381,9 +381,9 @@ Rendered<void> writeLiveComposite(const SessionRenderJob &job, const std::map<in
     return {};
 }
 
-QFuture<Stills> prepareStillsInBackground(SessionRenderJob job, QString folder) {
-    return QtConcurrent::run([job = std::move(job), folder = std::move(folder)] {
-        Stills stills = prepareStills(job, folder);
+QFuture<Stills> prepareStillsInBackground(SessionRenderJob job, FileStore files) {
+    return QtConcurrent::run([job = std::move(job), files = std::move(files)] {
+        Stills stills = prepareStills(job, files);
         releaseFreedMemory();
         return stills;
     });
@@ -417,8 +417,7 @@ MediaService::MediaService(const FileStore &files, const SessionRepository &sess
 
 QCoro::Task<tl::expected<QString, RenderFailure>>
 MediaService::renderPhotos(SessionRenderJob job) const {
-    const QString folder = m_files.sessionFolder(job.sessionId);
-    if (folder.isEmpty())
+    if (m_files.sessionFolder(job.sessionId).isEmpty())
         co_return failed(FolderFailure{job.sessionId});
 
     auto rendering = QtConcurrent::run(renderPhotoFilesAndRelease, job);
@@ -426,7 +425,7 @@ MediaService::renderPhotos(SessionRenderJob job) const {
     if (!rendered)
         co_return failed(rendered.error());
 
-    const QString compositePath = folder + QStringLiteral("/frame-composite.jpg");
+    const QString compositePath = m_files.compositePath(job.sessionId);
     auto storingComposite = storeJpegInBackground(rendered->composite, compositePath);
     if (const auto stored = co_await storingComposite; !stored)
         co_return failed(stored.error());
@@ -435,7 +434,7 @@ MediaService::renderPhotos(SessionRenderJob job) const {
         co_return failed(recorded.error());
 
     for (const FilteredPhoto &photo : rendered->photos) {
-        const QString path = folder + QStringLiteral("/photo-%1.jpg").arg(photo.slot + 1);
+        const QString path = m_files.photoPath(job.sessionId, photo.slot);
         auto storing = storeJpegInBackground(photo.jpeg, path);
         if (const auto stored = co_await storing; !stored)
             co_return failed(stored.error());
@@ -447,17 +446,16 @@ MediaService::renderPhotos(SessionRenderJob job) const {
 
 QCoro::Task<tl::expected<std::optional<QString>, RenderFailure>>
 MediaService::renderVideos(SessionRenderJob job, std::stop_token stop) const {
-    const QString folder = m_files.sessionFolder(job.sessionId);
-    if (folder.isEmpty())
+    if (m_files.sessionFolder(job.sessionId).isEmpty())
         co_return failed(FolderFailure{job.sessionId});
 
-    auto preparing = prepareStillsInBackground(job, folder);
+    auto preparing = prepareStillsInBackground(job, m_files);
     Stills stills = co_await preparing;
     if (stop.stop_requested())
         co_return failed(RenderCancelled{});
 
     if (!stills.slideshow.empty()) {
-        const QString slideshowPath = folder + QStringLiteral("/slideshow.mp4");
+        const QString slideshowPath = m_files.slideshowPath(job.sessionId);
         auto writing = writeSlideshowInBackground(std::move(stills.slideshow), slideshowPath, stop);
         if (const auto written = co_await writing; !written)
             co_return failed(written.error());
@@ -477,7 +475,7 @@ MediaService::renderVideos(SessionRenderJob job, std::stop_token stop) const {
     if (stop.stop_requested())
         co_return failed(RenderCancelled{});
 
-    const QString livePath = folder + QStringLiteral("/live-photo.mp4");
+    const QString livePath = m_files.liveCompositePath(job.sessionId);
     auto writing =
         writeLiveCompositeInBackground(job, stills.clips, std::move(stills.live), livePath, stop);
     if (const auto written = co_await writing; !written)

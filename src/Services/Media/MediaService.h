@@ -42,15 +42,15 @@ public:
 
     MediaService(const FileStore &files, const SessionRepository &sessions);
 
-    // Writes and registers "frame-composite.jpg", then each slot's "photo-<n>.jpg" in
-    // ascending slot order (n = slot index + 1). Answers the composite's path. A raw photo
+    // Writes and registers the composite, then each slot's edited photo in ascending slot
+    // order, at the paths FileStore names. Answers the composite's path. A raw photo
     // or overlay that cannot be read is left out without an error.
     [[nodiscard]] QCoro::Task<tl::expected<QString, RenderFailure>>
     renderPhotos(SessionRenderJob job) const;
 
-    // After renderPhotos for the same job: writes and registers "slideshow.mp4" (when a
-    // photo exists), registers the live clips found on disk, then writes and registers
-    // "live-photo.mp4". Answers its path, or none when no clip is on disk. `stop` ends the
+    // After renderPhotos for the same job: writes and registers the slideshow (when a
+    // photo exists), registers the live clips found on disk, then writes and registers the
+    // live-photo video. Answers its path, or none when no clip is on disk. `stop` ends the
     // render at the next video frame with RenderCancelled.
     [[nodiscard]] QCoro::Task<tl::expected<std::optional<QString>, RenderFailure>>
     renderVideos(SessionRenderJob job, std::stop_token stop = {}) const;

@@ -16,7 +16,7 @@ struct SessionRenderJob {
     QString sessionId;                  // a lower-case UUID; names the session folder
     QSizeF frameSize;                   // the frame's width and height in frame pixels
     std::vector<FrameSlotLayout> slots; // in stored order; the position is the slot index
-    std::optional<QString> overlayURL;  // the frame's overlay PNG, a file path
+    std::optional<QString> overlayPath; // the frame's overlay PNG, a file path
     std::map<int, QString> photos;      // slot index -> raw photo file
     std::map<int, QString> clips;       // slot index -> live clip file
     PhotoFilter filter;

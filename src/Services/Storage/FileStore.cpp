@@ -100,18 +100,35 @@ QString FileStore::sessionFolder(const QString &sessionId) const {
     return m_root + QStringLiteral("/sessions/") + sessionId;
 }
 
-QString FileStore::rawPhotoURL(const QString &sessionId, int slot) const {
+QString FileStore::inSessionFolder(const QString &sessionId, const QString &fileName) const {
     const QString folder = sessionFolder(sessionId);
     if (folder.isEmpty())
         return {};
-    return folder + QStringLiteral("/raw-photo-%1.jpg").arg(slot + 1);
+    return folder + QLatin1Char('/') + fileName;
 }
 
-QString FileStore::liveClipURL(const QString &sessionId, int slot) const {
-    const QString folder = sessionFolder(sessionId);
-    if (folder.isEmpty())
-        return {};
-    return folder + QStringLiteral("/live-photo-%1.mp4").arg(slot + 1);
+QString FileStore::rawPhotoPath(const QString &sessionId, int slot) const {
+    return inSessionFolder(sessionId, QStringLiteral("raw-photo-%1.jpg").arg(slot + 1));
+}
+
+QString FileStore::liveClipPath(const QString &sessionId, int slot) const {
+    return inSessionFolder(sessionId, QStringLiteral("live-photo-%1.mp4").arg(slot + 1));
+}
+
+QString FileStore::compositePath(const QString &sessionId) const {
+    return inSessionFolder(sessionId, QStringLiteral("frame-composite.jpg"));
+}
+
+QString FileStore::photoPath(const QString &sessionId, int slot) const {
+    return inSessionFolder(sessionId, QStringLiteral("photo-%1.jpg").arg(slot + 1));
+}
+
+QString FileStore::slideshowPath(const QString &sessionId) const {
+    return inSessionFolder(sessionId, QStringLiteral("slideshow.mp4"));
+}
+
+QString FileStore::liveCompositePath(const QString &sessionId) const {
+    return inSessionFolder(sessionId, QStringLiteral("live-photo.mp4"));
 }
 
 QCoro::Task<tl::expected<QString, FileStore::Failure>>

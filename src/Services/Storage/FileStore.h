@@ -42,8 +42,15 @@ public:
     [[nodiscard]] QString sessionFolder(const QString &sessionId) const;
     // The camera photo and the live clip of a 0-based slot: raw-photo-<slot+1>.jpg and
     // live-photo-<slot+1>.mp4 in the session folder; empty with the session folder.
-    [[nodiscard]] QString rawPhotoURL(const QString &sessionId, int slot) const;
-    [[nodiscard]] QString liveClipURL(const QString &sessionId, int slot) const;
+    [[nodiscard]] QString rawPhotoPath(const QString &sessionId, int slot) const;
+    [[nodiscard]] QString liveClipPath(const QString &sessionId, int slot) const;
+    // What a finished session renders, in the session folder: frame-composite.jpg, the
+    // edited photo of a 0-based slot photo-<slot+1>.jpg, slideshow.mp4 and live-photo.mp4;
+    // empty with the session folder.
+    [[nodiscard]] QString compositePath(const QString &sessionId) const;
+    [[nodiscard]] QString photoPath(const QString &sessionId, int slot) const;
+    [[nodiscard]] QString slideshowPath(const QString &sessionId) const;
+    [[nodiscard]] QString liveCompositePath(const QString &sessionId) const;
 
     // Writes the overlay to frames/<frame id>.png atomically (readers see the old or the new
     // image, never a part) and answers that relative path.
@@ -68,5 +75,8 @@ public:
     removeSessionFolder(QString sessionFolderName) const;
 
 private:
+    // A file of the session folder; empty when the id is not a session id.
+    [[nodiscard]] QString inSessionFolder(const QString &sessionId, const QString &fileName) const;
+
     QString m_root;
 };

@@ -1,4 +1,5 @@
 #include "Services/Backend/BackendCredentialsStore.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/TestDatabase.h"
 
 #include <QMetaProperty>
@@ -34,13 +35,12 @@ class TestBackendCredentialsStore : public QObject {
     std::shared_ptr<KeychainStore> m_keychain;
 
 private Q_SLOTS:
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
+
     void init() {
         m_keychain =
             std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
                                             QUuid::createUuid().toString(QUuid::WithoutBraces));
-        const auto probe = await(m_keychain->readJson(KeychainStore::Key::backendCredentials));
-        if (!probe)
-            QFAIL("No Secret Service on the session bus: run the tests through scripts/test.");
     }
 
     void cleanup() {

@@ -2,7 +2,7 @@
 #include "Services/Media/VideoFileWriter.h"
 #include "support/DriveUploadRig.h"
 #include "support/MediaProbe.h"
-#include "support/RawSecrets.h"
+#include "support/SecretServicePrecondition.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -82,11 +82,7 @@ class TestDriveUploadFaultRun : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
-                  "scripts/test.");
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     void everyFileArrivesDespiteCutConnections() {
         DriveUploadRig rig(200ms);

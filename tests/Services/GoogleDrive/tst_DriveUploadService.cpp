@@ -1,6 +1,6 @@
 #include "Services/GoogleDrive/DriveUploadService.h"
 #include "support/DriveUploadRig.h"
-#include "support/RawSecrets.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/SessionRows.h"
 
 #include <QFile>
@@ -61,11 +61,7 @@ class TestDriveUploadService : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
-                  "scripts/test.");
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     // The whole way of a session's files
 
@@ -141,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(isFolderCreation(rig.drive.requests().at(0)));
         QVERIFY(rig.drive.requests().at(1).path.endsWith(QLatin1String("/permissions")));
         QVERIFY(isUploadStart(rig.drive.requests().at(2)));
-        QVERIFY(rig.drive.requests().at(3).onUploadPort);
+        QVERIFY(rig.drive.isUploadRequest(rig.drive.requests().at(3)));
     }
 
     void sessionWithNothingToUploadMakesNoFolder() {
@@ -587,7 +583,7 @@ private Q_SLOTS:
         const QString session = rig.addSession();
         rig.setDriveFolder(session, rig.drive.addFolder(QStringLiteral("Ayu")));
         rig.drive.setScript([](const Request &request) -> std::optional<Answer> {
-            if (request.onUploadPort)
+            if (request.method == "PUT")
                 return Answer::slow(800ms);
             return std::nullopt;
         });

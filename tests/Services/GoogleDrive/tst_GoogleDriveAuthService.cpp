@@ -2,6 +2,7 @@
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "support/FakeGoogleOAuth.h"
 #include "support/RawSecrets.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -95,11 +96,7 @@ class TestGoogleDriveAuthService : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
-                  "scripts/test.");
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     // Sign-in request
 
@@ -206,7 +203,7 @@ private Q_SLOTS:
         const auto exchanges = f.google.requestsTo(tokenPath);
         QCOMPARE(exchanges.size(), 1);
         const FakeGoogleOAuth::Request &exchange = exchanges.first();
-        QCOMPARE(exchange.contentType, QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(exchange.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
         const QUrl opened = browser.openedUrls().first();
         const QString verifier = exchange.formValue(QStringLiteral("code_verifier"));
         QCOMPARE(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
@@ -229,7 +226,7 @@ private Q_SLOTS:
 
         const auto userInfo = f.google.requestsTo(userInfoPath);
         QCOMPARE(userInfo.size(), 1);
-        QCOMPARE(userInfo.first().authorization, QByteArray("Bearer access-1"));
+        QCOMPARE(userInfo.first().header("Authorization"), QByteArray("Bearer access-1"));
 
         const GoogleDriveAccount account = f.service->account().value();
         QCOMPARE(account.email, QStringLiteral("staff@example.com"));
@@ -563,6 +560,50 @@ private Q_SLOTS:
         QCOMPARE(await(f.service->validAccessToken()).value(), QStringLiteral("access-2"));
     }
 
+    // The token endpoint receives the refresh token and user info the access token: an
+    // answer that sends the booth to another server must take neither there, and nothing
+    // that server would answer may be used.
+    void redirectToAnotherServerSendsItNothing_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("token refresh, 307") << tokenPath << 307;
+        QTest::newRow("token refresh, 302") << tokenPath << 302;
+        QTest::newRow("user info, 307") << userInfoPath << 307;
+        QTest::newRow("user info, 302") << userInfoPath << 302;
+    }
+
+    void redirectToAnotherServerSendsItNothing() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        FakeGoogleOAuth elsewhere;
+        elsewhere.queue(tokenPath, FakeGoogleOAuth::tokenAnswer(QStringLiteral("stolen"), 3599));
+        elsewhere.queue(userInfoPath, {200, R"({"email":"other@example.com","sub":"7"})"});
+        Fixture f;
+        f.google.queue(path, FakeGoogleOAuth::redirectAnswer(status, elsewhere.url(path)));
+
+        if (path == tokenPath) {
+            const GoogleDriveAccount account = accountExpiringIn(10);
+            f.connectedAs(account);
+            const auto token = await(f.service->validAccessToken());
+            QVERIFY(!token);
+            QCOMPARE(authErrorOf(token.error()), GoogleDriveAuthError::of(Code::offline));
+            QCOMPARE(f.service->account(), std::optional<GoogleDriveAccount>(account));
+            QCOMPARE(f.storedAccount(), std::optional<GoogleDriveAccount>(account));
+        } else {
+            f.google.queue(tokenPath, FakeGoogleOAuth::tokenAnswer(QStringLiteral("access-1"), 3599,
+                                                                   QStringLiteral("refresh-1")));
+            FakeWebAuthenticationSession browser(grantingBrowser());
+            const auto connected = await(f.service->connectAccount(&browser));
+            QVERIFY(!connected);
+            QCOMPARE(authErrorOf(connected.error()), GoogleDriveAuthError::of(Code::offline));
+            QVERIFY(!f.service->isConnected());
+            QVERIFY(!f.storedAccount());
+        }
+        QCOMPARE(f.google.requestsTo(path).size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(elsewhere.requestCount(), 0);
+    }
+
     void offlineRefreshChangesNothing() {
         Fixture f(clientId, false);
         const GoogleDriveAccount account = accountExpiringIn(10);
@@ -690,7 +731,8 @@ private Q_SLOTS:
         QVERIFY(!f.storedItem());
         const auto revokes = f.google.requestsTo(revokePath);
         QCOMPARE(revokes.size(), 1);
-        QCOMPARE(revokes.first().contentType, QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(revokes.first().header("Content-Type"),
+                 QByteArray("application/x-www-form-urlencoded"));
         QCOMPARE(revokes.first().form(),
                  (QList<QPair<QString, QString>>{
                      {QStringLiteral("token"), QStringLiteral("refresh-1")}}));

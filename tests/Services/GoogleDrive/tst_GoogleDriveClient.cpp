@@ -51,11 +51,11 @@ QByteArray randomBytes(qsizetype size) {
     return bytes;
 }
 
-// A scripted answer for the first request of that method, Drive's own for the rest.
-FakeDriveServer::Script onRequest(const QByteArray &method, std::optional<Answer> answer,
-                                  bool uploadPort = false) {
-    return [method, answer, uploadPort](const FakeDriveServer::Request &request) {
-        if (request.method == method && request.onUploadPort == uploadPort)
+// A scripted answer for the requests of that method, Drive's own for the rest. The method
+// tells the ports apart: only an upload session's PUT goes to the upload port.
+FakeDriveServer::Script onRequest(const QByteArray &method, std::optional<Answer> answer) {
+    return [method, answer](const FakeDriveServer::Request &request) {
+        if (request.method == method)
             return answer;
         return std::optional<Answer>();
     };
@@ -164,6 +164,21 @@ private Q_SLOTS:
         }
         QVERIFY(found.has_value());
         QCOMPARE(*found, id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+    }
+
+    // The access token goes with every request: one sent on to another server takes it
+    // nowhere.
+    void redirectToAnotherServerSendsItNothing() {
+        Fixture f;
+        FakeDriveServer elsewhere;
+        const QUrl target(elsewhere.endpoints().drive.toString() + QStringLiteral("/files"));
+        f.drive.setScript(
+            onRequest("GET", Answer::text(307, {}).withHeader("Location", target.toEncoded())));
+        const auto found = await(f.client.findRootFolder(QStringLiteral("Kilapo"), token));
+        QCOMPARE(found, tl::unexpected(DriveError::of(Code::offline)));
+        QCOMPARE(f.drive.requestCount(), 1);
+        QTest::qWait(100);
+        QCOMPARE(elsewhere.requestCount(), 0);
     }
 
     // Liveness
@@ -391,7 +406,7 @@ private Q_SLOTS:
                                           "X-Upload-Content-Length"}));
 
         const auto put = f.drive.requests().at(1);
-        QVERIFY(put.onUploadPort);
+        QVERIFY(f.drive.isUploadRequest(put));
         QCOMPARE(put.method, QByteArray("PUT"));
         QVERIFY(!put.hasHeader("Authorization"));
         QCOMPARE(put.header("Content-Type"), mimeType.toUtf8());
@@ -468,7 +483,7 @@ private Q_SLOTS:
         QFETCH(QString, link);
         QFETCH(DriveError, error);
         Fixture f;
-        f.drive.setScript(onRequest("PUT", answer, true));
+        f.drive.setScript(onRequest("PUT", answer));
         const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
         const QString path = f.writeFile(QStringLiteral("clip.mp4"), randomBytes(600'000));
         const auto result = await(f.client.upload(path, QStringLiteral("live-photo-1.mp4"),

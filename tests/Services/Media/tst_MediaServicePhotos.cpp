@@ -64,8 +64,8 @@ private Q_SLOTS:
         MediaSession session;
         SessionRenderJob job = session.job(QSizeF(400, 600), {slotAt(0.1, 0.2, 0.8, 0.5)});
         // The overlay's own size differs from the frame's: it is stretched over all of it.
-        job.overlayURL = writePicture(session.root.filePath(QStringLiteral("frames/o.png")),
-                                      bandOverlay(QSize(100, 300)));
+        job.overlayPath = writePicture(session.root.filePath(QStringLiteral("frames/o.png")),
+                                       bandOverlay(QSize(100, 300)));
 
         const QString composite = renderPhotos(session, job);
         QCOMPARE(composite, session.pathOf(QStringLiteral("frame-composite.jpg")));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x)
                 overlay.setPixelColor(x, y, yellow);
-        job.overlayURL = writePicture(session.pathOf(QStringLiteral("overlay.png")), overlay);
+        job.overlayPath = writePicture(session.pathOf(QStringLiteral("overlay.png")), overlay);
         job.mirrored = true;
 
         const QImage image = readImage(renderPhotos(session, job));
@@ -287,8 +287,8 @@ private Q_SLOTS:
                                      solid(QSize(100, 100), red));
         job.photos[1] = session.pathOf(QStringLiteral("raw-photo-2.jpg")); // never written
         // And an overlay that is not a picture is left out.
-        job.overlayURL = session.pathOf(QStringLiteral("broken.png"));
-        QFile broken(*job.overlayURL);
+        job.overlayPath = session.pathOf(QStringLiteral("broken.png"));
+        QFile broken(*job.overlayPath);
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a png");
         broken.close();

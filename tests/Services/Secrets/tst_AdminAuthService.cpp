@@ -1,6 +1,7 @@
 #include "Platform/FakeBiometry.h"
 #include "Services/Secrets/AdminAuthService.h"
 #include "support/RawSecrets.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -34,7 +35,7 @@ struct Fixture {
                                         QUuid::createUuid().toString(QUuid::WithoutBraces));
     std::shared_ptr<FakeBiometry> biometry =
         std::make_shared<FakeBiometry>(Biometry::Kind::touchID);
-    AdminAuthService auth{keychain, SettingsRepository(db.writer()), biometry};
+    AdminAuthService auth{keychain, SettingsRepository(db.pool()), biometry};
 
     ~Fixture() { await(keychain->remove(Key::adminPassword)); }
 
@@ -56,11 +57,7 @@ class TestAdminAuthService : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
-                  "scripts/test.");
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     void deriveKeyMatchesKnownVectors_data() {
         QTest::addColumn<int>("rounds");
@@ -287,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(await(f.auth.setBiometricEnabled(true)).has_value());
         QCOMPARE(changed.count(), 1);
 
-        AdminAuthService reloaded(f.keychain, SettingsRepository(f.db.writer()), f.biometry);
+        AdminAuthService reloaded(f.keychain, SettingsRepository(f.db.pool()), f.biometry);
         await(reloaded.load());
         QVERIFY(reloaded.biometricEnabled());
         QCOMPARE(reloaded.biometry(), Biometry::Kind::touchID);

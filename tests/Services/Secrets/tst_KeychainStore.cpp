@@ -1,5 +1,6 @@
 #include "Services/Secrets/KeychainStore.h"
 #include "support/RawSecrets.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -76,11 +77,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (!RawSecrets::available())
-            QFAIL("No unlocked Secret Service on the session bus: run the tests through "
-                  "scripts/test.");
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     void cleanup() {
         for (const auto &store : m_stores) {

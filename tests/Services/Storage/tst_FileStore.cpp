@@ -58,10 +58,28 @@ private Q_SLOTS:
         const FileStore store(QStringLiteral("/data/Kilapo"));
         const QString folder = QStringLiteral("/data/Kilapo/sessions/") + sessionId;
         QCOMPARE(store.sessionFolder(sessionId), folder);
-        QCOMPARE(store.rawPhotoURL(sessionId, slot), folder + QLatin1Char('/') + photo);
-        QCOMPARE(store.liveClipURL(sessionId, slot), folder + QLatin1Char('/') + clip);
-        QCOMPARE(store.relativePath(store.rawPhotoURL(sessionId, slot)),
+        QCOMPARE(store.rawPhotoPath(sessionId, slot), folder + QLatin1Char('/') + photo);
+        QCOMPARE(store.liveClipPath(sessionId, slot), folder + QLatin1Char('/') + clip);
+        QCOMPARE(store.relativePath(store.rawPhotoPath(sessionId, slot)),
                  QStringLiteral("sessions/") + sessionId + QLatin1Char('/') + photo);
+    }
+
+    void renderedFilesSitInTheSessionFolder_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        const FileStore store(QStringLiteral("/data/Kilapo"));
+        QTest::newRow("composite") << store.compositePath(sessionId) << "frame-composite.jpg";
+        QTest::newRow("photo of slot 0") << store.photoPath(sessionId, 0) << "photo-1.jpg";
+        QTest::newRow("photo of slot 4") << store.photoPath(sessionId, 4) << "photo-5.jpg";
+        QTest::newRow("slideshow") << store.slideshowPath(sessionId) << "slideshow.mp4";
+        QTest::newRow("live photo") << store.liveCompositePath(sessionId) << "live-photo.mp4";
+    }
+
+    void renderedFilesSitInTheSessionFolder() {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(path,
+                 QStringLiteral("/data/Kilapo/sessions/") + sessionId + QLatin1Char('/') + name);
     }
 
     void onlySessionIdsNameAFolder_data() {
@@ -82,8 +100,12 @@ private Q_SLOTS:
         const FileStore store(QStringLiteral("/data/Kilapo"));
         QVERIFY(!FileStore::isStoredId(name));
         QCOMPARE(store.sessionFolder(name), QString());
-        QCOMPARE(store.rawPhotoURL(name, 0), QString());
-        QCOMPARE(store.liveClipURL(name, 0), QString());
+        QCOMPARE(store.rawPhotoPath(name, 0), QString());
+        QCOMPARE(store.liveClipPath(name, 0), QString());
+        QCOMPARE(store.compositePath(name), QString());
+        QCOMPARE(store.photoPath(name, 0), QString());
+        QCOMPARE(store.slideshowPath(name), QString());
+        QCOMPARE(store.liveCompositePath(name), QString());
         QVERIFY(FileStore::isStoredId(sessionId));
         QVERIFY(FileStore::isStoredId(Sql::newId()));
     }
@@ -250,12 +272,12 @@ private Q_SLOTS:
         const QString root = dir.filePath(QStringLiteral("Kilapo"));
         const FileStore store(root);
         const QString other = Sql::newId();
-        writeFile(store.rawPhotoURL(sessionId, 0), 10);
+        writeFile(store.rawPhotoPath(sessionId, 0), 10);
         writeFile(store.sessionFolder(sessionId) + QStringLiteral("/sub/.hidden"), 10);
-        writeFile(store.rawPhotoURL(other, 0), 10);
+        writeFile(store.rawPhotoPath(other, 0), 10);
         QVERIFY(await(store.removeSessionFolder(sessionId)).has_value());
         QVERIFY(!QFileInfo::exists(store.sessionFolder(sessionId)));
-        QVERIFY(QFileInfo::exists(store.rawPhotoURL(other, 0)));
+        QVERIFY(QFileInfo::exists(store.rawPhotoPath(other, 0)));
         // A session that never stored a file.
         QVERIFY(await(store.removeSessionFolder(Sql::newId())).has_value());
         QVERIFY(await(store.removeSessionFolder(sessionId)).has_value());
