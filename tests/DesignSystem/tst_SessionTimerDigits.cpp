@@ -1,5 +1,6 @@
 // Runs offscreen: measures the session timer badge as it ticks.
 #include "KilapoQmlModules.h"
+#include "support/ObjectNames.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -54,7 +55,7 @@ private Q_SLOTS:
     void widthHoldsAsTheDigitsChange() {
         QFETCH(int, narrow);
         QFETCH(int, wide);
-        QQuickItem *time = findItem(m_timer.get(), QStringLiteral("time"));
+        QQuickItem *time = findItem(m_timer.get(), QLatin1String(ObjectNames::DesignSystem::time));
         QVERIFY(time);
 
         m_timer->setProperty("seconds", narrow);
@@ -70,7 +71,9 @@ private Q_SLOTS:
 
     void showsMinutesAndSeconds() {
         m_timer->setProperty("seconds", 91);
-        QCOMPARE(findItem(m_timer.get(), QStringLiteral("time"))->property("text").toString(),
+        QCOMPARE(findItem(m_timer.get(), QLatin1String(ObjectNames::DesignSystem::time))
+                     ->property("text")
+                     .toString(),
                  QStringLiteral("01:31"));
     }
 };
