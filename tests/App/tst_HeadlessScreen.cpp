@@ -4,11 +4,13 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -176,8 +178,7 @@ private Q_SLOTS:
         QTcpSocket viewer;
         viewer.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(viewer.waitForConnected(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.bytesAvailable() >= 12 || viewer.waitForReadyRead(100),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.bytesAvailable() >= 12, 10000);
         QVERIFY(viewer.read(12).startsWith("RFB "));
     }
 };
