@@ -95,13 +95,18 @@ QList<Listener> listeners(const QList<int> &pids) {
     return found;
 }
 
-bool boothRunsIn(const QList<int> &pids) {
+// The booth's process among the given ones, or 0.
+int boothIn(const QList<int> &pids) {
     for (int pid : pids) {
         if (QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName() ==
             QLatin1String("kilapo"))
-            return true;
+            return pid;
     }
-    return false;
+    return 0;
+}
+
+bool boothRunsIn(const QList<int> &pids) {
+    return boothIn(pids) != 0;
 }
 
 } // namespace
@@ -130,8 +135,13 @@ private Q_SLOTS:
         run.start(QStringLiteral(KILAPO_SOURCE_DIR "/scripts/run"), {});
         QVERIFY(run.waitForStarted(10000));
         const int session = int(run.processId());
+        // Closing the booth ends the script, which takes its screen down and cleans up;
+        // whatever is left then goes with the session.
         auto stop = qScopeGuard([&] {
-            ::kill(-session, SIGTERM);
+            if (const int booth = boothIn(sessionMembers(session)))
+                ::kill(booth, SIGTERM);
+            if (!run.waitForFinished(15000))
+                ::kill(-session, SIGTERM);
             if (!run.waitForFinished(10000)) {
                 ::kill(-session, SIGKILL);
                 run.waitForFinished(5000);
