@@ -78,7 +78,7 @@ QList<Listener> listeners(const QList<int> &pids) {
     const std::set<QString> owned = socketInodes(pids);
     QList<Listener> found;
     for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file(QLatin1String(table));
+        QFile file{QString::fromLatin1(table)};
         if (!file.open(QIODevice::ReadOnly))
             continue;
         file.readLine(); // the header
