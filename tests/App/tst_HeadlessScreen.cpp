@@ -151,9 +151,10 @@ private Q_SLOTS:
         QString printed;
         static const QRegularExpression served(
             QStringLiteral("served on 127\\.0\\.0\\.1:(\\d+) only"));
+        // The whole message, down to where the password is kept.
         QTRY_VERIFY_WITH_TIMEOUT(
             (printed += QString::fromLocal8Bit(run.readAll()),
-             served.match(printed).hasMatch() || run.state() == QProcess::NotRunning),
+             printed.contains(QStringLiteral("each start")) || run.state() == QProcess::NotRunning),
             60000);
         const auto match = served.match(printed);
         QVERIFY2(match.hasMatch(), qPrintable(printed));
