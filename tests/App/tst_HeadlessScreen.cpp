@@ -148,42 +148,35 @@ private Q_SLOTS:
             }
         });
 
-        QString printed;
-        static const QRegularExpression served(
-            QStringLiteral("served on 127\\.0\\.0\\.1:(\\d+) only"));
-        // The whole message, down to where the password is kept.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (printed += QString::fromLocal8Bit(run.readAll()),
-             printed.contains(QStringLiteral("each start")) || run.state() == QProcess::NotRunning),
-            60000);
-        const auto match = served.match(printed);
-        QVERIFY2(match.hasMatch(), qPrintable(printed));
-        const quint16 port = quint16(match.captured(1).toUInt());
-        QVERIFY2(printed.contains(QStringLiteral("ssh -L")), qPrintable(printed));
-
-        // The booth itself is up in the session, beside the screen server.
-        QTRY_VERIFY_WITH_TIMEOUT(boothRunsIn(sessionMembers(session)), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const Listener &listener : listeners(sessionMembers(session))) {
-                    if (listener.port == port && listener.address == QHostAddress::LocalHost)
-                        return true;
-                }
-                return false;
-            }(),
-            30000);
-        // Give the booth a moment to open whatever it opens at start, then look at every
-        // socket listening in the session.
+        // Once the booth is up and something in the session listens, every listening socket
+        // is on the loopback address.
+        QTRY_VERIFY_WITH_TIMEOUT(boothRunsIn(sessionMembers(session)) &&
+                                     !listeners(sessionMembers(session)).isEmpty(),
+                                 60000);
+        // Give the booth a moment to open whatever it opens at start.
         QTest::qWait(1000);
-        QVERIFY2(boothRunsIn(sessionMembers(session)), qPrintable(printed));
         const QList<Listener> open = listeners(sessionMembers(session));
-        QVERIFY(!open.isEmpty());
         for (const Listener &listener : open) {
             QVERIFY2(listener.address.isLoopback(),
                      qPrintable(QStringLiteral("listening on %1 port %2")
                                     .arg(listener.address.toString())
                                     .arg(listener.port)));
         }
+
+        // The operator is told where the screen is and how to reach it.
+        QString printed;
+        QTRY_VERIFY_WITH_TIMEOUT((printed += QString::fromLocal8Bit(run.readAll()),
+                                  printed.contains(QStringLiteral("each start"))),
+                                 30000);
+        static const QRegularExpression served(
+            QStringLiteral("served on 127\\.0\\.0\\.1:(\\d+) only"));
+        const auto match = served.match(printed);
+        QVERIFY2(match.hasMatch(), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("ssh -L")), qPrintable(printed));
+        const quint16 port = quint16(match.captured(1).toUInt());
+        QVERIFY(std::any_of(open.cbegin(), open.cend(), [port](const Listener &listener) {
+            return listener.port == port && listener.address == QHostAddress::LocalHost;
+        }));
 
         // What answers on that port is a screen server.
         QTcpSocket viewer;
