@@ -4,7 +4,12 @@
 
 #include <QCoreApplication>
 
+#include <sys/stat.h>
+
 KilapoApp::KilapoApp() {
+    // Photos, clips, renders and the database are customers' data: nothing the booth creates
+    // may be readable by another account on the machine, whatever mask it was started with.
+    ::umask(S_IRWXG | S_IRWXO);
     auto database = AppDatabase::openOnDisk();
     if (!database) {
         // Nothing else is built: no backend client, no secret store, no camera.

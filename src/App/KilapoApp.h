@@ -8,7 +8,8 @@
 #include <memory>
 #include <variant>
 
-// The booth's start-up: open and migrate the database, then build the one container.
+// The booth's start-up: make every file the process creates private to its account, open
+// and migrate the database, then build the one container.
 // When the database cannot be opened nothing else is built or touched, and the window
 // shows the error for the rest of the process.
 class KilapoApp {

@@ -1,10 +1,16 @@
 #include "Database/AppDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 const char *const bookkeepingTable =
@@ -121,6 +127,41 @@ void apply(SQLite::Database &db, const Migration &migration) {
     }
     db.exec("PRAGMA foreign_keys = ON");
 }
+
+// The data folder holds customers' names, e-mails and photos: only the booth's own account
+// may enter it. A folder left open by an earlier version is tightened when the account owns
+// it; one owned by another account is left alone (and then cannot be changed anyway).
+bool makePrivateFolder(const QString &folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return false;
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::chmod(native.constData(), info.st_mode & 0700);
+    return true;
+}
+
+// The database file and its companions readable by the booth's account only. A missing
+// database file is created empty with that mode (SQLite takes an empty file as a new
+// database and gives its journal files the same mode).
+void makePrivateDatabaseFiles(const QString &path) {
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QByteArray native = QFile::encodeName(path) + suffix;
+        struct stat info {};
+        if (::lstat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+            ::chmod(native.constData(), info.st_mode & 0700);
+    }
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
 } // namespace
 
 const std::vector<Migration> &AppDatabase::migrator() {
@@ -157,10 +198,11 @@ tl::expected<AppDatabase, DatabaseError> AppDatabase::openOnDisk() {
         return tl::unexpected(DatabaseError{SQLITE_CANTOPEN, SQLITE_CANTOPEN,
                                             QStringLiteral("There is no data folder.")});
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(folder))
         return tl::unexpected(DatabaseError{SQLITE_CANTOPEN, SQLITE_CANTOPEN,
                                             QStringLiteral("The folder %1 cannot be created.")
                                                 .arg(QDir::toNativeSeparators(folder))});
+    makePrivateDatabaseFiles(path);
     auto pool = DatabasePool::open(path);
     if (!pool)
         return tl::unexpected(pool.error());

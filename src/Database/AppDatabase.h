@@ -18,6 +18,8 @@ public:
     init(std::shared_ptr<DatabasePool> pool);
 
     // Opens (creating when missing) the file under the app-data location and migrates it.
+    // The "Kilapo" folder is private to the booth's account (0700) and the database files
+    // too (0600); a folder or file the account owns that is open to others is tightened.
     [[nodiscard]] static tl::expected<AppDatabase, DatabaseError> openOnDisk();
 
     // Where openOnDisk() keeps the file: <GenericDataLocation>/Kilapo/kilapo.sqlite.

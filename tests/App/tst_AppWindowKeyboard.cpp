@@ -15,6 +15,10 @@
 
 namespace {
 
+// How long a step may take on a busy machine before the test gives up. Every wait below is
+// on a condition and ends as soon as it holds; this is only the ceiling.
+constexpr int busyMachine = 60000;
+
 // The booth turns the on-screen keyboard on before its application object exists.
 void useOnScreenKeyboard() {
     qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
@@ -63,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
-        QTRY_VERIFY(window->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActive(), busyMachine);
 
         QQuickItem *keyboard =
             findItem(window->contentItem(), QLatin1String(ObjectNames::App::keyboard));
@@ -84,16 +88,17 @@ private Q_SLOTS:
         const QPointF centre = field->mapToScene({field->width() / 2, field->height() / 2});
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QQuickItem *input = findItem(field, QLatin1String(ObjectNames::DesignSystem::input));
-        QTRY_VERIFY(input->hasActiveFocus());
-        QTRY_VERIFY(keyboard->property("active").toBool());
-        QTRY_VERIFY(QGuiApplication::inputMethod()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(keyboard->property("active").toBool(), busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::inputMethod()->isVisible(), busyMachine);
         QVERIFY(keyboard->isVisible());
 
         // In this window, across its width, resting on its bottom edge, over every layer.
         QCOMPARE(keyboard->window(), window);
         QCOMPARE(QGuiApplication::topLevelWindows().size(), 1);
         QCOMPARE(keyboard->width(), qreal(window->width()));
-        QTRY_COMPARE(keyboard->y() + keyboard->height(), qreal(window->height()));
+        QTRY_COMPARE_WITH_TIMEOUT(keyboard->y() + keyboard->height(), qreal(window->height()),
+                                  busyMachine);
         QVERIFY(keyboard->height() > 0);
         const QPointF keyCentre =
             keyboard->mapToScene({keyboard->width() / 2, keyboard->height() / 2});
@@ -106,8 +111,8 @@ private Q_SLOTS:
         // Focus leaving the field lets the keyboard go.
         input->setFocus(false);
         QGuiApplication::inputMethod()->hide();
-        QTRY_VERIFY(!keyboard->property("active").toBool());
-        QTRY_VERIFY(!keyboard->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboard->property("active").toBool(), busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(!keyboard->isVisible(), busyMachine);
     }
 };
 

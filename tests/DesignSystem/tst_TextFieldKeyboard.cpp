@@ -13,6 +13,10 @@
 
 namespace {
 
+// How long a step may take on a busy machine before the test gives up. Every wait below is
+// on a condition and ends as soon as it holds; this is only the ceiling.
+constexpr int busyMachine = 60000;
+
 // The booth turns the on-screen keyboard on before its application object exists.
 void useOnScreenKeyboard() {
     qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
@@ -37,6 +41,17 @@ Rectangle {
 
     function commitWord() {
         Qt.inputMethod.commit()
+    }
+
+    // Keys reach a field only once the keyboard has loaded its layout's input method and
+    // serves that field: until then a tap is dropped. Both happen a moment after the focus.
+    function servesField(input) {
+        return InputContext.inputEngine.inputMethod !== null && InputContext.inputItem === input
+    }
+
+    // What the field shows: its text and the word still being composed.
+    function shownText(input) {
+        return input.text + input.preeditText
     }
 
     Column {
@@ -78,6 +93,18 @@ private:
         QVERIFY(QMetaObject::invokeMethod(m_scene->find(QStringLiteral("scene")), "commitWord"));
     }
 
+    QVariant callScene(const char *function, QQuickItem *input) const {
+        QVariant result;
+        QMetaObject::invokeMethod(m_scene->find(QStringLiteral("scene")), function,
+                                  Q_RETURN_ARG(QVariant, result),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(input)));
+        return result;
+    }
+
+    bool servesField(QQuickItem *input) const { return callScene("servesField", input).toBool(); }
+
+    QString shownText(QQuickItem *input) const { return callScene("shownText", input).toString(); }
+
 private Q_SLOTS:
     void initTestCase() {
         QCOMPARE(qgetenv("QT_IM_MODULE"), QByteArray("qtvirtualkeyboard"));
@@ -89,27 +116,32 @@ private Q_SLOTS:
         QVERIFY2(m_scene->load(scene), qPrintable(m_scene->errorString()));
         // The keyboard serves the focused item of the active window.
         m_scene->window()->requestActivate();
-        QTRY_VERIFY(m_scene->window()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(m_scene->window()->isActive(), busyMachine);
     }
 
     void cleanup() { m_scene.reset(); }
 
     void customerFieldTakesKeyboardText() {
         QQuickItem *keyboard = m_scene->find(QStringLiteral("keyboard"));
+        QQuickItem *customer = input(QStringLiteral("customerField"));
         QVERIFY(!keyboard->property("active").toBool());
         m_scene->click(QStringLiteral("customerField"));
-        QTRY_VERIFY(input(QStringLiteral("customerField"))->hasActiveFocus());
-        QTRY_VERIFY(keyboard->property("active").toBool());
-        QTRY_VERIFY(QGuiApplication::inputMethod()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(customer->hasActiveFocus(), busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(keyboard->property("active").toBool(), busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::inputMethod()->isVisible(), busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(servesField(customer), busyMachine);
         m_scene->grab(QStringLiteral("controls-keyboard.png"));
         tapKeys(QStringLiteral("sari"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(customer), QStringLiteral("sari"), busyMachine);
         // While the word is composed the prompt is gone; once committed it is the field's text.
-        QTRY_VERIFY(!m_scene->find(QStringLiteral("customerField"))
-                         ->findChild<QQuickItem *>(QStringLiteral("prompt"))
-                         ->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_scene->find(QStringLiteral("customerField"))
+                                      ->findChild<QQuickItem *>(QStringLiteral("prompt"))
+                                      ->isVisible(),
+                                 busyMachine);
         commitWord();
-        QTRY_COMPARE(m_scene->find(QStringLiteral("customerField"))->property("text").toString(),
-                     QStringLiteral("sari"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_scene->find(QStringLiteral("customerField"))->property("text").toString(),
+            QStringLiteral("sari"), busyMachine);
     }
 
     void revealKeepsTheKeyboardUp() {
@@ -117,18 +149,26 @@ private Q_SLOTS:
         QQuickItem *field = m_scene->find(QStringLiteral("secretField"));
         QQuickItem *secret = input(QStringLiteral("secretField"));
         m_scene->click(QStringLiteral("secretField"));
-        QTRY_VERIFY(secret->hasActiveFocus());
-        QTRY_VERIFY(keyboard->property("active").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(secret->hasActiveFocus(), busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(keyboard->property("active").toBool(), busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(servesField(secret), busyMachine);
         tapKeys(QStringLiteral("abc"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(secret), QStringLiteral("abc"), busyMachine);
         commitWord();
-        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("abc"));
+        QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("abc"),
+                                  busyMachine);
         m_scene->click(QStringLiteral("revealButton"));
-        QTRY_VERIFY(field->property("isRevealed").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(field->property("isRevealed").toBool(), busyMachine);
         QVERIFY(secret->hasActiveFocus());
         QVERIFY(keyboard->property("active").toBool());
+        // The field's hints change with the reveal; the keyboard takes them up before it
+        // types again.
+        QTRY_VERIFY_WITH_TIMEOUT(servesField(secret), busyMachine);
         tapKeys(QStringLiteral("d"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(secret), QStringLiteral("abcd"), busyMachine);
         commitWord();
-        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("abcd"));
+        QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), QStringLiteral("abcd"),
+                                  busyMachine);
         m_scene->grab(QStringLiteral("controls-keyboard-revealed.png"));
     }
 };

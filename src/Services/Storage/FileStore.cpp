@@ -3,11 +3,17 @@
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -61,20 +67,109 @@ tl::expected<void, FileStore::Failure> removeFolder(const QString &folder) {
     return {};
 }
 
-tl::expected<void, FileStore::Failure> writeAtomically(const QString &folder, const QString &file,
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    [[nodiscard]] int get() const { return m_fd; }
+    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// The storage root, created private (0700) when missing. The root itself is the booth's own
+// setting, so a link there is followed.
+int openRoot(const QString &root) {
+    const QByteArray path = QFile::encodeName(root);
+    int fd = ::open(path.constData(), folderFlags);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    QDir().mkpath(QFileInfo(root).absolutePath());
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    return ::open(path.constData(), folderFlags);
+}
+
+// A folder directly below `parent`, created private when missing. A link planted in its
+// place is refused rather than followed out of the storage root.
+int openSubfolder(int parent, const char *name) {
+    int fd = ::openat(parent, name, folderFlags | O_NOFOLLOW);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return -1;
+    return ::openat(parent, name, folderFlags | O_NOFOLLOW);
+}
+
+bool writeAll(int fd, const QByteArray &data) {
+    const char *next = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Stages the bytes in a new private file beside the target and renames it over the target.
+// The staged file is created exclusively and the rename replaces whatever entry holds the
+// name, a planted link included, so nothing outside the folder is ever written. The data
+// reaches the disk before the rename, so after a crash the name holds the old or the new
+// file, never a part.
+tl::expected<void, FileStore::Failure> writeAtomically(int folder, const QString &name,
                                                        const QByteArray &data) {
-    if (!QDir().mkpath(folder))
-        return tl::unexpected(FileStore::Failure::cannotCreateFolder);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    const QByteArray target = QFile::encodeName(name);
+    QByteArray staged;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        staged = "." + target + "." +
+                 QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".part";
+        fd = ::openat(folder, staged.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
         return tl::unexpected(FileStore::Failure::cannotWrite);
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
+    bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::renameat(folder, staged.constData(), folder, target.constData()) != 0) {
+        ::unlinkat(folder, staged.constData(), 0);
         return tl::unexpected(FileStore::Failure::cannotWrite);
     }
-    if (!out.commit())
-        return tl::unexpected(FileStore::Failure::cannotWrite);
+    ::fsync(folder);
     return {};
+}
+
+tl::expected<void, FileStore::Failure> writeFrameImage(const QString &root, const QString &name,
+                                                       const QByteArray &data) {
+    const Descriptor rootFolder(openRoot(root));
+    if (!rootFolder.isOpen())
+        return tl::unexpected(FileStore::Failure::cannotCreateFolder);
+    const Descriptor frames(openSubfolder(rootFolder.get(), "frames"));
+    if (!frames.isOpen())
+        return tl::unexpected(FileStore::Failure::cannotCreateFolder);
+    return writeAtomically(frames.get(), name, data);
+}
+
+QFuture<tl::expected<void, FileStore::Failure>>
+startFrameImageWrite(const QString &root, const QString &name, QByteArray data) {
+    return QtConcurrent::run(
+        [root, name, data = std::move(data)] { return writeFrameImage(root, name, data); });
 }
 
 } // namespace
@@ -136,11 +231,8 @@ FileStore::saveFrameImage(QByteArray data, QString frameId) const {
     if (!isStoredId(frameId))
         co_return tl::unexpected(Failure::invalidName);
     const QString relative = QStringLiteral("frames/") + frameId + QStringLiteral(".png");
-    const QString folder = m_root + QStringLiteral("/frames");
-    const QString file = m_root + QLatin1Char('/') + relative;
     // The future is a named local: a temporary inside co_await is not safe with GCC 12.
-    auto writing = QtConcurrent::run(
-        [folder, file, data = std::move(data)] { return writeAtomically(folder, file, data); });
+    auto writing = startFrameImageWrite(m_root, frameId + QStringLiteral(".png"), std::move(data));
     const auto written = co_await writing;
     if (!written)
         co_return tl::unexpected(written.error());

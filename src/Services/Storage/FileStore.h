@@ -53,7 +53,9 @@ public:
     [[nodiscard]] QString liveCompositePath(const QString &sessionId) const;
 
     // Writes the overlay to frames/<frame id>.png atomically (readers see the old or the new
-    // image, never a part) and answers that relative path.
+    // image, never a part, also after a crash) and answers that relative path. The file is
+    // private to the booth's user (0600, in a 0700 folder). A link planted at the file's name
+    // is replaced, never written through; a link in place of the "frames" folder is refused.
     [[nodiscard]] QCoro::Task<tl::expected<QString, Failure>> saveFrameImage(QByteArray data,
                                                                              QString frameId) const;
 

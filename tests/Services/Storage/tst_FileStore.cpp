@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 const QString sessionId = QStringLiteral("3f2b8c1e-9a4d-4e6f-8b7a-1c2d3e4f5a6b");
 
@@ -202,6 +204,73 @@ private Q_SLOTS:
         QCOMPARE(int(saved.error()), failure);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("evil.png"))));
         QVERIFY(!QFileInfo::exists(root + QStringLiteral("/frames/.png")));
+    }
+
+    // A link planted where the overlay goes must not carry the write outside the root: the
+    // save replaces the link with the overlay and leaves the link's target as it was.
+    void plantedLinkAtTheOverlayIsReplacedNotFollowed_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to an existing file") << true;
+        QTest::newRow("dangling link") << false;
+    }
+
+    void plantedLinkAtTheOverlayIsReplacedNotFollowed() {
+        QFETCH(bool, targetExists);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("Kilapo"));
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        if (targetExists)
+            writeFile(outside, 7);
+        const QString frameId = Sql::newId();
+        const QString overlay =
+            root + QStringLiteral("/frames/") + frameId + QStringLiteral(".png");
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/frames")));
+        QVERIFY(QFile::link(outside, overlay));
+
+        const auto saved = await(FileStore(root).saveFrameImage(QByteArrayLiteral("png"), frameId));
+        QVERIFY(saved.has_value());
+        QCOMPARE(QFileInfo::exists(outside), targetExists);
+        if (targetExists)
+            QCOMPARE(readFile(outside), QByteArray(7, 'x'));
+        QVERIFY(!QFileInfo(overlay).isSymLink());
+        QVERIFY(QFileInfo(overlay).isFile());
+        QCOMPARE(readFile(overlay), QByteArrayLiteral("png"));
+    }
+
+    void linkInPlaceOfTheFramesFolderIsRefused() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("Kilapo"));
+        const QString outside = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(root));
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QFile::link(outside, root + QStringLiteral("/frames")));
+
+        const auto saved =
+            await(FileStore(root).saveFrameImage(QByteArrayLiteral("png"), Sql::newId()));
+        QVERIFY(!saved.has_value());
+        QCOMPARE(saved.error(), FileStore::Failure::cannotCreateFolder);
+        QVERIFY(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // Overlays are the booth's own: no other account on the machine reads them, whatever
+    // the process's file-creation mask.
+    void savedOverlayIsPrivate() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("Kilapo"));
+        const mode_t previous = ::umask(022);
+        const auto saved =
+            await(FileStore(root).saveFrameImage(QByteArrayLiteral("png"), Sql::newId()));
+        ::umask(previous);
+        QVERIFY(saved.has_value());
+        for (const QString &path :
+             {root, root + QStringLiteral("/frames"), root + QLatin1Char('/') + *saved}) {
+            struct stat info {};
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &info) == 0);
+            QVERIFY2(
+                (info.st_mode & 077) == 0,
+                qPrintable(
+                    QStringLiteral("%1 has mode %2").arg(path).arg(info.st_mode & 0777, 0, 8)));
+        }
     }
 
     void removeFileIsBestEffortAndStaysInside() {
