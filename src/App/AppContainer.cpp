@@ -52,8 +52,11 @@ AppContainer::AppContainer(AppDatabase database, AppEnvironment environment, QOb
     m_serverStatus = std::make_unique<ServerStatusService>(
         *m_api, *m_credentials, environment.backendBaseUrl.host(),
         [clock] { return clock->now().time_since_epoch(); });
-    m_googleDrive = std::make_unique<GoogleDriveAuthService>(m_keychain, environment.googleClientId,
-                                                             environment.googleOAuth);
+    m_googleDrive = std::make_unique<GoogleDriveAuthService>(
+        m_keychain,
+        GoogleDriveAuthService::OAuthClient{environment.googleClientId,
+                                            environment.googleClientSecret},
+        environment.googleOAuth);
     auto biometry = environment.biometry ? std::move(environment.biometry)
                                          : std::make_shared<FprintdBiometry>();
     m_adminAuth = std::make_unique<AdminAuthService>(m_keychain, *m_settings, std::move(biometry));
@@ -64,12 +67,10 @@ AppContainer::AppContainer(AppDatabase database, AppEnvironment environment, QOb
     m_photoEmail = std::make_unique<PhotoEmailService>(*m_api, *m_credentials);
     m_sessionFlow = std::make_unique<SessionFlowStore>(m_sessions.get(), m_clock);
     m_camera = environment.camera ? std::move(environment.camera) : std::make_unique<FrontCamera>();
-    m_callbackReceiver = std::make_unique<CallbackUrlReceiver>();
     if (environment.webAuthentication)
         m_webAuthentication = std::move(environment.webAuthentication);
     else
-        m_webAuthentication =
-            std::make_unique<SystemBrowserWebAuthenticationSession>(m_callbackReceiver.get());
+        m_webAuthentication = std::make_unique<SystemBrowserWebAuthenticationSession>();
 }
 
 AppContainer::~AppContainer() = default;

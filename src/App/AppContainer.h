@@ -3,7 +3,6 @@
 #include "App/AppEnvironment.h"
 #include "Database/AppDatabase.h"
 #include "Features/SessionFlow/SessionFlowStore.h"
-#include "Platform/CallbackUrlReceiver.h"
 #include "Platform/WebAuthenticationSession.h"
 #include "Repositories/CategoryRepository.h"
 #include "Repositories/FrameRepository.h"
@@ -71,11 +70,10 @@ public:
     [[nodiscard]] KilapoAPI &api() const { return *m_api; }
     [[nodiscard]] SessionFlowStore *sessionFlow() const { return m_sessionFlow.get(); }
     [[nodiscard]] PhotoCamera *camera() const { return m_camera.get(); }
-    // The Google sign-in's browser hand-off, and the local socket its callback arrives on.
+    // The Google sign-in's browser hand-off.
     [[nodiscard]] WebAuthenticationSession *webAuthentication() const {
         return m_webAuthentication.get();
     }
-    [[nodiscard]] CallbackUrlReceiver &callbackReceiver() const { return *m_callbackReceiver; }
 
 private:
     // Declared in construction order; destroyed in reverse, so services go before what
@@ -100,6 +98,5 @@ private:
     std::unique_ptr<PhotoEmailService> m_photoEmail;
     std::unique_ptr<SessionFlowStore> m_sessionFlow;
     std::unique_ptr<PhotoCamera> m_camera;
-    std::unique_ptr<CallbackUrlReceiver> m_callbackReceiver;
     std::unique_ptr<WebAuthenticationSession> m_webAuthentication;
 };

@@ -26,12 +26,13 @@ struct AppEnvironment {
     std::shared_ptr<KeychainStore> keychain;
     // Timers and deadlines; null: the system's monotonic clock.
     std::shared_ptr<MonotonicClock> clock;
-    // Google sign-in: the OAuth client and its endpoints, and Drive's endpoints.
+    // Google sign-in: the "Desktop app" OAuth client and its endpoints, and Drive's endpoints.
     std::optional<QString> googleClientId = GoogleDriveAuthService::configuredClientId();
+    QString googleClientSecret = GoogleDriveAuthService::OAuthClient::configured().secret;
     GoogleDriveAuthService::Endpoints googleOAuth = GoogleDriveAuthService::Endpoints::configured();
     GoogleDriveClient::Endpoints drive = GoogleDriveClient::Endpoints::configured();
-    // The sign-in's browser hand-off; null: the system browser coming back to the container's
-    // callback receiver.
+    // The sign-in's browser hand-off; null: the system browser coming back to a loopback
+    // listener.
     std::unique_ptr<WebAuthenticationSession> webAuthentication;
     // Null: the front camera.
     std::unique_ptr<PhotoCamera> camera;

@@ -1,9 +1,5 @@
 #include "App/KilapoApp.h"
 
-#include "Platform/UrlSchemeRegistration.h"
-
-#include <QCoreApplication>
-
 #include <sys/stat.h>
 
 KilapoApp::KilapoApp() {
@@ -21,10 +17,6 @@ KilapoApp::KilapoApp() {
     // call out until then.
     container->credentials()->load(container->keychain());
     container->googleDrive()->load();
-    container->callbackReceiver().listen();
-    if (const auto scheme =
-            GoogleDriveAuthService::callbackScheme(GoogleDriveAuthService::configuredClientId()))
-        UrlSchemeRegistration::install(*scheme, QCoreApplication::applicationFilePath());
     m_container = std::move(container);
 }
 

@@ -1,15 +1,12 @@
 #include "App/KilapoApp.h"
 #include "KilapoQmlModules.h"
-#include "Platform/CallbackHandOver.h"
 #include "Platform/IdleInhibitor.h"
 #include "Platform/ScenePhase.h"
-#include "Services/GoogleDrive/GoogleDriveAuthService.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // A touch kiosk has no hardware keyboard: text fields use the on-screen one.
     if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
@@ -17,13 +14,6 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Kilapo"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("sorvalind.id"));
-
-    // Launched by the browser with the sign-in callback: hand it to the running booth and quit.
-    if (const auto scheme =
-            GoogleDriveAuthService::callbackScheme(GoogleDriveAuthService::configuredClientId())) {
-        if (const auto exitCode = CallbackHandOver::runSecondLaunch(app.arguments(), *scheme))
-            return *exitCode;
-    }
 
     KilapoApp kilapo;
     ScenePhase scenePhase;

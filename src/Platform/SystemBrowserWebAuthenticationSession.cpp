@@ -1,32 +1,75 @@
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
 
-#include "Platform/CallbackUrlReceiver.h"
-
 #include <QCoro/QCoroSignal>
 #include <QDesktopServices>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+namespace {
+
+QByteArray plainAnswer(int status, const QByteArray &reason, const QByteArray &text) {
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+           "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+           QByteArray::number(text.size()) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + text;
+}
+
+// The request target of a head "GET <target> HTTP/1.x", or none when it is not such a line.
+std::optional<QByteArray> getTarget(const QByteArray &head) {
+    const QByteArray line = head.left(head.indexOf("\r\n"));
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 3 || parts.at(0) != "GET" || !parts.at(2).startsWith("HTTP/1."))
+        return std::nullopt;
+    if (!parts.at(1).startsWith('/'))
+        return std::nullopt;
+    return parts.at(1);
+}
+
+} // namespace
 
 SystemBrowserWebAuthenticationSession::SystemBrowserWebAuthenticationSession(
-    CallbackUrlReceiver *receiver, Opener opener, QObject *parent)
-    : WebAuthenticationSession(parent), m_opener(std::move(opener)) {
+    Opener opener, std::chrono::milliseconds timeout, QObject *parent)
+    : WebAuthenticationSession(parent), m_opener(std::move(opener)), m_timeout(timeout) {
     if (!m_opener)
         m_opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    connect(receiver, &CallbackUrlReceiver::urlReceived, this,
-            &SystemBrowserWebAuthenticationSession::onCallback);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_pending)
+            finish(m_pending->id, tl::unexpected(Error{ErrorCode::timedOut}));
+    });
+    connect(&m_server, &QTcpServer::newConnection, this,
+            &SystemBrowserWebAuthenticationSession::onNewConnection);
 }
 
 SystemBrowserWebAuthenticationSession::~SystemBrowserWebAuthenticationSession() {
     cancel();
+    closeListener();
+}
+
+quint16 SystemBrowserWebAuthenticationSession::listeningPort() const {
+    return m_server.isListening() ? m_server.serverPort() : 0;
+}
+
+tl::expected<QUrl, WebAuthenticationSession::Error>
+SystemBrowserWebAuthenticationSession::listen() {
+    cancel();
+    closeListener();
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        return tl::unexpected(Error{ErrorCode::listenFailed});
+    m_pending = Pending{++m_lastAttempt, QString(), false};
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
 }
 
 QCoro::Task<WebAuthenticationSession::Result>
-SystemBrowserWebAuthenticationSession::authenticate(QUrl url, QString callbackScheme) {
-    cancel();
-    const quint64 id = ++m_lastAttempt;
-    m_pending = Pending{id, callbackScheme};
-    if (!m_opener(url)) {
-        m_pending.reset();
-        co_return tl::unexpected(Error{ErrorCode::browserUnavailable});
-    }
+SystemBrowserWebAuthenticationSession::authenticate(QUrl url, QString state) {
+    if (!m_pending || m_pending->started || !m_server.isListening() || state.isEmpty())
+        co_return tl::unexpected(Error{ErrorCode::listenFailed});
+    const quint64 id = m_pending->id;
+    m_pending->state = state;
+    m_pending->started = true;
+    m_deadline.start(m_timeout);
+    if (!m_opener(url))
+        finish(id, tl::unexpected(Error{ErrorCode::browserUnavailable}));
     while (m_outcomes.find(id) == m_outcomes.end())
         co_await qCoro(this, &SystemBrowserWebAuthenticationSession::attemptEnded);
     auto outcome = m_outcomes.extract(id);
@@ -38,15 +81,82 @@ void SystemBrowserWebAuthenticationSession::cancel() {
         finish(m_pending->id, tl::unexpected(Error{ErrorCode::canceledLogin}));
 }
 
-void SystemBrowserWebAuthenticationSession::onCallback(const QUrl &url) {
-    if (!m_pending || url.scheme().compare(m_pending->scheme, Qt::CaseInsensitive) != 0)
+void SystemBrowserWebAuthenticationSession::onNewConnection() {
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_heads.remove(socket); });
+        if (!m_pending || !m_pending->started) {
+            socket->abort();
+            continue;
+        }
+        m_heads.insert(socket, QByteArray());
+        QTimer::singleShot(connectionIdleLimit, socket, [socket] { socket->abort(); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
+    }
+}
+
+void SystemBrowserWebAuthenticationSession::onReadyRead(QTcpSocket *socket) {
+    const auto head = m_heads.find(socket);
+    if (head == m_heads.end() || !m_pending)
         return;
-    finish(m_pending->id, url);
+    head.value() += socket->read(maxHeadBytes + 1 - head.value().size());
+    const qsizetype end = head.value().indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (head.value().size() > maxHeadBytes)
+            refuse(socket, 431, "Request Header Fields Too Large");
+        return;
+    }
+    const std::optional<QByteArray> target = getTarget(head.value().left(end));
+    m_heads.remove(socket);
+    if (!target) {
+        refuse(socket, 400, "Bad Request");
+        return;
+    }
+    const QUrl callback =
+        QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + *target,
+                          QUrl::StrictMode);
+    const QString state =
+        QUrlQuery(callback).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    if (!callback.isValid() || callback.path() != QLatin1String("/") || state != m_pending->state) {
+        refuse(socket, 400, "Bad Request");
+        return;
+    }
+    take(socket, callback);
+}
+
+void SystemBrowserWebAuthenticationSession::take(QTcpSocket *socket, const QUrl &callback) {
+    socket->write(plainAnswer(200, "OK", returnPage));
+    socket->disconnectFromHost();
+    // One request only: the port closes before anything else is read.
+    closeListener(socket);
+    finish(m_pending->id, callback);
+}
+
+void SystemBrowserWebAuthenticationSession::refuse(QTcpSocket *socket, int status,
+                                                   const QByteArray &reason) {
+    m_heads.remove(socket);
+    socket->write(plainAnswer(status, reason, "This address only takes the booth's sign-in."));
+    socket->disconnectFromHost();
+}
+
+void SystemBrowserWebAuthenticationSession::closeListener(QTcpSocket *keep) {
+    m_server.close();
+    const QList<QTcpSocket *> sockets = m_heads.keys();
+    for (QTcpSocket *socket : sockets) {
+        if (socket != keep)
+            socket->abort();
+    }
+    m_heads.clear();
 }
 
 void SystemBrowserWebAuthenticationSession::finish(quint64 id, Result result) {
-    if (m_pending && m_pending->id == id)
+    if (m_pending && m_pending->id == id) {
         m_pending.reset();
+        m_deadline.stop();
+        closeListener();
+    }
     m_outcomes.insert_or_assign(id, std::move(result));
     Q_EMIT attemptEnded();
 }

@@ -2,17 +2,25 @@
 
 #include "Platform/WebAuthenticationSession.h"
 
-#include <QPointer>
+#include <QByteArray>
+#include <QHash>
+#include <QTcpServer>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 
-class CallbackUrlReceiver;
+class QTcpSocket;
 
-// Sign-in in the desktop's default browser. The callback comes back through the booth's
-// CallbackUrlReceiver: the desktop hands the custom-scheme URL to a second `kilapo` process,
-// which passes it on. A callback on another scheme, or with no attempt waiting, is dropped.
+// Sign-in in the desktop's default browser, coming back to a one-shot HTTP listener on
+// 127.0.0.1 (a port the system chooses), the redirect Google documents for desktop apps.
+//
+// The listener takes one request: a GET of "/" whose `state` is the attempt's. It answers
+// that with a short plain page and closes at once; any other request is refused with a 400
+// and the attempt goes on waiting. The listener also closes when the attempt is cancelled or
+// times out. Nothing but the loopback address is listened on.
 //
 // The system browser is not an ephemeral, cookie-free session: it keeps its own cookies, so a
 // Google account already signed in there may be offered again.
@@ -22,14 +30,25 @@ class SystemBrowserWebAuthenticationSession final : public WebAuthenticationSess
 public:
     using Opener = std::function<bool(const QUrl &)>;
 
-    // `receiver` must outlive the session (the app keeps both). Without an opener the URL goes
-    // to QDesktopServices::openUrl.
-    explicit SystemBrowserWebAuthenticationSession(CallbackUrlReceiver *receiver,
-                                                   Opener opener = {}, QObject *parent = nullptr);
+    static constexpr std::chrono::milliseconds defaultTimeout{std::chrono::minutes(5)};
+    // What the browser shows once it came back.
+    static constexpr const char *returnPage = "You can go back to the booth.";
+    // Longest request head taken, and how long a connection may stay silent.
+    static constexpr qsizetype maxHeadBytes = 8192;
+    static constexpr std::chrono::milliseconds connectionIdleLimit{5000};
+
+    // Without an opener the URL goes to QDesktopServices::openUrl.
+    explicit SystemBrowserWebAuthenticationSession(
+        Opener opener = {}, std::chrono::milliseconds timeout = defaultTimeout,
+        QObject *parent = nullptr);
     ~SystemBrowserWebAuthenticationSession() override;
 
-    QCoro::Task<Result> authenticate(QUrl url, QString callbackScheme) override;
+    tl::expected<QUrl, Error> listen() override;
+    QCoro::Task<Result> authenticate(QUrl url, QString state) override;
     void cancel() override;
+
+    // The listener's port while it is open, else 0.
+    [[nodiscard]] quint16 listeningPort() const;
 
 Q_SIGNALS:
     // Internal: an attempt has its outcome in m_outcomes.
@@ -38,13 +57,23 @@ Q_SIGNALS:
 private:
     struct Pending {
         quint64 id = 0;
-        QString scheme;
+        QString state;
+        bool started = false;
     };
 
-    void onCallback(const QUrl &url);
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void take(QTcpSocket *socket, const QUrl &callback);
+    void refuse(QTcpSocket *socket, int status, const QByteArray &reason);
+    void closeListener(QTcpSocket *keep = nullptr);
     void finish(quint64 id, Result result);
 
     Opener m_opener;
+    std::chrono::milliseconds m_timeout;
+    // Before the server: its sockets, destroyed with it, still find this map.
+    QHash<QTcpSocket *, QByteArray> m_heads;
+    QTcpServer m_server;
+    QTimer m_deadline;
     std::optional<Pending> m_pending;
     std::map<quint64, Result> m_outcomes;
     quint64 m_lastAttempt = 0;

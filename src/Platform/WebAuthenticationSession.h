@@ -7,8 +7,10 @@
 
 #include <tl/expected.hpp>
 
-// A sign-in in a web browser: opens a page and completes when the browser is sent to a URL on
-// the given custom scheme, handing back that URL.
+// A sign-in in a web browser, the way Google supports it for desktop apps: a one-shot
+// listener on the loopback address gives the redirect address, the browser opens the
+// authorisation page, and the attempt completes when the browser is sent back to the listener
+// with the attempt's `state`, handing back the URL it asked for.
 class WebAuthenticationSession : public QObject {
     Q_OBJECT
 
@@ -16,6 +18,8 @@ public:
     enum class ErrorCode {
         canceledLogin = 1,      // staff closed the attempt
         browserUnavailable = 2, // the page could not be opened
+        listenFailed = 3,       // no loopback port could be opened for the redirect
+        timedOut = 4,           // the browser never came back
     };
     struct Error {
         ErrorCode code = ErrorCode::canceledLogin;
@@ -25,8 +29,12 @@ public:
 
     using QObject::QObject;
 
-    // At most one attempt runs: starting another cancels the one before.
-    virtual QCoro::Task<Result> authenticate(QUrl url, QString callbackScheme) = 0;
+    // Starts a new attempt (cancelling the one before) and answers the address the browser
+    // must be sent back to, "http://127.0.0.1:<port>".
+    virtual tl::expected<QUrl, Error> listen() = 0;
+    // Opens `url` in the browser and completes with the redirect that carries `state`. Without
+    // a listen() first it fails with `listenFailed`.
+    virtual QCoro::Task<Result> authenticate(QUrl url, QString state) = 0;
     // Ends the attempt in progress with `canceledLogin`. No effect without one.
     virtual void cancel() = 0;
 };

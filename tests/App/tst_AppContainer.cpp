@@ -24,7 +24,6 @@ namespace {
 namespace Names = ObjectNames::App;
 using Key = KeychainStore::Key;
 
-const QString clientId = QStringLiteral("123456-abcdef.apps.googleusercontent.com");
 const QString statusPath = QStringLiteral("/api/__internal__/kilapo/status");
 
 const QByteArray rootViewQml = R"QML(
@@ -32,14 +31,6 @@ import QtQuick
 import Kilapo.App
 RootView {}
 )QML";
-
-// The browser: Google sends it straight back to the callback with a code for the attempt.
-FakeWebAuthenticationSession::Responder grantingBrowser() {
-    return [](const QUrl &url, const QString &scheme) -> WebAuthenticationSession::Result {
-        const QString state = QUrlQuery(url).queryItemValue(QStringLiteral("state"));
-        return QUrl(scheme + QStringLiteral(":/oauth2redirect?state=%1&code=code-1").arg(state));
-    };
-}
 
 // The real container with every outside service played locally: the backend, Google's
 // sign-in and Drive on local servers, the secret store under an item service of its own, a
@@ -64,10 +55,11 @@ struct Booth {
         environment.backendBaseUrl = backend.baseUrl();
         environment.keychain = keychain;
         environment.clock = clock;
-        environment.googleClientId = clientId;
+        environment.googleClientId = FakeGoogleOAuth::clientId;
+        environment.googleClientSecret = FakeGoogleOAuth::clientSecret;
         environment.googleOAuth = google.endpoints();
         environment.drive = drive.endpoints();
-        auto session = std::make_unique<FakeWebAuthenticationSession>(grantingBrowser());
+        auto session = std::make_unique<FakeWebAuthenticationSession>(google.browser());
         browser = session.get();
         environment.webAuthentication = std::move(session);
         auto fakeCamera = std::make_unique<FakeCamera>();
@@ -93,9 +85,7 @@ class TestAppContainer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        KILAPO_REQUIRE_SECRET_SERVICE();
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     void rootViewStartsOnTheContainer_data() {
         QTest::addColumn<QString>("arrange");

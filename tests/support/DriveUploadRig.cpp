@@ -32,7 +32,7 @@ DriveUploadRig::DriveUploadRig(std::chrono::milliseconds sweepInterval)
     : sessions(database.pool()), fileStore(storage.filePath(QStringLiteral("Kilapo"))),
       keychain(std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
                                                QUuid::createUuid().toString(QUuid::WithoutBraces))),
-      auth(keychain, clientId, google.endpoints()),
+      auth(keychain, FakeGoogleOAuth::client(), google.endpoints()),
       package(SessionRows::addPackage(database, QStringLiteral("Hemat"))),
       m_pauses(std::make_shared<std::vector<std::chrono::milliseconds>>()) {
     drive.setAccessToken(accessToken);

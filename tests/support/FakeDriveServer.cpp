@@ -341,16 +341,36 @@ FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
     const std::optional<QString> name = searchedName(request.queryValue(QStringLiteral("q")));
     if (!name)
         return Answer::error(400, QStringLiteral("Invalid Value"));
-    const int pageSize = request.queryValue(QStringLiteral("pageSize")).toInt();
-    QJsonArray files;
+    const int pageSize = qMax(1, request.queryValue(QStringLiteral("pageSize")).toInt());
+    QStringList matches;
     for (const Item &entry : items()) {
-        if (pageSize > 0 && files.size() >= pageSize)
-            break;
         if (entry.isFolder() && entry.name == *name && !entry.trashed &&
             entry.parents.contains(QStringLiteral("root")))
-            files.append(QJsonObject{{"id", entry.id}});
+            matches.append(entry.id);
     }
-    return Answer::json(200, QJsonObject{{"files", files}});
+    // Pages are numbered from 0: first the empty ones, then the matches pageSize at a time.
+    const QString token = request.queryValue(QStringLiteral("pageToken"));
+    bool numbered = true;
+    const int page = token.isNull() ? 0 : token.mid(5).toInt(&numbered);
+    if (!token.isNull() && (!token.startsWith(QLatin1String("page-")) || !numbered))
+        return Answer::error(400, QStringLiteral("Invalid Value"));
+    const int matchPages = qMax(1, (int(matches.size()) + pageSize - 1) / pageSize);
+    QJsonArray files;
+    if (page >= m_emptyFirstPages) {
+        const qsizetype from = qsizetype(page - m_emptyFirstPages) * pageSize;
+        for (qsizetype i = from; i < matches.size() && i < from + pageSize; ++i)
+            files.append(matches.at(i));
+    }
+    QJsonObject body{{"files", QJsonArray()}};
+    QJsonArray ids;
+    for (const QJsonValue &id : files)
+        ids.append(QJsonObject{{"id", id.toString()}});
+    body.insert(QStringLiteral("files"), ids);
+    const bool more = page + 1 < m_emptyFirstPages + matchPages;
+    if (more &&
+        request.queryValue(QStringLiteral("fields")).contains(QLatin1String("nextPageToken")))
+        body.insert(QStringLiteral("nextPageToken"), QStringLiteral("page-%1").arg(page + 1));
+    return Answer::json(200, body);
 }
 
 FakeDriveServer::Answer FakeDriveServer::fileInfo(const QString &id) const {

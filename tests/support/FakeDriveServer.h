@@ -100,6 +100,10 @@ public:
     void setScript(Script script) { m_script = std::move(script); }
     // Every n-th request (over both servers) is cut; 0 stops it.
     void cutEvery(int n) { m_cutEvery = n; }
+    // Searches answer this many empty pages, each with a `nextPageToken`, before the matches
+    // (Drive may do so before the end of a list). The token is only sent when the request's
+    // "fields" asks for it, as Drive does.
+    void setEmptyFirstPages(int pages) { m_emptyFirstPages = pages; }
 
     // A folder as Drive would hold it; answers its id.
     QString addFolder(const QString &name, const QString &parent = QStringLiteral("root"),
@@ -156,6 +160,7 @@ private:
     QString m_token;
     Script m_script;
     int m_cutEvery = 0;
+    int m_emptyFirstPages = 0;
     int m_ids = 0;
     QList<QString> m_order; // item ids in creation order
     QMap<QString, Item> m_items;

@@ -1,8 +1,8 @@
 #include "Services/GoogleDrive/DriveUploadService.h"
 
 #include "Repositories/SessionRepository.h"
-#include "Services/Storage/FileStore.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
+#include "Services/Storage/FileStore.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -269,9 +269,19 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
     if (!row->has_value())
         co_return tl::unexpected(driveError(DriveError::Code::missingFile));
     const SessionRecord session = **row;
-    // A folder made before needs no request, so this works while Drive is disconnected.
-    if (session.driveFolderId)
-        co_return QString(*session.driveFolderId);
+    // A folder made and shared before needs no request, so this works while Drive is
+    // disconnected. One whose share did not hold yet is shared again, never made again.
+    if (session.driveFolderId) {
+        const QString stored = *session.driveFolderId;
+        if (!m_auth.account() || !m_auth.account()->unsharedFolderIds.contains(stored))
+            co_return stored;
+        const auto token = co_await m_auth.validAccessToken();
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (!token)
+            co_return tl::unexpected(widen(token.error()));
+        co_return co_await shareFolder(stored, *token);
+    }
 
     const auto token = co_await m_auth.validAccessToken();
     if (!self)
@@ -290,16 +300,31 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!created)
         co_return tl::unexpected(Error{created.error()});
-    // A folder whose sharing or storing fails stays on Drive; the next attempt makes another.
-    const auto shared = co_await m_client.shareWithAnyone(*created, *token);
+    // Kept as the session's folder before it is shared, so a share that fails (a Workspace
+    // may forbid links for anyone) is tried again on this folder, not on a new one. Noted as
+    // unshared first: a stop between the two steps leaves a share to repeat, not a folder
+    // whose link might be given out unshared.
+    co_await m_auth.rememberFolderShare(*created, true);
+    if (!self)
+        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    const auto stored = co_await m_sessions.setDriveFolder(sessionId, *created);
+    if (!self)
+        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    if (!stored)
+        co_return tl::unexpected(Error{stored.error()});
+    co_return co_await shareFolder(*created, *token);
+}
+
+QCoro::Task<tl::expected<QString, Error>> DriveUploadService::shareFolder(QString folderId,
+                                                                          QString token) {
+    QPointer<DriveUploadService> self(this);
+    const auto shared = co_await m_client.shareWithAnyone(folderId, token);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!shared)
         co_return tl::unexpected(Error{shared.error()});
-    const auto stored = co_await m_sessions.setDriveFolder(sessionId, *created);
-    if (!stored)
-        co_return tl::unexpected(Error{stored.error()});
-    co_return *created;
+    co_await m_auth.rememberFolderShare(folderId, false);
+    co_return folderId;
 }
 
 QCoro::Task<tl::expected<QString, Error>> DriveUploadService::rootFolder(QString token) {

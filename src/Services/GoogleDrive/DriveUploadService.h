@@ -29,9 +29,10 @@ class SessionRepository;
 
 // Carries every session's rendered photos and videos to Google Drive in the background: one
 // folder per session inside the booth's root folder "Kilapo", shared with anyone who has the
-// link, and the session's files uploaded into it one after the other, each with up to three
-// tries. The outcome of every file is written to its `session_files` row, never reported to
-// the caller.
+// link (a folder is kept once made; a share that fails is tried again on it, and its id is
+// only handed out once the share holds), and the session's files uploaded into it one after the
+// other, each with up to three tries. The outcome of every file is written to its `session_files`
+// row, never reported to the caller.
 //
 // A queue keyed by session: a session has at most one upload task at a time, and requests
 // for a running session are folded into one more pass. A sweep, started by start() each time
@@ -110,6 +111,7 @@ private:
     QCoro::Task<void> runSession(QString sessionId);
     QCoro::Task<void> runUpload(QString sessionId);
     QCoro::Task<tl::expected<QString, Error>> makeFolder(QString sessionId);
+    QCoro::Task<tl::expected<QString, Error>> shareFolder(QString folderId, QString token);
     QCoro::Task<tl::expected<QString, Error>> rootFolder(QString token);
     QCoro::Task<tl::expected<QString, Error>> lookUpRootFolder(QString token);
     QCoro::Task<void> uploadFile(SessionFileRecord file, QString folderId);

@@ -1,5 +1,6 @@
 #include "Services/GoogleDrive/GoogleDriveAccount.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 
 #include <cmath>
@@ -30,11 +31,15 @@ std::optional<GoogleDriveAccount> GoogleDriveAccount::fromJson(const QJsonObject
     if (!email.isString() || !accessToken.isString() || !refreshToken.isString() || !expiresAt)
         return std::nullopt;
     GoogleDriveAccount account{email.toString(), accessToken.toString(), refreshToken.toString(),
-                               *expiresAt, std::nullopt};
+                               *expiresAt,       std::nullopt,           {}};
     if (rootFolderId.isString())
         account.rootFolderId = rootFolderId.toString();
     else if (!rootFolderId.isUndefined() && !rootFolderId.isNull())
         return std::nullopt;
+    for (const QJsonValue &id : json.value(QLatin1String("unsharedFolderIds")).toArray()) {
+        if (id.isString())
+            account.unsharedFolderIds.append(id.toString());
+    }
     return account;
 }
 
@@ -48,5 +53,8 @@ QJsonObject GoogleDriveAccount::toJson() const {
     };
     if (rootFolderId)
         json.insert(QLatin1String("rootFolderId"), *rootFolderId);
+    if (!unsharedFolderIds.isEmpty())
+        json.insert(QLatin1String("unsharedFolderIds"),
+                    QJsonArray::fromStringList(unsharedFolderIds));
     return json;
 }

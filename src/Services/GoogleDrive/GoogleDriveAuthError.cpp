@@ -18,6 +18,9 @@ QString GoogleDriveAuthError::message() const {
         return QStringLiteral("Can't reach Google. Check the internet connection and try again.");
     case Code::invalidResponse:
         return QStringLiteral("Google sent a response the app doesn't understand.");
+    case Code::driveNotGranted:
+        return QStringLiteral(
+            "Google Drive access wasn't allowed. Connect again and allow access to Drive.");
     }
     return {};
 }

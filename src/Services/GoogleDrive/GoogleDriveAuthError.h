@@ -13,6 +13,7 @@ struct GoogleDriveAuthError {
         stateMismatch,   // the redirect does not belong to this sign-in
         offline,         // Google could not be reached, or is failing for now
         invalidResponse, // an answer is not what the exchange expects
+        driveNotGranted, // the sign-in's consent left Google Drive out
     };
 
     Code code = Code::invalidResponse;

@@ -20,8 +20,6 @@
 // coroutines: GCC 12 miscompiles some literals and braced lists in coroutine bodies.
 namespace {
 
-const QString clientIdSuffix = QStringLiteral(".apps.googleusercontent.com");
-const QString redirectPath = QStringLiteral(":/oauth2redirect");
 const QByteArray formContentType = QByteArrayLiteral("application/x-www-form-urlencoded");
 
 struct DeleteLater {
@@ -114,14 +112,26 @@ GoogleDriveAuthService::Endpoints GoogleDriveAuthService::Endpoints::configured(
             QUrl(QString::fromUtf8(BuildConfig::googleUserInfoUrl))};
 }
 
+GoogleDriveAuthService::OAuthClient GoogleDriveAuthService::OAuthClient::configured() {
+    return {configuredClientId(), QString::fromUtf8(BuildConfig::googleClientSecret)};
+}
+
+GoogleDriveAuthService::GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain,
+                                               OAuthClient client, Endpoints endpoints,
+                                               QObject *parent)
+    : QObject(parent), m_keychain(std::move(keychain)), m_clientSecret(std::move(client.secret)),
+      m_endpoints(std::move(endpoints)),
+      m_network(HttpPolicy::makeManager(std::chrono::milliseconds(transferTimeoutMs))) {
+    if (client.id && !client.id->isEmpty())
+        m_clientId = std::move(client.id);
+}
+
 GoogleDriveAuthService::GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain,
                                                std::optional<QString> clientId, Endpoints endpoints,
                                                QObject *parent)
-    : QObject(parent), m_keychain(std::move(keychain)), m_endpoints(std::move(endpoints)),
-      m_network(HttpPolicy::makeManager(std::chrono::milliseconds(transferTimeoutMs))) {
-    if (clientId && !clientId->isEmpty())
-        m_clientId = std::move(clientId);
-}
+    : GoogleDriveAuthService(std::move(keychain),
+                             OAuthClient{std::move(clientId), OAuthClient::configured().secret},
+                             std::move(endpoints), parent) {}
 
 GoogleDriveAuthService::~GoogleDriveAuthService() = default;
 
@@ -132,26 +142,14 @@ std::optional<QString> GoogleDriveAuthService::configuredClientId() {
     return id;
 }
 
-std::optional<QString>
-GoogleDriveAuthService::callbackScheme(const std::optional<QString> &clientId) {
-    if (!clientId || clientId->isEmpty())
-        return std::nullopt;
-    QStringList labels = clientIdSuffix.mid(1).split(QLatin1Char('.'));
-    std::reverse(labels.begin(), labels.end());
-    QString rest = *clientId;
-    rest.remove(clientIdSuffix);
-    return labels.join(QLatin1Char('.')) + QLatin1Char('.') + rest;
-}
-
 QString GoogleDriveAuthService::driveFileScope() {
     return QStringLiteral("https://www.googleapis.com/auth/drive.file");
 }
 
-std::optional<QString> GoogleDriveAuthService::redirectUri() const {
-    const std::optional<QString> scheme = callbackScheme(m_clientId);
-    if (!scheme)
-        return std::nullopt;
-    return *scheme + redirectPath;
+bool GoogleDriveAuthService::grantsDrive(const std::optional<QString> &scope) {
+    if (!scope)
+        return true;
+    return scope->split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(driveFileScope());
 }
 
 void GoogleDriveAuthService::setAccount(std::optional<GoogleDriveAccount> account) {
@@ -164,10 +162,10 @@ void GoogleDriveAuthService::setAccount(std::optional<GoogleDriveAccount> accoun
 // Sign-in
 
 tl::expected<GoogleSignInRequest, GoogleDriveAuthService::SignInError>
-GoogleDriveAuthService::beginSignIn() const {
-    const std::optional<QString> redirect = redirectUri();
-    if (!m_clientId || !redirect)
+GoogleDriveAuthService::beginSignIn(const QUrl &redirectUri) const {
+    if (!isConfigured())
         return tl::unexpected(SignInError{authError(GoogleDriveAuthError::Code::notConfigured)});
+    const QString redirect = redirectUri.toString(QUrl::FullyEncoded);
     const auto verifier = randomUrlSafe(verifierBytes);
     const auto state = randomUrlSafe(stateBytes);
     if (!verifier || !state) {
@@ -178,7 +176,7 @@ GoogleDriveAuthService::beginSignIn() const {
     QUrlQuery query;
     query.setQueryItems({
         {QStringLiteral("client_id"), *m_clientId},
-        {QStringLiteral("redirect_uri"), *redirect},
+        {QStringLiteral("redirect_uri"), redirect},
         {QStringLiteral("response_type"), QStringLiteral("code")},
         {QStringLiteral("scope"), QStringLiteral("openid email ") + driveFileScope()},
         {QStringLiteral("code_challenge"), challengeFor(*verifier)},
@@ -189,17 +187,25 @@ GoogleDriveAuthService::beginSignIn() const {
     });
     QUrl url = m_endpoints.authorize;
     url.setQuery(query);
-    return GoogleSignInRequest{url, *callbackScheme(m_clientId), *verifier, *state};
+    return GoogleSignInRequest{url, redirect, *verifier, *state};
 }
 
 QCoro::Task<tl::expected<bool, GoogleDriveAuthService::SignInError>>
 GoogleDriveAuthService::connectAccount(WebAuthenticationSession *session) {
-    const auto request = beginSignIn();
-    if (!request)
+    // Checked before a port is opened: no listener and no browser without a client.
+    if (!isConfigured())
+        co_return tl::unexpected(SignInError{authError(GoogleDriveAuthError::Code::notConfigured)});
+    const auto redirect = session->listen();
+    if (!redirect)
+        co_return tl::unexpected(SignInError{redirect.error()});
+    const auto request = beginSignIn(*redirect);
+    if (!request) {
+        session->cancel();
         co_return tl::unexpected(request.error());
+    }
     QPointer<GoogleDriveAuthService> self(this);
     const WebAuthenticationSession::Result callback =
-        co_await session->authenticate(request->url, request->callbackScheme);
+        co_await session->authenticate(request->url, request->state);
     if (!self)
         co_return false;
     if (!callback) {
@@ -216,7 +222,7 @@ GoogleDriveAuthService::connectAccount(WebAuthenticationSession *session) {
 QCoro::Task<tl::expected<void, GoogleDriveAuthService::SignInError>>
 GoogleDriveAuthService::finishSignIn(QUrl callback, GoogleSignInRequest request) {
     using Code = GoogleDriveAuthError::Code;
-    if (!m_clientId || !redirectUri())
+    if (!isConfigured())
         co_return tl::unexpected(SignInError{authError(Code::notConfigured)});
     const CallbackItems items = callbackItems(callback);
     if (items.error)
@@ -227,20 +233,26 @@ GoogleDriveAuthService::finishSignIn(QUrl callback, GoogleSignInRequest request)
         co_return tl::unexpected(SignInError{authError(Code::invalidResponse)});
 
     QPointer<GoogleDriveAuthService> self(this);
-    const auto token = co_await exchangeCode(*items.code, request.verifier);
+    const auto token = co_await exchangeCode(*items.code, request.verifier, request.redirectUri);
     if (!token)
         co_return tl::unexpected(SignInError{token.error()});
     if (!token->refreshToken)
         co_return tl::unexpected(SignInError{authError(Code::invalidResponse)});
+    // Google's consent lets the user untick Drive: such an account could upload nothing.
+    if (!grantsDrive(token->scope))
+        co_return tl::unexpected(SignInError{authError(Code::driveNotGranted)});
     const auto email = co_await fetchEmail(token->accessToken);
     if (!email)
         co_return tl::unexpected(SignInError{email.error()});
     if (!self)
         co_return tl::unexpected(SignInError{authError(Code::notConnected)});
 
-    const GoogleDriveAccount account{*email, token->accessToken, *token->refreshToken,
+    const GoogleDriveAccount account{*email,
+                                     token->accessToken,
+                                     *token->refreshToken,
                                      QDateTime::currentDateTimeUtc().addSecs(token->expiresIn),
-                                     std::nullopt};
+                                     std::nullopt,
+                                     {}};
     const quint64 generation = ++m_generation;
     const auto written = co_await m_keychain->write(account, KeychainStore::Key::googleDrive);
     if (!written)
@@ -276,7 +288,12 @@ GoogleDriveAuthService::decodeToken(const QByteArray &body) {
     const double seconds = expiresIn.toDouble();
     if (seconds != std::floor(seconds) || std::abs(seconds) > 1e12)
         return std::nullopt;
-    TokenResponse token{accessToken.toString(), qint64(seconds), std::nullopt};
+    const QJsonValue scope = object->value(QLatin1String("scope"));
+    TokenResponse token{accessToken.toString(), qint64(seconds), std::nullopt, std::nullopt};
+    if (scope.isString())
+        token.scope = scope.toString();
+    else if (!scope.isUndefined() && !scope.isNull())
+        return std::nullopt;
     if (refreshToken.isString())
         token.refreshToken = refreshToken.toString();
     else if (!refreshToken.isUndefined() && !refreshToken.isNull())
@@ -316,20 +333,21 @@ GoogleDriveAuthService::perform(QNetworkReply *started) {
 
 namespace {
 
-std::vector<std::pair<QString, QString>> codeExchangeForm(const QString &clientId,
-                                                          const QString &code,
-                                                          const QString &verifier,
-                                                          const QString &redirectUri) {
+std::vector<std::pair<QString, QString>>
+codeExchangeForm(const QString &clientId, const QString &clientSecret, const QString &code,
+                 const QString &verifier, const QString &redirectUri) {
     return {{QStringLiteral("client_id"), clientId},
+            {QStringLiteral("client_secret"), clientSecret},
             {QStringLiteral("code"), code},
             {QStringLiteral("code_verifier"), verifier},
             {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
             {QStringLiteral("redirect_uri"), redirectUri}};
 }
 
-std::vector<std::pair<QString, QString>> refreshForm(const QString &clientId,
-                                                     const QString &refreshToken) {
+std::vector<std::pair<QString, QString>>
+refreshForm(const QString &clientId, const QString &clientSecret, const QString &refreshToken) {
     return {{QStringLiteral("client_id"), clientId},
+            {QStringLiteral("client_secret"), clientSecret},
             {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
             {QStringLiteral("refresh_token"), refreshToken}};
 }
@@ -351,9 +369,10 @@ std::optional<QString> emailOf(const QByteArray &body) {
 } // namespace
 
 QCoro::Task<tl::expected<GoogleDriveAuthService::TokenResponse, GoogleDriveAuthError>>
-GoogleDriveAuthService::exchangeCode(QString code, QString verifier) {
-    const auto answer = co_await perform(startPost(
-        m_endpoints.token, codeExchangeForm(*m_clientId, code, verifier, *redirectUri())));
+GoogleDriveAuthService::exchangeCode(QString code, QString verifier, QString redirectUri) {
+    const auto answer = co_await perform(
+        startPost(m_endpoints.token,
+                  codeExchangeForm(*m_clientId, m_clientSecret, code, verifier, redirectUri)));
     if (!answer)
         co_return tl::unexpected(answer.error());
     if (!isSuccess(answer->status))
@@ -395,7 +414,7 @@ QCoro::Task<void> GoogleDriveAuthService::load() {
 
 QCoro::Task<tl::expected<QString, GoogleDriveAuthService::TokenError>>
 GoogleDriveAuthService::validAccessToken() {
-    if (!m_account || !m_clientId)
+    if (!m_account || !isConfigured())
         co_return tl::unexpected(TokenError{authError(GoogleDriveAuthError::Code::notConnected)});
     const qint64 msLeft = QDateTime::currentDateTimeUtc().msecsTo(m_account->expiresAt);
     // A copy: GCC 12 moves from a member named in co_return.
@@ -409,8 +428,8 @@ GoogleDriveAuthService::refresh() {
     using Code = GoogleDriveAuthError::Code;
     QPointer<GoogleDriveAuthService> self(this);
     const quint64 generation = m_generation;
-    const auto answer = co_await perform(
-        startPost(m_endpoints.token, refreshForm(*m_clientId, m_account->refreshToken)));
+    const auto answer = co_await perform(startPost(
+        m_endpoints.token, refreshForm(*m_clientId, m_clientSecret, m_account->refreshToken)));
     if (!self)
         co_return tl::unexpected(TokenError{authError(Code::notConnected)});
     // The account changed while the refresh was on the wire: its answer belongs to an account
@@ -461,6 +480,18 @@ QCoro::Task<void> GoogleDriveAuthService::rememberRootFolder(std::optional<QStri
         co_return;
     GoogleDriveAccount updated = *m_account;
     updated.rootFolderId = id;
+    setAccount(updated);
+    co_await m_keychain->write(updated, KeychainStore::Key::googleDrive);
+}
+
+QCoro::Task<void> GoogleDriveAuthService::rememberFolderShare(QString folderId, bool unshared) {
+    if (!m_account || m_account->unsharedFolderIds.contains(folderId) == unshared)
+        co_return;
+    GoogleDriveAccount updated = *m_account;
+    if (unshared)
+        updated.unsharedFolderIds.append(folderId);
+    else
+        updated.unsharedFolderIds.removeAll(folderId);
     setAccount(updated);
     co_await m_keychain->write(updated, KeychainStore::Key::googleDrive);
 }

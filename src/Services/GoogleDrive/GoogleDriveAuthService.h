@@ -22,7 +22,10 @@ class QNetworkReply;
 class QNetworkRequest;
 
 // The booth's connection to one Google account, whose Drive receives the sessions' files:
-// OAuth 2.0 sign-in with PKCE (S256) in a web session, the account in the secret store
+// OAuth 2.0 sign-in with PKCE (S256) as Google runs it for a "Desktop app" client (the browser
+// comes back to a loopback address, and the code exchange and the refresh carry the client's
+// secret, which an installed app cannot keep confidential but never logs or shows), a sign-in
+// that did not grant Drive refused, the account in the secret store
 // ("google_drive"), access tokens refreshed when 60 seconds or less remain, the remembered
 // root folder, and the disconnect.
 //
@@ -54,32 +57,45 @@ public:
     using TokenError =
         std::variant<GoogleDriveAuthError, KeychainStore::Failure, KeychainStore::EncodeError>;
 
+    // The build's "Desktop app" OAuth client. Sign-in needs both; the secret never leaves
+    // this service but in the code exchange and the refresh.
+    struct OAuthClient {
+        std::optional<QString> id;
+        QString secret;
+
+        [[nodiscard]] static OAuthClient configured();
+    };
+
     static constexpr int verifierBytes = 48;
     static constexpr int stateBytes = 16;
     static constexpr qint64 refreshMarginSeconds = 60;
     static constexpr int transferTimeoutMs = 15000;
 
-    // An empty client id counts as none: sign-in is then not configured.
+    // An empty client id or secret counts as none: sign-in is then not configured.
     explicit GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain,
-                                    std::optional<QString> clientId = configuredClientId(),
+                                    OAuthClient client = OAuthClient::configured(),
                                     Endpoints endpoints = Endpoints::configured(),
                                     QObject *parent = nullptr);
+    // The client id given, with the build's secret.
+    GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain, std::optional<QString> clientId,
+                           Endpoints endpoints = Endpoints::configured(),
+                           QObject *parent = nullptr);
     ~GoogleDriveAuthService() override;
 
     // The build's client id, or none when it is empty.
     [[nodiscard]] static std::optional<QString> configuredClientId();
-    // The custom scheme Google sends the browser back on: Google's client-id suffix in
-    // reverse label order, then the client id without that suffix. None without a client id.
-    [[nodiscard]] static std::optional<QString>
-    callbackScheme(const std::optional<QString> &clientId);
     [[nodiscard]] static QString driveFileScope();
+    // Whether a token answer's `scope` (space-separated) grants Drive; an answer without one
+    // grants what was asked.
+    [[nodiscard]] static bool grantsDrive(const std::optional<QString> &scope);
 
     [[nodiscard]] const std::optional<GoogleDriveAccount> &account() const { return m_account; }
     [[nodiscard]] const std::optional<QString> &clientId() const { return m_clientId; }
-    [[nodiscard]] std::optional<QString> redirectUri() const;
     [[nodiscard]] bool isConnected() const { return m_account.has_value(); }
     [[nodiscard]] QString email() const { return m_account ? m_account->email : QString(); }
-    [[nodiscard]] bool isConfigured() const { return m_clientId.has_value(); }
+    [[nodiscard]] bool isConfigured() const {
+        return m_clientId.has_value() && !m_clientSecret.isEmpty();
+    }
 
     // Reads the stored account. A missing, unreadable or undecodable item leaves the service
     // not connected and the item as it is. Await it once at start-up.
@@ -88,7 +104,9 @@ public:
     // A whole sign-in in `session`: true once the account is connected and stored, false when
     // staff cancelled the web session.
     QCoro::Task<tl::expected<bool, SignInError>> connectAccount(WebAuthenticationSession *session);
-    [[nodiscard]] tl::expected<GoogleSignInRequest, SignInError> beginSignIn() const;
+    // The attempt whose browser comes back to `redirectUri` (the session's loopback address).
+    [[nodiscard]] tl::expected<GoogleSignInRequest, SignInError>
+    beginSignIn(const QUrl &redirectUri) const;
     QCoro::Task<tl::expected<void, SignInError>> finishSignIn(QUrl callback,
                                                               GoogleSignInRequest request);
 
@@ -100,6 +118,9 @@ public:
     // Stores the id as the account's root folder (none clears it); writes only on a change.
     // A failed write is ignored: the account in memory keeps the id.
     QCoro::Task<void> rememberRootFolder(std::optional<QString> id);
+    // Records that a session folder's share with anyone who has the link is still to be made
+    // (`unshared`), or that it now holds. Writes only on a change; a failed write is ignored.
+    QCoro::Task<void> rememberFolderShare(QString folderId, bool unshared);
 
     // Forgets the account on the booth, then revokes its refresh token as far as Google can
     // be reached. Never fails.
@@ -118,6 +139,7 @@ private:
         QString accessToken;
         qint64 expiresIn = 0;
         std::optional<QString> refreshToken;
+        std::optional<QString> scope;
     };
 
     [[nodiscard]] static QByteArray formBody(const Form &form);
@@ -127,8 +149,8 @@ private:
     QNetworkReply *startPost(const QUrl &url, const Form &form);
     QNetworkReply *startUserInfo(const QString &accessToken);
     QCoro::Task<tl::expected<HttpAnswer, GoogleDriveAuthError>> perform(QNetworkReply *reply);
-    QCoro::Task<tl::expected<TokenResponse, GoogleDriveAuthError>> exchangeCode(QString code,
-                                                                                QString verifier);
+    QCoro::Task<tl::expected<TokenResponse, GoogleDriveAuthError>>
+    exchangeCode(QString code, QString verifier, QString redirectUri);
     QCoro::Task<tl::expected<QString, GoogleDriveAuthError>> fetchEmail(QString accessToken);
     QCoro::Task<tl::expected<QString, TokenError>> refresh();
     QCoro::Task<void> revoke(QString refreshToken);
@@ -137,6 +159,7 @@ private:
 
     std::shared_ptr<KeychainStore> m_keychain;
     std::optional<QString> m_clientId;
+    QString m_clientSecret;
     Endpoints m_endpoints;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::optional<GoogleDriveAccount> m_account;

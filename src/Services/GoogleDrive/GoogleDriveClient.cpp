@@ -67,14 +67,24 @@ std::optional<QString> errorBodyMessage(const QByteArray &body) {
     return *message;
 }
 
-// {"files": [{"id": "…"}, …]}: the first id, or none for an empty list; nothing at all
-// when the answer is not such a list.
-std::optional<std::optional<QString>> firstFileId(const QByteArray &body) {
+// One page of a search: its first id, or none for an empty page, and the token of the next
+// page when Drive says there is one.
+struct SearchPage {
+    std::optional<QString> first;
+    std::optional<QString> nextPageToken;
+};
+
+// {"nextPageToken": "…", "files": [{"id": "…"}, …]}; nothing at all when the answer is not
+// such a page.
+std::optional<SearchPage> searchPage(const QByteArray &body) {
     const auto json = JsonDecoding::object(body);
     if (!json)
         return std::nullopt;
     const QJsonValue files = json->value(QLatin1String("files"));
     if (!files.isArray())
+        return std::nullopt;
+    const auto next = JsonDecoding::optionalString(*json, QStringLiteral("nextPageToken"));
+    if (!next)
         return std::nullopt;
     std::optional<QString> first;
     for (const QJsonValue &item : files.toArray()) {
@@ -86,7 +96,7 @@ std::optional<std::optional<QString>> firstFileId(const QByteArray &body) {
         if (!first)
             first = *id;
     }
-    return first;
+    return SearchPage{first, *next};
 }
 
 struct FileInfo {
@@ -124,10 +134,15 @@ QJsonObject uploadBody(const QString &name, const QString &parent) {
     return {{QStringLiteral("name"), name}, {QStringLiteral("parents"), QJsonArray{parent}}};
 }
 
-std::vector<std::pair<QString, QString>> searchQuery(const QString &name) {
-    return {{QStringLiteral("q"), GoogleDriveClient::rootFolderQuery(name)},
-            {QStringLiteral("fields"), QStringLiteral("files(id)")},
-            {QStringLiteral("pageSize"), QStringLiteral("1")}};
+std::vector<std::pair<QString, QString>> searchQuery(const QString &name,
+                                                     const QString &pageToken) {
+    std::vector<std::pair<QString, QString>> query{
+        {QStringLiteral("q"), GoogleDriveClient::rootFolderQuery(name)},
+        {QStringLiteral("fields"), QStringLiteral("nextPageToken,files(id)")},
+        {QStringLiteral("pageSize"), QStringLiteral("1")}};
+    if (!pageToken.isEmpty())
+        query.emplace_back(QStringLiteral("pageToken"), pageToken);
+    return query;
 }
 
 std::vector<std::pair<QString, QString>> liveQuery() {
@@ -249,14 +264,30 @@ GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
 
 QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
 GoogleDriveClient::findRootFolder(QString name, QString token) {
-    const QUrl url = filesUrl(QStringList(), searchQuery(name));
-    const auto answer = co_await exchange(startGet(url, token), true);
-    if (!answer)
-        co_return tl::unexpected(answer.error());
-    const auto first = firstFileId(answer->body);
-    if (!first)
-        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    co_return *first;
+    // Drive may answer an empty page before the end of the list: only a page without a next
+    // one ends the search. A token that comes round again, or pages without end, are no
+    // answer (taking them as "none" would make a second root folder).
+    QStringList seenTokens;
+    QString pageToken;
+    for (int pages = 0; pages < maxSearchPages; ++pages) {
+        const QUrl url = filesUrl(QStringList(), searchQuery(name, pageToken));
+        QNetworkReply *reply = startGet(url, token);
+        const auto answer = co_await exchange(reply, true);
+        if (!answer)
+            co_return tl::unexpected(answer.error());
+        const auto page = searchPage(answer->body);
+        if (!page)
+            co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+        if (page->first)
+            co_return page->first;
+        if (!page->nextPageToken || page->nextPageToken->isEmpty())
+            co_return std::optional<QString>();
+        if (seenTokens.contains(*page->nextPageToken))
+            break;
+        seenTokens.append(*page->nextPageToken);
+        pageToken = *page->nextPageToken;
+    }
+    co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
 }
 
 QCoro::Task<GoogleDriveClient::Result<bool>> GoogleDriveClient::isLive(QString id, QString token) {

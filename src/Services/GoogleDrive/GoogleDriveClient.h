@@ -52,6 +52,9 @@ public:
 
     template <typename T> using Result = tl::expected<T, DriveError>;
 
+    // Most pages one root-folder search reads.
+    static constexpr int maxSearchPages = 100;
+
     // The build's endpoints and the default time-outs.
     GoogleDriveClient();
     GoogleDriveClient(Endpoints endpoints, Timeouts timeouts);
@@ -64,7 +67,7 @@ public:
     // The search text for a folder of exactly that name in My Drive's root, not trashed.
     [[nodiscard]] static QString rootFolderQuery(const QString &name);
 
-    // The id of the first matching folder, or none.
+    // The id of the first matching folder, or none once the list has ended.
     QCoro::Task<Result<std::optional<QString>>> findRootFolder(QString name, QString token);
     // Whether the item exists and is not in the trash; a 404 is false.
     QCoro::Task<Result<bool>> isLive(QString id, QString token);

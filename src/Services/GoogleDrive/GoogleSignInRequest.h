@@ -3,11 +3,11 @@
 #include <QString>
 #include <QUrl>
 
-// One sign-in attempt: the authorisation page, the scheme the redirect comes back on, and the
-// PKCE verifier and state that tie the redirect to this attempt. Never stored.
+// One sign-in attempt: the authorisation page, the loopback address the browser comes back
+// to, and the PKCE verifier and state that tie the redirect to this attempt. Never stored.
 struct GoogleSignInRequest {
     QUrl url;
-    QString callbackScheme;
+    QString redirectUri;
     QString verifier;
     QString state;
 

@@ -189,11 +189,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("matchInRoot");
         QTest::addColumn<bool>("searches");
         QTest::addColumn<bool>("createsRoot");
-        QTest::newRow("remembered and live") << "live" << false << false << false;
-        QTest::newRow("remembered but 404, a match in My Drive") << "gone" << true << true << false;
-        QTest::newRow("remembered but trashed, no match") << "trashed" << false << true << true;
-        QTest::newRow("nothing remembered, a match") << "" << true << true << false;
-        QTest::newRow("nothing remembered, no match") << "" << false << true << true;
+        QTest::addColumn<int>("emptyPages"); // empty search pages before the matches
+        QTest::newRow("remembered and live") << "live" << false << false << false << 0;
+        QTest::newRow("remembered but 404, a match in My Drive")
+            << "gone" << true << true << false << 0;
+        QTest::newRow("remembered but trashed, no match")
+            << "trashed" << false << true << true << 0;
+        QTest::newRow("nothing remembered, a match") << "" << true << true << false << 0;
+        QTest::newRow("nothing remembered, no match") << "" << false << true << true << 0;
+        QTest::newRow("a match after two empty pages") << "" << true << true << false << 2;
+        QTest::newRow("two empty pages, no match") << "" << false << true << true << 2;
     }
 
     void rootFolder() {
@@ -201,7 +206,9 @@ private Q_SLOTS:
         QFETCH(bool, matchInRoot);
         QFETCH(bool, searches);
         QFETCH(bool, createsRoot);
+        QFETCH(int, emptyPages);
         DriveUploadRig rig;
+        rig.drive.setEmptyFirstPages(emptyPages);
         std::optional<QString> rememberedId;
         if (remembered == QLatin1String("live"))
             rememberedId = rig.drive.addFolder(QStringLiteral("Kilapo"));
@@ -231,10 +238,10 @@ private Q_SLOTS:
         QCOMPARE(rig.drive.item(*folder)->parents, QStringList(root));
         QCOMPARE(rig.auth.account()->rootFolderId, std::optional<QString>(root));
 
-        bool searched = false;
+        int searched = 0;
         for (const Request &request : rig.drive.requests())
-            searched = searched || request.query.hasQueryItem(QStringLiteral("q"));
-        QCOMPARE(searched, searches);
+            searched += request.query.hasQueryItem(QStringLiteral("q")) ? 1 : 0;
+        QCOMPARE(searched, searches ? emptyPages + 1 : 0);
         QCOMPARE(createdFolderNames(rig.drive).contains(QStringLiteral("Kilapo")), createsRoot);
         const int checks = rig.drive.requests("GET", QStringLiteral("/drive/v3/files/")).size();
         QCOMPARE(checks, remembered.isEmpty() ? 0 : 1);
@@ -243,6 +250,63 @@ private Q_SLOTS:
         rig.drive.clearRequests();
         QVERIFY(await(rig.service->folder(rig.addSession(QStringLiteral("Budi")))).has_value());
         QCOMPARE(rig.drive.requestCount(), 2);
+    }
+
+    // A Workspace may forbid sharing with anyone who has the link: the folder is kept, its link
+    // is not given out, and the share alone is tried again until it holds.
+    void refusedShareKeepsTheFolderUntilTheShareHolds() {
+        DriveUploadRig rig;
+        rig.connect(rig.drive.addFolder(QStringLiteral("Kilapo")));
+        auto refuse = std::make_shared<bool>(true);
+        rig.drive.setScript([refuse](const Request &request) -> std::optional<Answer> {
+            if (*refuse && request.path.endsWith(QLatin1String("/permissions")))
+                return Answer::error(403, QStringLiteral("The user does not have sufficient "
+                                                         "permissions for this file."));
+            return std::nullopt;
+        });
+        const QString session = rig.addSession();
+        const QList<qint64> files{rig.addFile(session, QStringLiteral("frame-composite.jpg"), "a"),
+                                  rig.addFile(session, QStringLiteral("photo-1.jpg"), "b")};
+
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        const QString refusal = QStringLiteral(
+            "Drive refused the request (HTTP 403): The user does not have sufficient permissions "
+            "for this file.");
+        for (const qint64 file : files) {
+            QCOMPARE(rig.file(file).uploadStatus, Status::failed);
+            QCOMPARE(rig.file(file).lastError, std::optional<QString>(refusal));
+        }
+        const std::optional<QString> folder = rig.driveFolderOf(session);
+        QVERIFY(folder);
+        QVERIFY(rig.drive.item(*folder)->permissions.isEmpty());
+        QCOMPARE(rig.auth.account()->unsharedFolderIds, QStringList(*folder));
+        // Remembered beyond this run.
+        const auto stored =
+            await(rig.keychain->read<GoogleDriveAccount>(KeychainStore::Key::googleDrive));
+        QCOMPARE(stored.value()->unsharedFolderIds, QStringList(*folder));
+        // The customer's link is not handed out while the share fails.
+        QVERIFY(!await(rig.service->folder(session)));
+
+        *refuse = false;
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        // One folder made over both passes: the second one only shared it.
+        QCOMPARE(createdFolderNames(rig.drive).size(), 1);
+        QCOMPARE(rig.driveFolderOf(session), folder);
+        QCOMPARE(rig.drive.item(*folder)->permissions,
+                 QList<FakeDriveServer::Permission>(
+                     {{QStringLiteral("reader"), QStringLiteral("anyone")}}));
+        QCOMPARE(rig.drive.childrenOf(*folder).size(), 2);
+        for (const qint64 file : files)
+            QCOMPARE(rig.file(file).uploadStatus, Status::uploaded);
+        QVERIFY(rig.auth.account()->unsharedFolderIds.isEmpty());
+
+        // Shared now: the link costs no request.
+        rig.drive.clearRequests();
+        QCOMPARE(await(rig.service->folder(session)),
+                 (tl::expected<QString, DriveUploadService::Error>(*folder)));
+        QCOMPARE(rig.drive.requestCount(), 0);
     }
 
     void unreachableDriveStopsBeforeTheSearch() {

@@ -19,7 +19,7 @@ using Code = GoogleDriveAuthError::Code;
 using Key = KeychainStore::Key;
 
 const QString clientId = QStringLiteral("123456-abcdef.apps.googleusercontent.com");
-const QString scheme = QStringLiteral("com.googleusercontent.apps.123456-abcdef");
+const QUrl redirect = FakeWebAuthenticationSession::redirectAddress();
 const QString tokenPath = QString::fromLatin1(FakeGoogleOAuth::tokenPath);
 const QString revokePath = QString::fromLatin1(FakeGoogleOAuth::revokePath);
 const QString userInfoPath = QString::fromLatin1(FakeGoogleOAuth::userInfoPath);
@@ -36,21 +36,14 @@ std::optional<GoogleDriveAuthError> authErrorOf(const auto &error) {
     return std::nullopt;
 }
 
-// The browser: Google sends it back to the callback scheme with the query made from the
-// attempt's state.
+// The browser: sent back to the loopback address with the query made from the attempt's
+// state.
 FakeWebAuthenticationSession::Responder
 redirectWith(std::function<QString(const QString &state)> query) {
-    return [query](const QUrl &url,
-                   const QString &callbackScheme) -> WebAuthenticationSession::Result {
+    return [query](const QUrl &url, const QUrl &redirectUri) -> WebAuthenticationSession::Result {
         const QString state = QUrlQuery(url).queryItemValue(QStringLiteral("state"));
-        return QUrl(callbackScheme + QStringLiteral(":/oauth2redirect?") + query(state));
+        return QUrl(redirectUri.toString() + QStringLiteral("/?") + query(state));
     };
-}
-
-FakeWebAuthenticationSession::Responder grantingBrowser() {
-    return redirectWith([](const QString &state) {
-        return QStringLiteral("state=%1&code=4%2F0AbCd-code").arg(state);
-    });
 }
 
 struct Fixture {
@@ -62,7 +55,8 @@ struct Fixture {
 
     explicit Fixture(std::optional<QString> id = clientId, bool reachable = true) {
         service = std::make_unique<GoogleDriveAuthService>(
-            keychain, id, reachable ? google.endpoints() : FakeGoogleOAuth::unreachableEndpoints());
+            keychain, GoogleDriveAuthService::OAuthClient{id, FakeGoogleOAuth::clientSecret},
+            reachable ? google.endpoints() : FakeGoogleOAuth::unreachableEndpoints());
     }
     ~Fixture() { await(keychain->remove(Key::googleDrive)); }
 
@@ -100,25 +94,14 @@ private Q_SLOTS:
 
     // Sign-in request
 
-    void callbackSchemeAndRedirect_data() {
-        QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("usual client id") << clientId << scheme;
-        QTest::newRow("without the suffix")
-            << QStringLiteral("plain-id") << QStringLiteral("com.googleusercontent.apps.plain-id");
-        QTest::newRow("suffix twice")
-            << QStringLiteral("7.apps.googleusercontent.com.apps.googleusercontent.com")
-            << QStringLiteral("com.googleusercontent.apps.7");
-    }
-
-    void callbackSchemeAndRedirect() {
-        QFETCH(QString, id);
-        QFETCH(QString, expected);
-        QCOMPARE(GoogleDriveAuthService::callbackScheme(id), std::optional<QString>(expected));
-        Fixture f(id);
-        QCOMPARE(f.service->redirectUri(),
-                 std::optional<QString>(expected + QStringLiteral(":/oauth2redirect")));
-        QCOMPARE(f.service->beginSignIn().value().callbackScheme, expected);
+    void redirectIsTheSessionsLoopbackAddress() {
+        Fixture f;
+        const QUrl address(QStringLiteral("http://127.0.0.1:5555"));
+        const GoogleSignInRequest request = f.service->beginSignIn(address).value();
+        QCOMPARE(request.redirectUri, QStringLiteral("http://127.0.0.1:5555"));
+        QCOMPARE(QUrlQuery(request.url)
+                     .queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+                 QStringLiteral("http://127.0.0.1:5555"));
     }
 
     void noClientIdIsNotConfigured_data() {
@@ -131,31 +114,31 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, id);
         Fixture f(id);
         QVERIFY(!f.service->isConfigured());
-        QVERIFY(!f.service->redirectUri());
-        FakeWebAuthenticationSession browser(grantingBrowser());
+        FakeWebAuthenticationSession browser(f.google.browser());
         const auto connected = await(f.service->connectAccount(&browser));
         QVERIFY(!connected);
         QCOMPARE(authErrorOf(connected.error()), GoogleDriveAuthError::of(Code::notConfigured));
         QVERIFY(browser.openedUrls().isEmpty());
         const auto finished = await(f.service->finishSignIn(
-            QUrl(scheme + QStringLiteral(":/oauth2redirect?state=s&code=c")),
-            GoogleSignInRequest{{}, scheme, QStringLiteral("v"), QStringLiteral("s")}));
+            QUrl(redirect.toString() + QStringLiteral("/?state=s&code=c")),
+            GoogleSignInRequest{
+                {}, redirect.toString(), QStringLiteral("v"), QStringLiteral("s")}));
         QCOMPARE(authErrorOf(finished.error()), GoogleDriveAuthError::of(Code::notConfigured));
         QVERIFY(f.google.requests().isEmpty());
     }
 
     void authorizationUrlCarriesNineItemsInOrder() {
         Fixture f;
-        const GoogleSignInRequest request = f.service->beginSignIn().value();
+        const GoogleSignInRequest request = f.service->beginSignIn(redirect).value();
         QCOMPARE(request.url.adjusted(QUrl::RemoveQuery),
                  f.google.url(QStringLiteral("/o/oauth2/v2/auth")));
         const QString query = request.url.query(QUrl::FullyEncoded);
         const QString expected =
-            QStringLiteral("client_id=%1&redirect_uri=%2:/oauth2redirect&response_type=code"
+            QStringLiteral("client_id=%1&redirect_uri=%2&response_type=code"
                            "&scope=openid%20email%20https://www.googleapis.com/auth/drive.file"
                            "&code_challenge=%3&code_challenge_method=S256&access_type=offline"
                            "&prompt=consent&state=%4")
-                .arg(clientId, scheme,
+                .arg(clientId, redirect.toString(),
                      QString::fromLatin1(QCryptographicHash::hash(request.verifier.toUtf8(),
                                                                   QCryptographicHash::Sha256)
                                              .toBase64(QByteArray::Base64UrlEncoding |
@@ -172,7 +155,7 @@ private Q_SLOTS:
         static const QRegularExpression urlSafe(QStringLiteral("^[A-Za-z0-9_-]+$"));
         QSet<QString> seen;
         for (int i = 0; i < 20; ++i) {
-            const GoogleSignInRequest request = f.service->beginSignIn().value();
+            const GoogleSignInRequest request = f.service->beginSignIn(redirect).value();
             const QString challenge =
                 QUrlQuery(request.url).queryItemValue(QStringLiteral("code_challenge"));
             QCOMPARE(request.verifier.size(), 64);
@@ -190,13 +173,14 @@ private Q_SLOTS:
     void signInStoresTheAccount() {
         Fixture f;
         f.queueSignIn(QStringLiteral("staff@example.com"));
-        FakeWebAuthenticationSession browser(grantingBrowser());
+        FakeWebAuthenticationSession browser(f.google.browser());
         QSignalSpy changed(f.service.get(), &GoogleDriveAuthService::accountChanged);
         const QDateTime before = QDateTime::currentDateTimeUtc();
         const auto connected = await(f.service->connectAccount(&browser));
         QVERIFY(connected.has_value());
         QCOMPARE(*connected, true);
-        QCOMPARE(browser.lastCallbackScheme(), scheme);
+        QCOMPARE(browser.lastState(),
+                 QUrlQuery(browser.openedUrls().first()).queryItemValue(QStringLiteral("state")));
         QCOMPARE(changed.count(), 1);
 
         // The code exchange: the form is read back pair by pair.
@@ -213,16 +197,15 @@ private Q_SLOTS:
         for (const auto &[name, value] : exchange.form())
             form.insert(name, value);
         QCOMPARE(form.keys(),
-                 (QStringList{QStringLiteral("client_id"), QStringLiteral("code"),
-                              QStringLiteral("code_verifier"), QStringLiteral("grant_type"),
-                              QStringLiteral("redirect_uri")}));
+                 (QStringList{QStringLiteral("client_id"), QStringLiteral("client_secret"),
+                              QStringLiteral("code"), QStringLiteral("code_verifier"),
+                              QStringLiteral("grant_type"), QStringLiteral("redirect_uri")}));
         QCOMPARE(form.value(QStringLiteral("client_id")), clientId);
-        QCOMPARE(form.value(QStringLiteral("code")), QStringLiteral("4/0AbCd-code"));
+        QCOMPARE(form.value(QStringLiteral("client_secret")), FakeGoogleOAuth::clientSecret);
+        QVERIFY(form.value(QStringLiteral("code")).startsWith(QStringLiteral("4/0Ab-fake-code-")));
         QCOMPARE(form.value(QStringLiteral("grant_type")), QStringLiteral("authorization_code"));
-        QCOMPARE(form.value(QStringLiteral("redirect_uri")),
-                 scheme + QStringLiteral(":/oauth2redirect"));
-        QVERIFY(
-            exchange.body.contains("redirect_uri=" + scheme.toLatin1() + "%3A%2Foauth2redirect"));
+        QCOMPARE(form.value(QStringLiteral("redirect_uri")), redirect.toString());
+        QVERIFY(exchange.body.contains("redirect_uri=http%3A%2F%2F127.0.0.1%3A49152"));
 
         const auto userInfo = f.google.requestsTo(userInfoPath);
         QCOMPARE(userInfo.size(), 1);
@@ -243,7 +226,7 @@ private Q_SLOTS:
         Fixture f;
         f.connectedAs(accountExpiringIn(3600, QStringLiteral("old@example.com")));
         f.queueSignIn(QStringLiteral("new@example.com"));
-        FakeWebAuthenticationSession browser(grantingBrowser());
+        FakeWebAuthenticationSession browser(f.google.browser());
         QCOMPARE(await(f.service->connectAccount(&browser)).value(), true);
         QCOMPARE(f.service->account()->email, QStringLiteral("new@example.com"));
         QVERIFY(!f.service->account()->rootFolderId);
@@ -256,7 +239,7 @@ private Q_SLOTS:
         Fixture f;
         f.queueSignIn();
         FakeWebAuthenticationSession browser(
-            [](const QUrl &, const QString &) -> WebAuthenticationSession::Result {
+            [](const QUrl &, const QUrl &) -> WebAuthenticationSession::Result {
                 return tl::unexpected(WebAuthenticationSession::Error{
                     WebAuthenticationSession::ErrorCode::canceledLogin});
             });
@@ -271,7 +254,7 @@ private Q_SLOTS:
     void otherWebSessionErrorsPassThrough() {
         Fixture f;
         FakeWebAuthenticationSession browser(
-            [](const QUrl &, const QString &) -> WebAuthenticationSession::Result {
+            [](const QUrl &, const QUrl &) -> WebAuthenticationSession::Result {
                 return tl::unexpected(WebAuthenticationSession::Error{
                     WebAuthenticationSession::ErrorCode::browserUnavailable});
             });
@@ -361,7 +344,7 @@ private Q_SLOTS:
         f.connectedAs(previous);
         f.google.queue(tokenPath, tokenAnswer);
         f.google.queue(userInfoPath, userInfoAnswer);
-        FakeWebAuthenticationSession browser(grantingBrowser());
+        FakeWebAuthenticationSession browser(f.google.browser());
         const auto connected = await(f.service->connectAccount(&browser));
         QVERIFY(!connected);
         QCOMPARE(authErrorOf(connected.error()), std::optional<GoogleDriveAuthError>(expected));
@@ -369,9 +352,123 @@ private Q_SLOTS:
         QCOMPARE(f.storedAccount(), std::optional<GoogleDriveAccount>(previous));
     }
 
+    // Google's own answers, nothing queued: the exchange and the refresh need the client's
+    // secret, and the code needs its verifier.
+    void clientMustProveItself_data() {
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no secret") << QString() << QStringLiteral("invalid_request");
+        QTest::newRow("wrong secret")
+            << QStringLiteral("GOCSPX-other") << QStringLiteral("invalid_client");
+    }
+
+    void clientMustProveItself() {
+        QFETCH(QString, secret);
+        QFETCH(QString, error);
+        FakeGoogleOAuth google;
+        auto keychain =
+            std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
+                                            QUuid::createUuid().toString(QUuid::WithoutBraces));
+        GoogleDriveAuthService service(
+            keychain, GoogleDriveAuthService::OAuthClient{clientId, secret}, google.endpoints());
+        // An empty secret is no client at all: nothing is asked of Google.
+        QCOMPARE(service.isConfigured(), !secret.isEmpty());
+
+        FakeWebAuthenticationSession browser(google.browser());
+        const auto connected = await(service.connectAccount(&browser));
+        QVERIFY(!connected);
+        if (secret.isEmpty()) {
+            QCOMPARE(authErrorOf(connected.error()), GoogleDriveAuthError::of(Code::notConfigured));
+            QVERIFY(browser.openedUrls().isEmpty());
+        } else {
+            QCOMPARE(authErrorOf(connected.error()), GoogleDriveAuthError::denied(error));
+            QVERIFY(!service.account());
+            QVERIFY(!await(keychain->readJson(Key::googleDrive)).value());
+        }
+
+        // The refresh of an account stored by an earlier run.
+        QVERIFY(await(keychain->write(accountExpiringIn(10), Key::googleDrive)).has_value());
+        await(service.load());
+        const auto token = await(service.validAccessToken());
+        QVERIFY(!token);
+        if (secret.isEmpty()) {
+            QCOMPARE(authErrorOf(token.error()), GoogleDriveAuthError::of(Code::notConnected));
+            QVERIFY(google.requestsTo(tokenPath).isEmpty());
+        } else {
+            // Google refusing the client ends the account, as any refused refresh does.
+            QCOMPARE(authErrorOf(token.error()), GoogleDriveAuthError::of(Code::disconnected));
+            QCOMPARE(google.requestsTo(tokenPath).last().formValue(QStringLiteral("client_secret")),
+                     secret);
+        }
+        await(keychain->remove(Key::googleDrive));
+    }
+
+    void wrongVerifierFailsTheExchange() {
+        Fixture f;
+        const GoogleSignInRequest request = f.service->beginSignIn(redirect).value();
+        const QUrl callback = f.google.authorize(request.url).value();
+        GoogleSignInRequest forged = request;
+        forged.verifier = QString(64, QLatin1Char('a'));
+        const auto finished = await(f.service->finishSignIn(callback, forged));
+        QVERIFY(!finished);
+        QCOMPARE(authErrorOf(finished.error()),
+                 GoogleDriveAuthError::denied(QStringLiteral("invalid_grant")));
+        QVERIFY(!f.service->account());
+        QVERIFY(!f.storedItem());
+        // The right verifier would have done: the fake is not refusing everything.
+        const GoogleSignInRequest again = f.service->beginSignIn(redirect).value();
+        QVERIFY(await(f.service->finishSignIn(f.google.authorize(again.url).value(), again))
+                    .has_value());
+        QCOMPARE(f.service->account()->email, FakeGoogleOAuth::accountEmail);
+    }
+
+    // Google's consent lets the person untick Drive; such a sign-in connects nothing.
+    void signInWithoutDriveStoresNoAccount() {
+        Fixture f;
+        const GoogleDriveAccount previous =
+            accountExpiringIn(3600, QStringLiteral("old@example.com"));
+        f.connectedAs(previous);
+        f.google.setGrantedScopes(QStringList{QStringLiteral("openid"), QStringLiteral("email")});
+        FakeWebAuthenticationSession browser(f.google.browser());
+        const auto connected = await(f.service->connectAccount(&browser));
+        QVERIFY(!connected);
+        QCOMPARE(authErrorOf(connected.error()), GoogleDriveAuthError::of(Code::driveNotGranted));
+        QCOMPARE(f.service->account(), std::optional<GoogleDriveAccount>(previous));
+        QCOMPARE(f.storedAccount(), std::optional<GoogleDriveAccount>(previous));
+        QVERIFY(f.google.requestsTo(userInfoPath).isEmpty());
+
+        // Ticked again, the same booth connects.
+        f.google.setGrantedScopes(std::nullopt);
+        QCOMPARE(await(f.service->connectAccount(&browser)).value(), true);
+        QCOMPARE(f.service->account()->email, FakeGoogleOAuth::accountEmail);
+    }
+
+    void grantedScopeIsReadWordByWord_data() {
+        QTest::addColumn<std::optional<QString>>("scope");
+        QTest::addColumn<bool>("grants");
+        QTest::newRow("as Google writes it")
+            << std::optional<QString>(FakeGoogleOAuth::grantedByDefault()) << true;
+        QTest::newRow("none said: as asked") << std::optional<QString>() << true;
+        QTest::newRow("e-mail only")
+            << std::optional<QString>(QStringLiteral("openid ") + FakeGoogleOAuth::emailScope)
+            << false;
+        QTest::newRow("a longer scope that starts the same")
+            << std::optional<QString>(QStringLiteral("https://www.googleapis.com/auth/drive.filex"))
+            << false;
+        QTest::newRow("full Drive is not the per-file scope")
+            << std::optional<QString>(QStringLiteral("https://www.googleapis.com/auth/drive"))
+            << false;
+    }
+
+    void grantedScopeIsReadWordByWord() {
+        QFETCH(std::optional<QString>, scope);
+        QFETCH(bool, grants);
+        QCOMPARE(GoogleDriveAuthService::grantsDrive(scope), grants);
+    }
+
     void unreachableGoogleIsOffline() {
         Fixture f(clientId, false);
-        FakeWebAuthenticationSession browser(grantingBrowser());
+        FakeWebAuthenticationSession browser(f.google.browser());
         const auto connected = await(f.service->connectAccount(&browser));
         QVERIFY(!connected);
         QCOMPARE(authErrorOf(connected.error()), GoogleDriveAuthError::of(Code::offline));
@@ -407,6 +504,10 @@ private Q_SLOTS:
         QTest::newRow("invalidResponse")
             << GoogleDriveAuthError::of(Code::invalidResponse)
             << QStringLiteral("Google sent a response the app doesn't understand.");
+        QTest::newRow("driveNotGranted")
+            << GoogleDriveAuthError::of(Code::driveNotGranted)
+            << QStringLiteral(
+                   "Google Drive access wasn't allowed. Connect again and allow access to Drive.");
     }
 
     void messages() {
@@ -493,8 +594,10 @@ private Q_SLOTS:
         const auto refreshes = f.google.requestsTo(tokenPath);
         QCOMPARE(refreshes.size(), 1);
         const auto form = refreshes.first().form();
-        QCOMPARE(form.size(), 3);
+        QCOMPARE(form.size(), 4);
         QCOMPARE(refreshes.first().formValue(QStringLiteral("client_id")), clientId);
+        QCOMPARE(refreshes.first().formValue(QStringLiteral("client_secret")),
+                 FakeGoogleOAuth::clientSecret);
         QCOMPARE(refreshes.first().formValue(QStringLiteral("grant_type")),
                  QStringLiteral("refresh_token"));
         QCOMPARE(refreshes.first().formValue(QStringLiteral("refresh_token")),
@@ -592,7 +695,7 @@ private Q_SLOTS:
         } else {
             f.google.queue(tokenPath, FakeGoogleOAuth::tokenAnswer(QStringLiteral("access-1"), 3599,
                                                                    QStringLiteral("refresh-1")));
-            FakeWebAuthenticationSession browser(grantingBrowser());
+            FakeWebAuthenticationSession browser(f.google.browser());
             const auto connected = await(f.service->connectAccount(&browser));
             QVERIFY(!connected);
             QCOMPARE(authErrorOf(connected.error()), GoogleDriveAuthError::of(Code::offline));
@@ -675,7 +778,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.google.isHolding());
 
         f.queueSignIn(QStringLiteral("new@example.com"));
-        FakeWebAuthenticationSession browser(grantingBrowser());
+        FakeWebAuthenticationSession browser(f.google.browser());
         QCOMPARE(await(f.service->connectAccount(&browser)).value(), true);
         const GoogleDriveAccount fresh = f.service->account().value();
 

@@ -128,7 +128,8 @@ private Q_SLOTS:
         QCOMPARE(request.queryNames(), QStringList({QStringLiteral("q"), QStringLiteral("fields"),
                                                     QStringLiteral("pageSize")}));
         QCOMPARE(request.queryValue(QStringLiteral("q")), q);
-        QCOMPARE(request.queryValue(QStringLiteral("fields")), QStringLiteral("files(id)"));
+        QCOMPARE(request.queryValue(QStringLiteral("fields")),
+                 QStringLiteral("nextPageToken,files(id)"));
         QCOMPARE(request.queryValue(QStringLiteral("pageSize")), QStringLiteral("1"));
         QCOMPARE(request.header("Authorization"), "Bearer " + token.toUtf8());
         QVERIFY(request.body.isEmpty());
@@ -148,6 +149,29 @@ private Q_SLOTS:
         QTest::newRow("item without id")
             << QByteArray("{\"files\": [{\"name\": \"Kilapo\"}]}") << false << QString();
         QTest::newRow("not JSON") << QByteArray("<html>ok</html>") << false << QString();
+        QTest::newRow("page token not a text")
+            << QByteArray("{\"files\": [], \"nextPageToken\": 7}") << false << QString();
+        // The same empty page again and again: never taken for the end of the list.
+        QTest::newRow("a next page that never changes")
+            << QByteArray("{\"files\": [], \"nextPageToken\": \"p2\"}") << false << QString();
+    }
+
+    // Drive may answer empty pages before the end of the list; the search reads on.
+    void searchReadsPastEmptyPages() {
+        Fixture f;
+        f.drive.setEmptyFirstPages(3);
+        const QString wanted = f.drive.addFolder(QStringLiteral("Kilapo"));
+        const auto found = await(f.client.findRootFolder(QStringLiteral("Kilapo"), token));
+        QCOMPARE(found, (GoogleDriveClient::Result<std::optional<QString>>(wanted)));
+        const auto requests = f.drive.requests();
+        QCOMPARE(requests.size(), 4);
+        QVERIFY(!requests.first().query.hasQueryItem(QStringLiteral("pageToken")));
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(requests.at(i).queryValue(QStringLiteral("pageToken")),
+                     QStringLiteral("page-%1").arg(i));
+            QCOMPARE(requests.at(i).queryValue(QStringLiteral("q")),
+                     requests.first().queryValue(QStringLiteral("q")));
+        }
     }
 
     void searchAnswers() {

@@ -1,0 +1,234 @@
+#include "Platform/SystemBrowserWebAuthenticationSession.h"
+#include "Services/GoogleDrive/GoogleDriveAuthService.h"
+#include "support/FakeGoogleOAuth.h"
+#include "support/SecretServicePrecondition.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace {
+
+using ErrorCode = WebAuthenticationSession::ErrorCode;
+using namespace std::chrono_literals;
+
+QString browserPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kilapo_test_browser");
+}
+
+// The local addresses (hex, as the kernel writes them) on which something listens on `port`,
+// over IPv4 and IPv6.
+QStringList listeningAddresses(quint16 port) {
+    QStringList addresses;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file{QString::fromLatin1(table)};
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines.mid(1)) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 4 || fields.at(3) != "0A") // LISTEN
+                continue;
+            const QList<QByteArray> local = fields.at(1).split(':');
+            if (local.size() == 2 && local.at(1).toUInt(nullptr, 16) == port)
+                addresses.append(QString::fromLatin1(local.at(0)));
+        }
+    }
+    return addresses;
+}
+
+struct Fetched {
+    bool connected = false;
+    QByteArray bytes;
+    [[nodiscard]] int status() const { return bytes.mid(9, 3).toInt(); }
+    [[nodiscard]] QByteArray body() const { return bytes.mid(bytes.indexOf("\r\n\r\n") + 4); }
+};
+
+// A browser's request for `target` on the loopback port, read to the end of the answer.
+Fetched fetch(quint16 port, const QByteArray &target) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    Fetched fetched;
+    if (!QTest::qWaitFor(
+            [&] {
+                return socket.state() != QAbstractSocket::ConnectingState &&
+                       socket.state() != QAbstractSocket::HostLookupState;
+            },
+            5000) ||
+        socket.state() != QAbstractSocket::ConnectedState)
+        return fetched;
+    fetched.connected = true;
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\n\r\n");
+    QTest::qWaitFor(
+        [&] {
+            fetched.bytes += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        5000);
+    fetched.bytes += socket.readAll();
+    return fetched;
+}
+
+// Runs one attempt of the session while the test plays the browser.
+struct Attempt {
+    SystemBrowserWebAuthenticationSession &session;
+    std::optional<WebAuthenticationSession::Result> outcome;
+    QCoro::Task<void> running;
+
+    Attempt(SystemBrowserWebAuthenticationSession &s, const QString &state)
+        : session(s), running(run(state)) {}
+    QCoro::Task<void> run(QString state) {
+        auto result =
+            co_await session.authenticate(QUrl(QStringLiteral("https://example.com")), state);
+        outcome = result;
+    }
+};
+
+} // namespace
+
+class TestSystemBrowserWebAuthenticationSession : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(QFile::exists(browserPath()), qPrintable(browserPath())); }
+
+    // The whole road with a browser in a process of its own: it opens Google's page, which
+    // sends it on to the booth's listener; the booth then finishes the sign-in, secret
+    // included.
+    void browserProcessCompletesASignIn() {
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        FakeGoogleOAuth google;
+        auto keychain =
+            std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
+                                            QUuid::createUuid().toString(QUuid::WithoutBraces));
+        GoogleDriveAuthService drive(keychain, FakeGoogleOAuth::client(), google.endpoints());
+
+        QProcess browser;
+        QStringList addressesWhileOpen;
+        quint16 port = 0;
+        SystemBrowserWebAuthenticationSession *sessionPtr = nullptr;
+        SystemBrowserWebAuthenticationSession session([&](const QUrl &page) {
+            port = sessionPtr->listeningPort();
+            addressesWhileOpen = listeningAddresses(port);
+            browser.start(browserPath(), {page.toString(QUrl::FullyEncoded)});
+            return true;
+        });
+        sessionPtr = &session;
+
+        const auto connected = await(drive.connectAccount(&session));
+        QVERIFY2(connected.has_value(), "the sign-in failed");
+        QCOMPARE(*connected, true);
+        QCOMPARE(drive.account()->email, FakeGoogleOAuth::accountEmail);
+        QVERIFY(port != 0);
+        // 127.0.0.1 only, as the kernel lists it.
+        QCOMPARE(addressesWhileOpen, QStringList(QStringLiteral("0100007F")));
+
+        QVERIFY(QTest::qWaitFor([&] { return browser.state() == QProcess::NotRunning; }, 10000));
+        QCOMPARE(browser.exitCode(), 0);
+        QCOMPARE(browser.readAllStandardOutput(),
+                 QByteArray(SystemBrowserWebAuthenticationSession::returnPage));
+        const auto exchange = google.requestsTo(QString::fromLatin1(FakeGoogleOAuth::tokenPath));
+        QCOMPARE(exchange.size(), 1);
+        QCOMPARE(exchange.first().formValue(QStringLiteral("client_secret")),
+                 FakeGoogleOAuth::clientSecret);
+        QCOMPARE(exchange.first().formValue(QStringLiteral("redirect_uri")),
+                 QStringLiteral("http://127.0.0.1:%1").arg(port));
+        // Closed once the one request was taken.
+        QVERIFY(listeningAddresses(port).isEmpty());
+        QVERIFY(!fetch(port, "/").connected);
+        await(keychain->remove(KeychainStore::Key::googleDrive));
+    }
+
+    void wrongRequestsAreRefusedAndTheAttemptWaits() {
+        SystemBrowserWebAuthenticationSession session([](const QUrl &) { return true; });
+        const QUrl redirect = session.listen().value();
+        QCOMPARE(redirect.host(), QStringLiteral("127.0.0.1"));
+        const quint16 port = quint16(redirect.port());
+        QCOMPARE(session.listeningPort(), port);
+        Attempt attempt(session, QStringLiteral("the-state"));
+
+        for (const QByteArray &target :
+             {QByteArrayLiteral("/?state=other&code=c"), QByteArrayLiteral("/?code=c"),
+              QByteArrayLiteral("/favicon.ico"), QByteArrayLiteral("/x?state=the-state&code=c")}) {
+            const Fetched refused = fetch(port, target);
+            QVERIFY2(refused.connected, target.constData());
+            QCOMPARE(refused.status(), 400);
+            QVERIFY(!attempt.outcome);
+        }
+
+        const Fetched taken = fetch(port, "/?state=the-state&code=4/0Ab&scope=openid");
+        QCOMPARE(taken.status(), 200);
+        QCOMPARE(taken.body(), QByteArray(SystemBrowserWebAuthenticationSession::returnPage));
+        QVERIFY(taken.bytes.contains("Content-Type: text/plain"));
+        QTRY_VERIFY(attempt.outcome.has_value());
+        const QUrl callback = attempt.outcome->value();
+        QCOMPARE(QUrlQuery(callback).queryItemValue(QStringLiteral("code")),
+                 QStringLiteral("4/0Ab"));
+        QCOMPARE(QUrlQuery(callback).queryItemValue(QStringLiteral("state")),
+                 QStringLiteral("the-state"));
+
+        // A second request finds nothing listening.
+        QCOMPARE(session.listeningPort(), quint16(0));
+        QVERIFY(!fetch(port, "/?state=the-state&code=again").connected);
+    }
+
+    void endingsCloseThePort_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<ErrorCode>("expected");
+        QTest::newRow("cancel") << QStringLiteral("cancel") << ErrorCode::canceledLogin;
+        QTest::newRow("time-out") << QStringLiteral("time-out") << ErrorCode::timedOut;
+        QTest::newRow("no browser")
+            << QStringLiteral("no browser") << ErrorCode::browserUnavailable;
+        QTest::newRow("a new attempt")
+            << QStringLiteral("listen again") << ErrorCode::canceledLogin;
+    }
+
+    void endingsCloseThePort() {
+        QFETCH(QString, ending);
+        QFETCH(ErrorCode, expected);
+        SystemBrowserWebAuthenticationSession session(
+            [&](const QUrl &) { return ending != QLatin1String("no browser"); },
+            ending == QLatin1String("time-out") ? 100ms : 60000ms);
+        const quint16 port = quint16(session.listen().value().port());
+        Attempt attempt(session, QStringLiteral("s"));
+        if (ending == QLatin1String("cancel"))
+            session.cancel();
+        if (ending == QLatin1String("listen again"))
+            QVERIFY(session.listen().has_value());
+        QTRY_VERIFY(attempt.outcome.has_value());
+        QCOMPARE(attempt.outcome->error().code, expected);
+        QVERIFY(listeningAddresses(port).isEmpty());
+        QVERIFY(!fetch(port, "/?state=s&code=c").connected);
+    }
+
+    void authenticateWithoutListeningFails() {
+        bool opened = false;
+        SystemBrowserWebAuthenticationSession session([&](const QUrl &) { return opened = true; });
+        const auto result =
+            await(session.authenticate(QUrl(QStringLiteral("https://x")), QStringLiteral("s")));
+        QCOMPARE(result.error().code, ErrorCode::listenFailed);
+        QVERIFY(!opened);
+    }
+
+    void oversizedRequestIsRefused() {
+        SystemBrowserWebAuthenticationSession session([](const QUrl &) { return true; });
+        const quint16 port = quint16(session.listen().value().port());
+        Attempt attempt(session, QStringLiteral("s"));
+        const Fetched refused =
+            fetch(port, "/?state=s&code=" +
+                            QByteArray(SystemBrowserWebAuthenticationSession::maxHeadBytes, 'a'));
+        QCOMPARE(refused.status(), 431);
+        QVERIFY(!attempt.outcome);
+        session.cancel();
+        QTRY_VERIFY(attempt.outcome.has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSystemBrowserWebAuthenticationSession)
+#include "tst_SystemBrowserWebAuthenticationSession.moc"
