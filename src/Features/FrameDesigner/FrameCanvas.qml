@@ -12,12 +12,12 @@ Item {
 
     required property FrameDesignerViewModel model
     // Offset of the frame from the centre of the canvas, in points.
-    property alias pan: gestures.pan
+    property alias pan: canvasGestures.pan
     readonly property real sheetWidth: Math.max(0, root.model.width) * root.model.zoom
     readonly property real sheetHeight: Math.max(0, root.model.height) * root.model.zoom
 
     FrameCanvasGestures {
-        id: gestures
+        id: canvasGestures
         model: root.model
     }
 
@@ -40,11 +40,11 @@ Item {
             dragThreshold: 4
             onActiveTranslationChanged: {
                 if (active)
-                    gestures.panBy(Qt.point(activeTranslation.x, activeTranslation.y))
+                    canvasGestures.panBy(Qt.point(activeTranslation.x, activeTranslation.y))
             }
             onActiveChanged: {
                 if (!active)
-                    gestures.endPan()
+                    canvasGestures.endPan()
             }
         }
 
@@ -55,15 +55,15 @@ Item {
             grabPermissions: PointerHandler.CanTakeOverFromAnything
             onActiveScaleChanged: {
                 if (active)
-                    gestures.pinch(activeScale, Qt.point(translation.x, translation.y))
+                    canvasGestures.pinch(activeScale, Qt.point(translation.x, translation.y))
             }
             onTranslationChanged: {
                 if (active)
-                    gestures.pinch(activeScale, Qt.point(translation.x, translation.y))
+                    canvasGestures.pinch(activeScale, Qt.point(translation.x, translation.y))
             }
             onActiveChanged: {
                 if (!active)
-                    gestures.endPinch()
+                    canvasGestures.endPinch()
             }
         }
 
@@ -72,24 +72,24 @@ Item {
             model: 6
             delegate: Rectangle {
                 required property int index
-                x: sheet.x - (index + 1) * 2
-                y: sheet.y + 4 - (index + 1) * 2
-                width: sheet.width + (index + 1) * 4
-                height: sheet.height + (index + 1) * 4
+                x: sheetItem.x - (index + 1) * 2
+                y: sheetItem.y + 4 - (index + 1) * 2
+                width: sheetItem.width + (index + 1) * 4
+                height: sheetItem.height + (index + 1) * 4
                 radius: (index + 1) * 2
                 color: KilapoColor.ink
                 opacity: 0.08 / 4
-                visible: sheet.width > 0 && sheet.height > 0
+                visible: sheetItem.width > 0 && sheetItem.height > 0
             }
         }
 
         Item {
-            id: sheet
+            id: sheetItem
             objectName: "frameCanvas"
             width: root.sheetWidth
             height: root.sheetHeight
-            x: (container.width - width) / 2 + gestures.pan.x
-            y: (container.height - height) / 2 + gestures.pan.y
+            x: (container.width - width) / 2 + canvasGestures.pan.x
+            y: (container.height - height) / 2 + canvasGestures.pan.y
 
             Rectangle {
                 objectName: "frameSheet"
@@ -106,10 +106,10 @@ Item {
                 model: root.model.placements
                 delegate: SlotBody {
                     canvasModel: root.model
-                    gestures: gestures
+                    gestures: canvasGestures
                     sheetWidth: root.sheetWidth
                     sheetHeight: root.sheetHeight
-                    sheet: sheet
+                    sheet: sheetItem
                 }
             }
 
@@ -156,39 +156,39 @@ Item {
                 id: guides
                 objectName: "snapGuides"
                 anchors.fill: parent
-                visible: gestures.hasGuideX || gestures.hasGuideY
+                visible: canvasGestures.hasGuideX || canvasGestures.hasGuideY
 
                 ShapePath {
-                    strokeColor: gestures.hasGuideX ? KilapoColor.focus : "transparent"
+                    strokeColor: canvasGestures.hasGuideX ? KilapoColor.focus : "transparent"
                     strokeWidth: 1
                     fillColor: "transparent"
                     strokeStyle: ShapePath.DashLine
                     dashPattern: [4, 4]
-                    startX: gestures.guideX * root.model.zoom
+                    startX: canvasGestures.guideX * root.model.zoom
                     startY: 0
                     PathLine {
-                        x: gestures.guideX * root.model.zoom
+                        x: canvasGestures.guideX * root.model.zoom
                         y: root.sheetHeight
                     }
                 }
                 ShapePath {
-                    strokeColor: gestures.hasGuideY ? KilapoColor.focus : "transparent"
+                    strokeColor: canvasGestures.hasGuideY ? KilapoColor.focus : "transparent"
                     strokeWidth: 1
                     fillColor: "transparent"
                     strokeStyle: ShapePath.DashLine
                     dashPattern: [4, 4]
                     startX: 0
-                    startY: gestures.guideY * root.model.zoom
+                    startY: canvasGestures.guideY * root.model.zoom
                     PathLine {
                         x: root.sheetWidth
-                        y: gestures.guideY * root.model.zoom
+                        y: canvasGestures.guideY * root.model.zoom
                     }
                 }
             }
 
             SelectionHandles {
-                gestures: gestures
-                sheet: sheet
+                gestures: canvasGestures
+                sheet: sheetItem
             }
         }
     }

@@ -201,6 +201,23 @@ void FrameCanvasGestures::rotate(QPointF location) {
     m_model->setGeometry(ref, *geometry);
 }
 
+void FrameCanvasGestures::moveInSheet(const SlotRef &ref, QQuickItem *sheet, QPointF scenePress,
+                                      QPointF scenePoint) {
+    if (sheet)
+        move(ref, sheet->mapFromScene(scenePoint) - sheet->mapFromScene(scenePress));
+}
+
+void FrameCanvasGestures::resizeInSheet(int sx, int sy, QQuickItem *sheet, QPointF scenePress,
+                                        QPointF scenePoint) {
+    if (sheet)
+        resize(sx, sy, sheet->mapFromScene(scenePoint) - sheet->mapFromScene(scenePress));
+}
+
+void FrameCanvasGestures::rotateInSheet(QQuickItem *sheet, QPointF scenePoint) {
+    if (sheet)
+        rotate(sheet->mapFromScene(scenePoint));
+}
+
 void FrameCanvasGestures::endDrag() {
     m_dragStart.reset();
     setGuides(std::nullopt, std::nullopt);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QQuickItem>
 #include <QRectF>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
@@ -89,6 +90,12 @@ public:
     Q_INVOKABLE void resize(int sx, int sy, QPointF translation);
     // The selection's rotate handle is at `location` in the frame sheet.
     Q_INVOKABLE void rotate(QPointF location);
+    // The same, from a drag's press and current points in the window, measured in `sheet`.
+    Q_INVOKABLE void moveInSheet(const SlotRef &ref, QQuickItem *sheet, QPointF scenePress,
+                                 QPointF scenePoint);
+    Q_INVOKABLE void resizeInSheet(int sx, int sy, QQuickItem *sheet, QPointF scenePress,
+                                   QPointF scenePoint);
+    Q_INVOKABLE void rotateInSheet(QQuickItem *sheet, QPointF scenePoint);
     // A move or resize drag ended or was cancelled.
     Q_INVOKABLE void endDrag();
     Q_INVOKABLE void panBy(QPointF translation);

@@ -3,8 +3,7 @@ import Kilapo.DesignSystem
 import Kilapo.Features.FrameDesigner
 
 // One selection handle: a white dot with a focus ring, optionally a symbol, in a 44-point
-// frame whose circle is its touch area. Reports each drag step as the travel since the press
-// and the touch location, both in the frame sheet.
+// frame whose circle is its touch area. Reports each step of a drag with its press point.
 Item {
     id: dot
 
@@ -14,10 +13,9 @@ Item {
     property string symbol
     property real symbolRotation
     property string accessibleName
-    // The frame sheet, whose points the drags are measured in.
-    required property Item sheet
 
-    signal dragged(point translation, point location)
+    // The press and the current point of the drag, in the window.
+    signal dragged(point scenePress, point scenePoint)
     signal finished()
 
     x: centreX - width / 2
@@ -27,12 +25,8 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: dot.accessibleName
 
-    containmentMask: QtObject {
-        function contains(point) {
-            const dx = point.x - dot.width / 2
-            const dy = point.y - dot.height / 2
-            return dx * dx + dy * dy <= (dot.width / 2) * (dot.width / 2)
-        }
+    containmentMask: CircleMask {
+        diameter: dot.width
     }
 
     Rectangle {
@@ -45,45 +39,44 @@ Item {
         border.width: 2
     }
 
-    SymbolIcon {
+    Loader {
         anchors.centerIn: parent
-        visible: dot.symbol.length > 0
-        name: dot.symbol
-        width: 12
-        height: 12
-        rotation: dot.symbolRotation
-        color: KilapoColor.focus
+        active: dot.symbol.length > 0
+        sourceComponent: SymbolIcon {
+            name: dot.symbol
+            width: 12
+            height: 12
+            rotation: dot.symbolRotation
+            color: KilapoColor.focus
+        }
     }
 
     // Keeps a bare tap on the handle from reaching the slots beneath it.
     TapHandler {
         gesturePolicy: TapHandler.WithinBounds
+        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
     }
 
     DragHandler {
         id: drag
         target: null
         dragThreshold: 0
-        property point start
-
-        function report() {
-            const scene = drag.centroid.scenePosition
-            const point = dot.sheet.mapFromItem(null, scene.x, scene.y)
-            dot.dragged(Qt.point(point.x - start.x, point.y - start.y), point)
-        }
+        // The press in the window, kept from the start of the drag.
+        property real pressX
+        property real pressY
 
         onActiveChanged: {
             if (active) {
-                const press = centroid.scenePressPosition
-                start = dot.sheet.mapFromItem(null, press.x, press.y)
-                report()
+                pressX = centroid.scenePressPosition.x
+                pressY = centroid.scenePressPosition.y
+                dot.dragged(Qt.point(pressX, pressY), centroid.scenePosition)
             } else {
                 dot.finished()
             }
         }
         onCentroidChanged: {
             if (active)
-                report()
+                dot.dragged(Qt.point(pressX, pressY), centroid.scenePosition)
         }
     }
 }

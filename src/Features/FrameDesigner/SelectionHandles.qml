@@ -45,9 +45,8 @@ Item {
             centreY: (modelData.sy + 1) / 2 * handles.height
             diameter: 16
             accessibleName: "Resize"
-            sheet: handles.sheet
-            onDragged: (translation, location) => handles.gestures.resize(modelData.sx, modelData.sy,
-                                                                          translation)
+            onDragged: (press, point) => handles.gestures.resizeInSheet(modelData.sx, modelData.sy,
+                                                                        handles.sheet, press, point)
             onFinished: handles.gestures.endDrag()
         }
     }
@@ -60,7 +59,6 @@ Item {
         symbol: "arrow.clockwise"
         symbolRotation: -handles.rotation
         accessibleName: "Rotate"
-        sheet: handles.sheet
-        onDragged: (translation, location) => handles.gestures.rotate(location)
+        onDragged: (press, point) => handles.gestures.rotateInSheet(handles.sheet, point)
     }
 }

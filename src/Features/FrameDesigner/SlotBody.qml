@@ -65,10 +65,12 @@ Item {
         }
     }
 
-    // Takes the press for itself, so the sheet's and the canvas's taps stay quiet.
+    // Takes the press for itself, so the sheet's and the canvas's taps stay quiet; it never
+    // takes the point back from the drag or the pinch that took it over.
     TapHandler {
         objectName: "slotTap" + body.index
         gesturePolicy: TapHandler.WithinBounds
+        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
         onTapped: body.canvasModel.select(body.ref)
     }
 
@@ -77,18 +79,19 @@ Item {
         objectName: "slotDrag" + body.index
         target: null
         dragThreshold: 1
-        property point start
+        // The press in the window, kept from the start of the drag.
+        property real pressX
+        property real pressY
 
         function follow() {
-            const scene = mover.centroid.scenePosition
-            const point = body.sheet.mapFromItem(null, scene.x, scene.y)
-            body.gestures.move(body.ref, Qt.point(point.x - start.x, point.y - start.y))
+            body.gestures.moveInSheet(body.ref, body.sheet, Qt.point(pressX, pressY),
+                                      mover.centroid.scenePosition)
         }
 
         onActiveChanged: {
             if (active) {
-                const press = centroid.scenePressPosition
-                start = body.sheet.mapFromItem(null, press.x, press.y)
+                pressX = centroid.scenePressPosition.x
+                pressY = centroid.scenePressPosition.y
                 follow()
             } else {
                 body.gestures.endDrag()
