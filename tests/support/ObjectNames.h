@@ -6,6 +6,7 @@
 #include "support/ObjectNames/App.h"
 #include "support/ObjectNames/Capture.h"
 #include "support/ObjectNames/DesignSystem.h"
+#include "support/ObjectNames/FrameDesigner.h"
 
 #include <QString>
 

@@ -59,6 +59,16 @@ public:
     [[nodiscard]] QCoro::Task<tl::expected<QString, Failure>> saveFrameImage(QByteArray data,
                                                                              QString frameId) const;
 
+    // The two halves of replacing an overlay only once the database agrees. stageFrameImage
+    // writes the bytes to a new file of its own in frames/ (created, never opened over
+    // anything already there, and synced) and answers its relative path; the caller removes
+    // it with removeFile when it is not committed. commitFrameImage renames a staged file onto
+    // frames/<frame id>.png in one step, replacing a file there, and answers that path.
+    [[nodiscard]] QCoro::Task<tl::expected<QString, Failure>>
+    stageFrameImage(QByteArray data, QString frameId) const;
+    [[nodiscard]] QCoro::Task<tl::expected<QString, Failure>>
+    commitFrameImage(QString stagedPath, QString frameId) const;
+
     // The path of a location below the root relative to it, compared component by component;
     // a location outside the root comes back unchanged.
     [[nodiscard]] QString relativePath(const QString &location) const;

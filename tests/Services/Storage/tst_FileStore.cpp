@@ -271,6 +271,56 @@ private Q_SLOTS:
                 qPrintable(
                     QStringLiteral("%1 has mode %2").arg(path).arg(info.st_mode & 0777, 0, 8)));
         }
+
+    void aStagedOverlayTakesItsNameOnlyWhenCommitted() {
+        QTemporaryDir dir;
+        const FileStore store(dir.path());
+        const QString frameId = Sql::newId();
+        const QString overlay = QStringLiteral("frames/") + frameId + QStringLiteral(".png");
+        QVERIFY(await(store.saveFrameImage(QByteArrayLiteral("old"), frameId)).has_value());
+        const auto staged = await(store.stageFrameImage(QByteArrayLiteral("new!"), frameId));
+        QVERIFY(staged.has_value());
+        QVERIFY(*staged != overlay);
+        QVERIFY(staged->startsWith(QStringLiteral("frames/")));
+        QCOMPARE(readFile(dir.filePath(overlay)), QByteArrayLiteral("old"));
+        QCOMPARE(readFile(dir.filePath(*staged)), QByteArrayLiteral("new!"));
+        const auto committed = await(store.commitFrameImage(*staged, frameId));
+        QVERIFY(committed.has_value());
+        QCOMPARE(*committed, overlay);
+        QCOMPARE(readFile(dir.filePath(overlay)), QByteArrayLiteral("new!"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("frames")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{frameId + QStringLiteral(".png")});
+    }
+
+    void onlyAStagedFileOfTheSameFrameIsCommitted_data() {
+        QTest::addColumn<QString>("staged");
+        const QString id = QStringLiteral("0b7e6f3c-2d1a-4c5b-9e8f-7a6b5c4d3e2f");
+        QTest::newRow("the overlay itself") << "frames/" + id + ".png";
+        QTest::newRow("outside frames") << "sessions/x/" + id + ".png.staged";
+        QTest::newRow("climbing out") << "frames/." + id + "-/../../evil.png.staged";
+        QTest::newRow("another frame's")
+            << "frames/.1b7e6f3c-2d1a-4c5b-9e8f-7a6b5c4d3e2f-x.png.staged";
+    }
+
+    void onlyAStagedFileOfTheSameFrameIsCommitted() {
+        QFETCH(QString, staged);
+        QTemporaryDir dir;
+        const FileStore store(dir.path());
+        const QString id = QStringLiteral("0b7e6f3c-2d1a-4c5b-9e8f-7a6b5c4d3e2f");
+        const auto committed = await(store.commitFrameImage(staged, id));
+        QVERIFY(!committed.has_value());
+        QCOMPARE(committed.error(), FileStore::Failure::invalidName);
+    }
+
+    void stagingTakesOnlyFrameIds() {
+        QTemporaryDir dir;
+        const FileStore store(dir.path());
+        const auto staged =
+            await(store.stageFrameImage(QByteArrayLiteral("png"), QStringLiteral("../x")));
+        QVERIFY(!staged.has_value());
+        QCOMPARE(staged.error(), FileStore::Failure::invalidName);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("frames"))));
     }
 
     void removeFileIsBestEffortAndStaysInside() {

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "Features/FrameDesigner/PlacementListModel.h"
+#include "Features/FrameDesigner/SlotPlacement.h"
+#include "Features/FrameDesigner/SlotRef.h"
+#include "Repositories/FrameDetail.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+class FileStore;
+class FrameRepository;
+
+// The edit state of one frame while staff design it: its record, slots and clones, the
+// overlay, the selection and the canvas zoom. The designer's views read everything from it
+// and change the frame only through it; save() checks the frame and stores it with its
+// overlay. Lives on the GUI thread for one opening of the designer.
+//
+// Saving never leaves the stored frame half changed: a new overlay is staged under a name
+// of its own, the rows are written, and only then does the staged file take the overlay's
+// name; if that last step fails the rows as they were opened are written back.
+class FrameDesignerViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The frames page builds it with the container's members")
+
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY recordChanged)
+    Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY recordChanged)
+    Q_PROPERTY(qint64 width READ width WRITE setWidth NOTIFY recordChanged)
+    Q_PROPERTY(qint64 height READ height WRITE setHeight NOTIFY recordChanged)
+    Q_PROPERTY(PlacementListModel *placements READ placementModel CONSTANT)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+    // An invalid ref while nothing is selected.
+    Q_PROPERTY(SlotRef selection READ selectionValue NOTIFY selectionChanged)
+    Q_PROPERTY(QImage overlay READ overlay NOTIFY overlayChanged)
+    Q_PROPERTY(bool hasOverlay READ hasOverlay NOTIFY overlayChanged)
+    Q_PROPERTY(bool overlayHasTransparency READ overlayHasTransparency NOTIFY overlayChanged)
+    // Empty while there is no message.
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
+    Q_PROPERTY(QString nameError READ nameErrorText NOTIFY recordChanged)
+    Q_PROPERTY(QString sizeError READ sizeErrorText NOTIFY recordChanged)
+
+public:
+    static constexpr double minimumZoom = 0.05;
+    static constexpr double maximumZoom = 2.0;
+    static constexpr double initialZoom = 0.4;
+
+    // `repository` and `files` must outlive the model.
+    FrameDesignerViewModel(FrameDetail frame, QImage overlay, const FrameRepository *repository,
+                           const FileStore *files, QObject *parent = nullptr);
+    ~FrameDesignerViewModel() override;
+
+    [[nodiscard]] const FrameRecord &record() const { return m_record; }
+    void setRecord(const FrameRecord &record);
+    [[nodiscard]] QString name() const { return m_record.name; }
+    void setName(const QString &name);
+    [[nodiscard]] QString categoryId() const { return m_record.categoryId; }
+    void setCategoryId(const QString &id);
+    [[nodiscard]] qint64 width() const { return m_record.width; }
+    void setWidth(qint64 width);
+    [[nodiscard]] qint64 height() const { return m_record.height; }
+    void setHeight(qint64 height);
+
+    [[nodiscard]] const std::vector<FrameSlotLayout> &slots() const { return m_slots; }
+    [[nodiscard]] PlacementListModel *placementModel() { return &m_placementModel; }
+
+    [[nodiscard]] const std::optional<SlotRef> &selection() const { return m_selection; }
+    void setSelection(std::optional<SlotRef> selection);
+    [[nodiscard]] bool hasSelection() const { return m_selection.has_value(); }
+    [[nodiscard]] SlotRef selectionValue() const { return m_selection.value_or(SlotRef{}); }
+
+    [[nodiscard]] const QImage &overlay() const { return m_overlay; }
+    [[nodiscard]] bool hasOverlay() const { return !m_overlay.isNull(); }
+    [[nodiscard]] bool overlayHasTransparency() const;
+
+    [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    // The designer's own load failures go here too.
+    void setErrorMessage(std::optional<QString> message);
+    [[nodiscard]] bool isSaving() const { return m_isSaving; }
+    [[nodiscard]] double zoom() const { return m_zoom; }
+    // Kept within minimumZoom … maximumZoom; a number that is not finite is ignored.
+    void setZoom(double zoom);
+
+    [[nodiscard]] std::vector<SlotPlacement> placements() const;
+    [[nodiscard]] std::optional<SlotGeometry> geometry(const SlotRef &ref) const;
+    [[nodiscard]] QString label(const SlotRef &ref) const;
+    [[nodiscard]] bool hasChanges() const;
+    [[nodiscard]] std::optional<QString> nameError() const;
+    [[nodiscard]] std::optional<QString> sizeError() const;
+    [[nodiscard]] QString nameErrorText() const { return nameError().value_or(QString()); }
+    [[nodiscard]] QString sizeErrorText() const { return sizeError().value_or(QString()); }
+
+    // Replaces one placement's geometry as given; a geometry with a number that is not finite
+    // is ignored (it could never be stored).
+    void setGeometry(const SlotRef &ref, const SlotGeometry &geometry);
+    Q_INVOKABLE void addSlot();
+    void multiply(const QUuid &slotId);
+    Q_INVOKABLE void multiply(const QString &slotId) { multiply(QUuid::fromString(slotId)); }
+    Q_INVOKABLE void remove(const SlotRef &ref);
+    Q_INVOKABLE void select(const SlotRef &ref) { setSelection(ref); }
+    Q_INVOKABLE void clearSelection() { setSelection(std::nullopt); }
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    Q_INVOKABLE void fit(const QSizeF &canvas, double padding);
+    Q_INVOKABLE QString labelOf(const SlotRef &ref) const { return label(ref); }
+
+    // Decodes the bytes (orientation applied) and encodes them as PNG off the GUI thread.
+    // Taken: the overlay, the pending PNG, the frame's size; else only the error message.
+    // Answers whether it was taken; a later overlay change wins over an earlier decode.
+    QCoro::Task<bool> setOverlay(QByteArray data);
+    Q_INVOKABLE void setOverlayData(const QByteArray &data);
+    Q_INVOKABLE void removeOverlay();
+
+    // Checks and stores the frame; true when stored. Refused (false, nothing done) while a
+    // save runs.
+    QCoro::Task<bool> save();
+    // For the screen: starts save(); `saved` follows a stored frame.
+    Q_INVOKABLE void startSave();
+
+    static QString notAnImageMessage();
+    static QString saveFailedMessage();
+
+Q_SIGNALS:
+    void recordChanged();
+    void slotsChanged();
+    void selectionChanged();
+    void overlayChanged();
+    void errorMessageChanged();
+    void isSavingChanged();
+    void zoomChanged();
+    void hasChangesChanged();
+    void saved();
+
+private:
+    struct Snapshot {
+        FrameRecord record;
+        std::vector<FrameSlotLayout> slots;
+    };
+
+    [[nodiscard]] FrameSlotLayout *findSlot(const QUuid &id);
+    [[nodiscard]] const FrameSlotLayout *findSlot(const QUuid &id) const;
+    void setSlots(std::vector<FrameSlotLayout> slots);
+    void setSaving(bool saving);
+    void failSave();
+    void setOverlayState(QImage overlay, std::optional<QByteArray> png, bool removes);
+    [[nodiscard]] FrameDetail detailToStore() const;
+    [[nodiscard]] FrameDetail openedDetail() const;
+    void refreshPlacements();
+    void noteChanges();
+
+    FrameRecord m_record;
+    std::vector<FrameSlotLayout> m_slots;
+    std::optional<SlotRef> m_selection;
+    QImage m_overlay;
+    std::optional<QString> m_errorMessage;
+    bool m_isSaving = false;
+    double m_zoom = initialZoom;
+    std::optional<QByteArray> m_pendingOverlayPNG;
+    bool m_removesOverlay = false;
+    Snapshot m_original;
+    const FrameRepository *m_repository;
+    const FileStore *m_files;
+
+    PlacementListModel m_placementModel;
+    bool m_hadChanges = false;
+    // Bumped by every overlay change, so a decode that finishes late is dropped.
+    quint64 m_overlayTicket = 0;
+};

@@ -1,0 +1,381 @@
+#include "support/FrameDesignerFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+SlotGeometry at(double x, double y, double rotation = 0) {
+    return SlotGeometry{x, y, 0.3, 0.2, rotation};
+}
+
+QStringList labels(const FrameDesignerViewModel &model) {
+    QStringList list;
+    for (const SlotPlacement &placement : model.placements())
+        list << placement.label;
+    return list;
+}
+
+// A JPEG whose orientation tag says "turn 90° clockwise to show".
+QByteArray jpegTurnedClockwise(QSize stored) {
+    QByteArray jpeg = FrameDesignerFixture::imageBytes(stored, "jpg");
+    const QByteArray exif = QByteArray::fromHex("ffe10022"
+                                                "457869660000"
+                                                "4d4d002a00000008"
+                                                "0001"
+                                                "011200030000000100060000"
+                                                "00000000");
+    jpeg.insert(2, exif);
+    return jpeg;
+}
+
+} // namespace
+
+class TestFrameDesignerViewModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void labelsNumberSlotsAndTheirCopies() {
+        FrameDesignerFixture f(
+            {FrameDesignerFixture::slot(at(0.1, 0.1), {at(0.2, 0.2), at(0.3, 0.3)}),
+             FrameDesignerFixture::slot(at(0.5, 0.5))});
+        const FrameDesignerViewModel &m = *f.model;
+        QCOMPARE(labels(m), QStringList({"1", "1 (2)", "1 (3)", "2"}));
+        const auto &slots = m.slots();
+        QCOMPARE(m.label({slots[0].id, slots[0].clones[1].id}), QStringLiteral("Clone 1 (3)"));
+        QCOMPARE(m.label({slots[1].id, std::nullopt}), QStringLiteral("Slot 2"));
+        QCOMPARE(m.label({QUuid::createUuid(), std::nullopt}), QString());
+        QCOMPARE(m.geometry({slots[0].id, QUuid::createUuid()}), std::nullopt);
+        QCOMPARE(m.geometry({slots[0].id, slots[0].clones[0].id}), at(0.2, 0.2));
+        QCOMPARE(f.model->placementModel()->rowCount(), 4);
+    }
+
+    void addSlotAppendsTheDefaultSlotSelected() {
+        FrameDesignerFixture f({}, false);
+        f.model->addSlot();
+        QCOMPARE(f.model->slots().size(), 1u);
+        QCOMPARE(f.model->slots()[0].geometry, (SlotGeometry{0.1, 0.1, 0.3, 0.3, 0}));
+        QCOMPARE(f.model->selection(), (SlotRef{f.model->slots()[0].id, std::nullopt}));
+    }
+
+    void multiplySteps_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("one clone of 0.5") << 0.5 << 1 << 0.53;
+        QTest::newRow("a clone of the clone") << 0.5 << 2 << 0.56;
+        QTest::newRow("0.96 drops to the cap") << 0.96 << 1 << 0.95;
+        QTest::newRow("0.93 stops at the cap") << 0.93 << 1 << 0.95;
+    }
+
+    void multiplySteps() {
+        QFETCH(double, x);
+        QFETCH(int, times);
+        QFETCH(double, expected);
+        FrameDesignerFixture f({FrameDesignerFixture::slot(SlotGeometry{x, x, 0.2, 0.1, 15})},
+                               false);
+        const QUuid slotId = f.model->slots()[0].id;
+        for (int i = 0; i < times; ++i)
+            f.model->multiply(slotId);
+        const auto &clones = f.model->slots()[0].clones;
+        QCOMPARE(static_cast<int>(clones.size()), times);
+        const SlotGeometry last = clones.back().geometry;
+        QCOMPARE(last.x, expected);
+        QCOMPARE(last.y, expected);
+        QCOMPARE(last.width, 0.2);
+        QCOMPARE(last.height, 0.1);
+        QCOMPARE(last.rotation, 15.0);
+        QCOMPARE(f.model->slots()[0].geometry.x, x);
+        QCOMPARE(f.model->selection(), (SlotRef{slotId, clones.back().id}));
+    }
+
+    void unknownIdsChangeNothing() {
+        FrameDesignerFixture f({FrameDesignerFixture::slot(at(0.1, 0.1), {at(0.2, 0.2)})}, false);
+        const SlotRef selected{f.model->slots()[0].id, std::nullopt};
+        f.model->setSelection(selected);
+        const auto before = f.model->slots();
+        f.model->multiply(QUuid::createUuid());
+        f.model->remove({QUuid::createUuid(), std::nullopt});
+        f.model->setGeometry({f.model->slots()[0].id, QUuid::createUuid()}, at(0.9, 0.9));
+        QCOMPARE(f.model->slots(), before);
+        QCOMPARE(f.model->selection(), selected);
+        QVERIFY(!f.model->hasChanges());
+    }
+
+    void removeTakesASlotWithItsClonesOrOneClone() {
+        FrameDesignerFixture f(
+            {FrameDesignerFixture::slot(at(0.1, 0.1), {at(0.2, 0.2), at(0.3, 0.3)}),
+             FrameDesignerFixture::slot(at(0.5, 0.5), {at(0.6, 0.6)})},
+            false);
+        const auto slots = f.model->slots();
+        f.model->setSelection(SlotRef{slots[1].id, std::nullopt});
+        f.model->remove({slots[0].id, slots[0].clones[0].id});
+        QCOMPARE(labels(*f.model), QStringList({"1", "1 (2)", "2", "2 (2)"}));
+        QCOMPARE(f.model->slots()[0].clones[0].geometry, at(0.3, 0.3));
+        QCOMPARE(f.model->selection(), std::nullopt);
+
+        f.model->remove({slots[0].id, std::nullopt});
+        QCOMPARE(labels(*f.model), QStringList({"1", "1 (2)"}));
+        QCOMPARE(f.model->slots()[0].id, slots[1].id);
+        QCOMPARE(f.model->placementModel()->rowCount(), 2);
+    }
+
+    void setGeometryStoresWhatItIsGivenButNeverANonNumber() {
+        FrameDesignerFixture f({FrameDesignerFixture::slot(at(0.1, 0.1), {at(0.2, 0.2)})}, false);
+        const SlotRef slot{f.model->slots()[0].id, std::nullopt};
+        const SlotGeometry outside{-0.4, 1.7, 2.5, 0.01, -200};
+        f.model->setGeometry(slot, outside);
+        QCOMPARE(*f.model->geometry(slot), outside);
+        QCOMPARE(f.model->slots()[0].clones[0].geometry, at(0.2, 0.2));
+        for (const double bad : {qQNaN(), qInf(), -qInf()}) {
+            f.model->setGeometry(slot, SlotGeometry{bad, 0.1, 0.2, 0.2, 0});
+            f.model->setGeometry(slot, SlotGeometry{0.1, 0.1, 0.2, 0.2, bad});
+        }
+        QCOMPARE(*f.model->geometry(slot), outside);
+    }
+
+    void zoomSteps_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("in at 1.95") << 1.95 << "in" << 2.0;
+        QTest::newRow("in at 2") << 2.0 << "in" << 2.0;
+        QTest::newRow("out at 0.1") << 0.1 << "out" << 0.05;
+        QTest::newRow("out at 0.4") << 0.4 << "out" << 0.3;
+        QTest::newRow("set 5") << 0.4 << "set 5" << 2.0;
+        QTest::newRow("set 0") << 0.4 << "set 0" << 0.05;
+        QTest::newRow("set NaN") << 0.7 << "set nan" << 0.7;
+        QTest::newRow("set infinity") << 0.7 << "set inf" << 0.7;
+    }
+
+    void zoomSteps() {
+        QFETCH(double, start);
+        QFETCH(QString, action);
+        QFETCH(double, expected);
+        FrameDesignerFixture f({}, false);
+        f.model->setZoom(start);
+        if (action == "in")
+            f.model->zoomIn();
+        else if (action == "out")
+            f.model->zoomOut();
+        else if (action == "set nan")
+            f.model->setZoom(qQNaN());
+        else if (action == "set inf")
+            f.model->setZoom(qInf());
+        else
+            f.model->setZoom(action.mid(4).toDouble());
+        QVERIFY(qAbs(f.model->zoom() - expected) < 1e-9);
+    }
+
+    void fitFindsTheZoom_data() {
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<QSizeF>("canvas");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("1200 square in 1048 x 700")
+            << qint64(1200) << qint64(1200) << QSizeF(1048, 700) << 652.0 / 1200;
+        QTest::newRow("canvas as wide as the padding")
+            << qint64(1200) << qint64(1200) << QSizeF(48, 700) << 0.4;
+        QTest::newRow("canvas as tall as the padding")
+            << qint64(1200) << qint64(1200) << QSizeF(700, 48) << 0.4;
+        QTest::newRow("small frame stops at 2")
+            << qint64(200) << qint64(200) << QSizeF(1048, 700) << 2.0;
+        QTest::newRow("huge frame stops at 0.05")
+            << qint64(48000) << qint64(48000) << QSizeF(1048, 700) << 0.05;
+        QTest::newRow("width 0 leaves the zoom")
+            << qint64(0) << qint64(1200) << QSizeF(1048, 700) << 0.4;
+    }
+
+    void fitFindsTheZoom() {
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(QSizeF, canvas);
+        QFETCH(double, expected);
+        FrameDesignerFixture f({}, false);
+        f.model->setWidth(width);
+        f.model->setHeight(height);
+        f.model->fit(canvas, 48);
+        QVERIFY2(qAbs(f.model->zoom() - expected) < 1e-9,
+                 qPrintable(QString::number(f.model->zoom())));
+        if (QTest::currentDataTag() == QByteArray("1200 square in 1048 x 700"))
+            QCOMPARE(qRound(f.model->zoom() * 1000), 543);
+    }
+
+    void anOverlaySetsTheFrameSize() {
+        FrameDesignerFixture f({}, false);
+        QVERIFY(await(f.model->setOverlay(FrameDesignerFixture::imageBytes({3000, 5000}, "png"))));
+        QCOMPARE(f.model->width(), 3000);
+        QCOMPARE(f.model->height(), 5000);
+        QCOMPARE(f.model->overlay().size(), QSize(3000, 5000));
+        QCOMPARE(f.model->sizeError(), QStringLiteral("Width and height must be 200 to 4800 px."));
+        QVERIFY(f.model->hasChanges());
+    }
+
+    void theOverlayIsTurnedUprightByItsOrientationTag() {
+        FrameDesignerFixture f({}, false);
+        QVERIFY(await(f.model->setOverlay(jpegTurnedClockwise({600, 400}))));
+        QCOMPARE(f.model->width(), 400);
+        QCOMPARE(f.model->height(), 600);
+    }
+
+    void dataThatIsNoImageOnlySetsTheMessage() {
+        FrameDesignerFixture f;
+        const QImage before = f.model->overlay();
+        QVERIFY(!await(f.model->setOverlay("this is not a picture")));
+        QCOMPARE(f.model->errorMessage(),
+                 QStringLiteral("That file isn't an image this device can read."));
+        QCOMPARE(f.model->overlay(), before);
+        QCOMPARE(f.model->width(), 1200);
+        QVERIFY(!f.model->hasChanges());
+        QVERIFY(await(f.model->setOverlay(FrameDesignerFixture::imageBytes({800, 600}, "png"))));
+        QCOMPARE(f.model->errorMessage(), std::nullopt);
+    }
+
+    void transparencyFollowsTheAlphaChannel_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("JPEG") << QByteArray("jpg") << false << false;
+        QTest::newRow("PNG without alpha") << QByteArray("png") << false << false;
+        QTest::newRow("opaque RGBA PNG") << QByteArray("png") << true << true;
+    }
+
+    void transparencyFollowsTheAlphaChannel() {
+        QFETCH(QByteArray, format);
+        QFETCH(bool, alpha);
+        QFETCH(bool, expected);
+        FrameDesignerFixture f({}, false);
+        QVERIFY(!f.model->overlayHasTransparency());
+        QVERIFY(await(f.model->setOverlay(
+            FrameDesignerFixture::imageBytes({400, 400}, format.constData(), alpha))));
+        QCOMPARE(f.model->overlayHasTransparency(), expected);
+    }
+
+    void aLaterOverlayWinsOverAnEarlierDecode() {
+        FrameDesignerFixture f({}, false);
+        auto first = f.model->setOverlay(FrameDesignerFixture::imageBytes({2400, 2400}, "png"));
+        auto second = f.model->setOverlay(FrameDesignerFixture::imageBytes({300, 500}, "png"));
+        QVERIFY(await(std::move(second)));
+        QVERIFY(!await(std::move(first)));
+        QCOMPARE(f.model->width(), 300);
+        QCOMPARE(f.model->height(), 500);
+    }
+
+    void removingTheOverlay() {
+        FrameDesignerFixture without({}, false);
+        without.model->removeOverlay();
+        QVERIFY(!without.model->hasChanges());
+
+        FrameDesignerFixture with;
+        QVERIFY(with.model->hasOverlay());
+        with.model->removeOverlay();
+        QVERIFY(!with.model->hasOverlay());
+        QVERIFY(with.model->hasChanges());
+        QCOMPARE(with.model->width(), 1200);
+    }
+
+    void hasChangesComesBackWhenAnEditIsUndone() {
+        FrameDesignerFixture f({FrameDesignerFixture::slot(at(0.1, 0.1))});
+        QSignalSpy changes(f.model.get(), &FrameDesignerViewModel::hasChangesChanged);
+        QVERIFY(!f.model->hasChanges());
+        f.model->addSlot();
+        QVERIFY(f.model->hasChanges());
+        f.model->remove(*f.model->selection());
+        QVERIFY(!f.model->hasChanges());
+        f.model->setName(QStringLiteral("Other"));
+        QVERIFY(f.model->hasChanges());
+        f.model->setName(QStringLiteral("Classic strip"));
+        QVERIFY(!f.model->hasChanges());
+        QCOMPARE(changes.count(), 4);
+    }
+
+    void validation_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("width");
+        QTest::addColumn<qint64>("height");
+        QTest::addColumn<QString>("message");
+        const QString size = QStringLiteral("Width and height must be 200 to 4800 px.");
+        QTest::newRow("spaces only")
+            << "  \t\n " << qint64(1200) << qint64(1200) << "Name is required.";
+        QTest::newRow("width 199") << "A" << qint64(199) << qint64(1200) << size;
+        QTest::newRow("height 4801") << "A" << qint64(1200) << qint64(4801) << size;
+        QTest::newRow("name before size") << "" << qint64(0) << qint64(0) << "Name is required.";
+        QTest::newRow("200 x 4800") << "A" << qint64(200) << qint64(4800) << QString();
+    }
+
+    void validation() {
+        QFETCH(QString, name);
+        QFETCH(qint64, width);
+        QFETCH(qint64, height);
+        QFETCH(QString, message);
+        FrameDesignerFixture f;
+        f.model->setName(name);
+        f.model->setWidth(width);
+        f.model->setHeight(height);
+        QSignalSpy saving(f.model.get(), &FrameDesignerViewModel::isSavingChanged);
+        const bool stored = await(f.model->save());
+        QCOMPARE(stored, message.isEmpty());
+        QCOMPARE(f.model->errorMessageText(), message);
+        if (!message.isEmpty()) {
+            QCOMPARE(saving.count(), 0);
+            QCOMPARE(f.stored().record, f.opened.record);
+        }
+    }
+
+    void aSaveStoresTheTrimmedNameAndANewTime() {
+        FrameDesignerFixture f({FrameDesignerFixture::slot(at(0.1, 0.1), {at(0.2, 0.2)})});
+        f.model->setName(QStringLiteral("  Spring strip \n"));
+        f.model->multiply(f.model->slots()[0].id);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        QVERIFY(await(f.model->save()));
+        const FrameDetail stored = f.stored();
+        QCOMPARE(stored.record.name, QStringLiteral("Spring strip"));
+        QVERIFY(stored.record.updatedAt > before);
+        QCOMPARE(stored.record.createdAt, f.opened.record.createdAt);
+        QCOMPARE(stored.record.frameImagePath, f.opened.record.frameImagePath);
+        QCOMPARE(stored.slots.size(), 1u);
+        QCOMPARE(stored.slots[0].clones.size(), 2u);
+        QCOMPARE(f.model->name(), QStringLiteral("  Spring strip \n"));
+        QVERIFY(!f.model->isSaving());
+    }
+
+    void aRemovedOverlayIsDeletedAfterTheRowsDropIt() {
+        FrameDesignerFixture f;
+        QVERIFY(QFile::exists(f.overlayFile()));
+        f.model->removeOverlay();
+        QVERIFY(await(f.model->save()));
+        QCOMPARE(f.stored().record.frameImagePath, std::nullopt);
+        QVERIFY(!QFile::exists(f.overlayFile()));
+    }
+
+    void aNewOverlayAfterARemovalReplacesTheFile() {
+        FrameDesignerFixture f;
+        f.model->removeOverlay();
+        const QByteArray picked = FrameDesignerFixture::imageBytes({900, 600}, "jpg");
+        QVERIFY(await(f.model->setOverlay(picked)));
+        QVERIFY(await(f.model->save()));
+        QCOMPARE(f.stored().record.frameImagePath, f.opened.record.frameImagePath);
+        QCOMPARE(f.stored().record.width, 900);
+        const QImage written(f.overlayFile(), "png");
+        QCOMPARE(written.size(), QSize(900, 600));
+        QCOMPARE(f.framesFolder(), QStringList({f.opened.record.id + ".png"}));
+    }
+
+    void placementRowsFollowTheSelection() {
+        FrameDesignerFixture f({FrameDesignerFixture::slot(at(0.1, 0.1), {at(0.2, 0.2)})}, false);
+        PlacementListModel *rows = f.model->placementModel();
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        const SlotRef clone{f.model->slots()[0].id, f.model->slots()[0].clones[0].id};
+        f.model->setSelection(clone);
+        QCOMPARE(rows->data(rows->index(1), PlacementListModel::IsSelectedRole).toBool(), true);
+        QCOMPARE(rows->data(rows->index(0), PlacementListModel::IsSelectedRole).toBool(), false);
+        f.model->setGeometry(clone, at(0.7, 0.7));
+        QCOMPARE(rows->data(rows->index(1), PlacementListModel::SlotXRole).toDouble(), 0.7);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFrameDesignerViewModel)
+#include "tst_FrameDesignerViewModel.moc"
