@@ -93,16 +93,14 @@ class TestAppContainer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        KILAPO_REQUIRE_SECRET_SERVICE();
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     void rootViewStartsOnTheContainer_data() {
         QTest::addColumn<QString>("arrange");
         QTest::addColumn<RootViewModel::Phase>("phase");
         QTest::addColumn<QString>("shownScreen");
         QTest::newRow("first run") << QString() << RootViewModel::Phase::Setup
-                                   << QString::fromLatin1(Names::setupPlaceholder);
+                                   << QString::fromLatin1(ObjectNames::SetupWizard::setupWizard);
         QTest::newRow("set up") << "INSERT INTO settings VALUES ('setup_completed', '1')"
                                 << RootViewModel::Phase::Ready
                                 << QString::fromLatin1(Names::customerFlowPlaceholder);
