@@ -133,32 +133,32 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QColor>>("stroke");
         QTest::addColumn<QColor>("content");
         const QColor clear = Qt::transparent;
-        QTest::newRow("primary") << V::primary << true << false << C::primaryAction() << none()
+        QTest::newRow("primary") << V::Primary << true << false << C::primaryAction() << none()
                                  << C::onPrimary();
         QTest::newRow("primary active")
-            << V::primary << true << true << C::pressed() << none() << C::onPrimary();
+            << V::Primary << true << true << C::pressed() << none() << C::onPrimary();
         QTest::newRow("primary disabled")
-            << V::primary << false << false << C::disabledFill() << none() << C::muted();
-        QTest::newRow("secondary") << V::secondary << true << false << C::surfaceRaised()
+            << V::Primary << false << false << C::disabledFill() << none() << C::muted();
+        QTest::newRow("secondary") << V::Secondary << true << false << C::surfaceRaised()
                                    << std::optional(C::subtle()) << C::ink();
-        QTest::newRow("secondary active") << V::secondary << true << true << C::infoBackground()
+        QTest::newRow("secondary active") << V::Secondary << true << true << C::infoBackground()
                                           << std::optional(C::subtle()) << C::ink();
         QTest::newRow("secondary disabled loses its border")
-            << V::secondary << false << false << C::disabledFill() << none() << C::muted();
-        QTest::newRow("ghost") << V::ghost << true << false << clear << none()
+            << V::Secondary << false << false << C::disabledFill() << none() << C::muted();
+        QTest::newRow("ghost") << V::Ghost << true << false << clear << none()
                                << C::primaryAction();
         QTest::newRow("ghost active")
-            << V::ghost << true << true << C::infoBackground() << none() << C::primaryAction();
+            << V::Ghost << true << true << C::infoBackground() << none() << C::primaryAction();
         QTest::newRow("ghost disabled")
-            << V::ghost << false << false << clear << none() << C::muted();
+            << V::Ghost << false << false << clear << none() << C::muted();
         QTest::newRow("ghost disabled, even if active")
-            << V::ghost << false << true << clear << none() << C::muted();
-        QTest::newRow("danger") << V::danger << true << false << QColor(0xAF0046) << none()
+            << V::Ghost << false << true << clear << none() << C::muted();
+        QTest::newRow("danger") << V::Danger << true << false << QColor(0xAF0046) << none()
                                 << C::onPrimary();
         QTest::newRow("danger active")
-            << V::danger << true << true << QColor(0x880036) << none() << C::onPrimary();
+            << V::Danger << true << true << QColor(0x880036) << none() << C::onPrimary();
         QTest::newRow("danger disabled")
-            << V::danger << false << false << C::disabledFill() << none() << C::muted();
+            << V::Danger << false << false << C::disabledFill() << none() << C::muted();
     }
 
     void flatButtonColors() {
@@ -179,12 +179,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("focused");
         QTest::addColumn<QColor>("stroke");
         QTest::addColumn<qreal>("flatWidth");
-        QTest::newRow("none") << F::none << false << C::subtle() << 1.0;
-        QTest::newRow("none focused") << F::none << true << C::brand() << 2.0;
-        QTest::newRow("error") << F::error << false << C::negative() << 1.0;
-        QTest::newRow("error wins over focus") << F::error << true << C::negative() << 2.0;
-        QTest::newRow("success") << F::success << false << C::positive() << 1.0;
-        QTest::newRow("success focused") << F::success << true << C::positive() << 2.0;
+        QTest::newRow("none") << F::None << false << C::subtle() << 1.0;
+        QTest::newRow("none focused") << F::None << true << C::brand() << 2.0;
+        QTest::newRow("error") << F::Error << false << C::negative() << 1.0;
+        QTest::newRow("error wins over focus") << F::Error << true << C::negative() << 2.0;
+        QTest::newRow("success") << F::Success << false << C::positive() << 1.0;
+        QTest::newRow("success focused") << F::Success << true << C::positive() << 2.0;
     }
 
     void fieldStroke() {
@@ -200,14 +200,14 @@ private Q_SLOTS:
     }
 
     void fieldHelperColours() {
-        QCOMPARE(TextFieldLook::helperColor(F::none), C::muted());
-        QCOMPARE(TextFieldLook::helperColor(F::error), QColor(0xAF0046));
-        QCOMPARE(TextFieldLook::helperColor(F::success), QColor(0x12670E));
+        QCOMPARE(TextFieldLook::helperColor(F::None), C::muted());
+        QCOMPARE(TextFieldLook::helperColor(F::Error), QColor(0xAF0046));
+        QCOMPARE(TextFieldLook::helperColor(F::Success), QColor(0x12670E));
     }
 
     void flatFieldFill() {
-        QCOMPARE(TextFieldLook::flat(F::none, true, false).fill, C::surfaceRaised());
-        QCOMPARE(TextFieldLook::flat(F::none, false, false).fill, C::surface());
+        QCOMPARE(TextFieldLook::flat(F::None, true, false).fill, C::surfaceRaised());
+        QCOMPARE(TextFieldLook::flat(F::None, false, false).fill, C::surface());
     }
 
     void pixelFieldLook_data() {
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QFETCH(QColor, fill);
         QFETCH(std::optional<QColor>, ring);
         QFETCH(QColor, text);
-        const PixelFieldLook look = TextFieldLook::pixel(F::none, enabled, readOnly, focused);
+        const PixelFieldLook look = TextFieldLook::pixel(F::None, enabled, readOnly, focused);
         QCOMPARE(look.fill, fill);
         QCOMPARE(look.focusRing, ring);
         QCOMPARE(look.text, text);
@@ -254,12 +254,12 @@ private Q_SLOTS:
         QTest::addColumn<KilapoTone>("tone");
         QTest::addColumn<QColor>("foreground");
         QTest::addColumn<QColor>("background");
-        QTest::newRow("info") << KilapoTone::info << QColor(0x2069DE) << QColor(0xE9F1FE);
-        QTest::newRow("success") << KilapoTone::success << QColor(0x12670E) << QColor(0xEAFEE9);
-        QTest::newRow("warning") << KilapoTone::warning << QColor(0x6B681A) << QColor(0xFFFEEC);
-        QTest::newRow("error") << KilapoTone::error << QColor(0xAF0046) << QColor(0xFEE6EF);
+        QTest::newRow("info") << KilapoTone::Info << QColor(0x2069DE) << QColor(0xE9F1FE);
+        QTest::newRow("success") << KilapoTone::Success << QColor(0x12670E) << QColor(0xEAFEE9);
+        QTest::newRow("warning") << KilapoTone::Warning << QColor(0x6B681A) << QColor(0xFFFEEC);
+        QTest::newRow("error") << KilapoTone::Error << QColor(0xAF0046) << QColor(0xFEE6EF);
         QTest::newRow("neutral shares info's background")
-            << KilapoTone::neutral << QColor(0x596172) << QColor(0xE9F1FE);
+            << KilapoTone::Neutral << QColor(0x596172) << QColor(0xE9F1FE);
     }
 
     void statusBadgeTones() {
@@ -554,11 +554,11 @@ private Q_SLOTS:
     void qrStatusTone_data() {
         QTest::addColumn<KilapoTone>("tone");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("success is green") << KilapoTone::success << QColor(0x12670E);
-        QTest::newRow("error is red") << KilapoTone::error << QColor(0xAF0046);
-        QTest::newRow("info is blue") << KilapoTone::info << QColor(0x2069DE);
-        QTest::newRow("warning is blue too") << KilapoTone::warning << QColor(0x2069DE);
-        QTest::newRow("neutral is blue too") << KilapoTone::neutral << QColor(0x2069DE);
+        QTest::newRow("success is green") << KilapoTone::Success << QColor(0x12670E);
+        QTest::newRow("error is red") << KilapoTone::Error << QColor(0xAF0046);
+        QTest::newRow("info is blue") << KilapoTone::Info << QColor(0x2069DE);
+        QTest::newRow("warning is blue too") << KilapoTone::Warning << QColor(0x2069DE);
+        QTest::newRow("neutral is blue too") << KilapoTone::Neutral << QColor(0x2069DE);
     }
 
     void qrStatusTone() {

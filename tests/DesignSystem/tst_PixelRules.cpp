@@ -146,9 +146,9 @@ private Q_SLOTS:
     }
 
     void brandAssetNames() {
-        QCOMPARE(KilapoLogoNames::assetName(KilapoLogoLockup::horizontal, KilapoLogoTone::white),
+        QCOMPARE(KilapoLogoNames::assetName(KilapoLogoLockup::Horizontal, KilapoLogoTone::White),
                  QStringLiteral("logotype-horizontal-white"));
-        QCOMPARE(KilapoLogoNames::assetName(KilapoLogoLockup::mark, KilapoLogoTone::blue),
+        QCOMPARE(KilapoLogoNames::assetName(KilapoLogoLockup::Mark, KilapoLogoTone::Blue),
                  QStringLiteral("logomark-blue"));
         QCOMPARE(MascotNames::assetName(Mascot::menjepretKamera),
                  QStringLiteral("mascot-menjepret-kamera"));
@@ -230,18 +230,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hovered");
         QTest::addColumn<S>("state");
         QTest::addColumn<bool>("sunk");
-        QTest::newRow("normal") << true << false << false << false << S::normal << false;
-        QTest::newRow("hovered") << true << false << false << true << S::hovered << false;
-        QTest::newRow("pressed") << true << true << false << true << S::pressed << true;
-        QTest::newRow("disabled") << false << false << false << false << S::disabled << false;
+        QTest::newRow("normal") << true << false << false << false << S::Normal << false;
+        QTest::newRow("hovered") << true << false << false << true << S::Hovered << false;
+        QTest::newRow("pressed") << true << true << false << true << S::Pressed << true;
+        QTest::newRow("disabled") << false << false << false << false << S::Disabled << false;
         QTest::newRow("disabled pressed does not sink")
-            << false << true << false << false << S::disabled << false;
+            << false << true << false << false << S::Disabled << false;
         QTest::newRow("disabled and loading looks disabled")
-            << false << false << true << false << S::disabled << false;
+            << false << false << true << false << S::Disabled << false;
         QTest::newRow("loading pressed keeps normal")
-            << true << true << true << false << S::normal << false;
+            << true << true << true << false << S::Normal << false;
         QTest::newRow("loading hovered keeps hovered")
-            << true << false << true << true << S::hovered << false;
+            << true << false << true << true << S::Hovered << false;
     }
 
     void buttonState() {
@@ -261,46 +261,46 @@ private Q_SLOTS:
         QTest::addColumn<PixelButtonColors>("colors");
         const std::optional<QColor> none;
         QTest::newRow("primary normal")
-            << V::primary << S::normal
+            << V::Primary << S::Normal
             << PixelButtonColors{C::primaryAction(), C::ink(), C::onPrimary(), true};
         QTest::newRow("primary hovered")
-            << V::primary << S::hovered
+            << V::Primary << S::Hovered
             << PixelButtonColors{C::pressed(), C::ink(), C::onPrimary(), true};
         QTest::newRow("primary pressed")
-            << V::primary << S::pressed
+            << V::Primary << S::Pressed
             << PixelButtonColors{C::pressed(), C::ink(), C::onPrimary(), true};
         QTest::newRow("secondary normal")
-            << V::secondary << S::normal
+            << V::Secondary << S::Normal
             << PixelButtonColors{C::surfaceRaised(), C::ink(), C::ink(), true};
         QTest::newRow("secondary pressed")
-            << V::secondary << S::pressed
+            << V::Secondary << S::Pressed
             << PixelButtonColors{C::infoBackground(), C::ink(), C::ink(), true};
         QTest::newRow("ghost normal")
-            << V::ghost << S::normal
+            << V::Ghost << S::Normal
             << PixelButtonColors{C::surfaceRaised(), none, C::ink(), false};
         QTest::newRow("ghost hovered")
-            << V::ghost << S::hovered
+            << V::Ghost << S::Hovered
             << PixelButtonColors{C::infoBackground(), none, C::ink(), false};
         QTest::newRow("danger normal")
-            << V::danger << S::normal
+            << V::Danger << S::Normal
             << PixelButtonColors{C::negative(), C::negative(), C::onPrimary(), true};
         QTest::newRow("danger pressed keeps its colours")
-            << V::danger << S::pressed
+            << V::Danger << S::Pressed
             << PixelButtonColors{C::negative(), C::negative(), C::onPrimary(), true};
         QTest::newRow("danger hovered")
-            << V::danger << S::hovered
+            << V::Danger << S::Hovered
             << PixelButtonColors{C::negativeBackground(), C::negative(), C::negative(), true};
         QTest::newRow("primary disabled")
-            << V::primary << S::disabled
+            << V::Primary << S::Disabled
             << PixelButtonColors{C::disabledFill(), C::disabledFill(), C::muted(), false};
         QTest::newRow("secondary disabled")
-            << V::secondary << S::disabled
+            << V::Secondary << S::Disabled
             << PixelButtonColors{C::disabledFill(), none, C::muted(), false};
         QTest::newRow("ghost disabled")
-            << V::ghost << S::disabled
+            << V::Ghost << S::Disabled
             << PixelButtonColors{C::disabledFill(), none, C::muted(), false};
         QTest::newRow("danger disabled")
-            << V::danger << S::disabled
+            << V::Danger << S::Disabled
             << PixelButtonColors{C::disabledFill(), none, C::muted(), false};
     }
 
@@ -314,19 +314,19 @@ private Q_SLOTS:
     void alertLooks_data() {
         QTest::addColumn<KilapoTone>("tone");
         QTest::addColumn<PixelAlertLook>("look");
-        QTest::newRow("info") << KilapoTone::info
+        QTest::newRow("info") << KilapoTone::Info
                               << PixelAlertLook{PixelIconName::info, C::primaryAction(),
                                                 C::infoBackground()};
-        QTest::newRow("success") << KilapoTone::success
+        QTest::newRow("success") << KilapoTone::Success
                                  << PixelAlertLook{PixelIconName::check, C::positive(),
                                                    C::positiveBackground()};
         QTest::newRow("warning shows info")
-            << KilapoTone::warning
+            << KilapoTone::Warning
             << PixelAlertLook{PixelIconName::info, C::warning(), C::warningBackground()};
-        QTest::newRow("error") << KilapoTone::error
+        QTest::newRow("error") << KilapoTone::Error
                                << PixelAlertLook{PixelIconName::close, C::negative(),
                                                  C::negativeBackground()};
-        QTest::newRow("neutral") << KilapoTone::neutral
+        QTest::newRow("neutral") << KilapoTone::Neutral
                                  << PixelAlertLook{PixelIconName::info, C::muted(),
                                                    C::infoBackground()};
     }
@@ -359,16 +359,16 @@ private Q_SLOTS:
         QString drawn;
         for (int i = 0; i < 7; ++i) {
             switch (PixelStepBarRules::state(i, currentIndex, error)) {
-            case PixelStepState::pending:
+            case PixelStepState::Pending:
                 drawn += 'P';
                 break;
-            case PixelStepState::current:
+            case PixelStepState::Current:
                 drawn += 'C';
                 break;
-            case PixelStepState::complete:
+            case PixelStepState::Complete:
                 drawn += 'D';
                 break;
-            case PixelStepState::error:
+            case PixelStepState::Error:
                 drawn += 'E';
                 break;
             }
@@ -377,19 +377,19 @@ private Q_SLOTS:
     }
 
     void stepLooks() {
-        namespace R = PixelStepBarRules;
-        QCOMPARE(R::colors(PixelStepState::pending),
+        using R = PixelStepBarRules;
+        QCOMPARE(R::colors(PixelStepState::Pending),
                  (PixelStepColors{C::disabledFill(), std::nullopt, C::muted()}));
-        QCOMPARE(R::colors(PixelStepState::current),
+        QCOMPARE(R::colors(PixelStepState::Current),
                  (PixelStepColors{C::accent(), C::primaryAction(), C::primaryAction()}));
-        QCOMPARE(R::colors(PixelStepState::complete),
+        QCOMPARE(R::colors(PixelStepState::Complete),
                  (PixelStepColors{C::primaryAction(), std::nullopt, C::primaryAction()}));
-        QCOMPARE(R::colors(PixelStepState::error),
+        QCOMPARE(R::colors(PixelStepState::Error),
                  (PixelStepColors{C::negative(), std::nullopt, C::negative()}));
-        QCOMPARE(R::statusWord(PixelStepState::pending), QString());
-        QCOMPARE(R::statusWord(PixelStepState::current), QStringLiteral("Saat ini"));
-        QCOMPARE(R::statusWord(PixelStepState::complete), QStringLiteral("Selesai"));
-        QCOMPARE(R::statusWord(PixelStepState::error), QStringLiteral("Cek lagi"));
+        QCOMPARE(R::statusWord(PixelStepState::Pending), QString());
+        QCOMPARE(R::statusWord(PixelStepState::Current), QStringLiteral("Saat ini"));
+        QCOMPARE(R::statusWord(PixelStepState::Complete), QStringLiteral("Selesai"));
+        QCOMPARE(R::statusWord(PixelStepState::Error), QStringLiteral("Cek lagi"));
     }
 
     void stepBarSpeech_data() {
@@ -460,7 +460,7 @@ private Q_SLOTS:
 
     void remainingSecondsRoundUpAndStopAtZero() {
         const QDateTime now(QDate(2025, 3, 1), QTime(10, 0), QTimeZone::utc());
-        namespace R = PixelSessionTimerRules;
+        using R = PixelSessionTimerRules;
         QCOMPARE(R::remainingSeconds(now.addMSecs(90200), now), 91);
         QCOMPARE(R::remainingSeconds(now.addMSecs(90000), now), 90);
         QCOMPARE(R::remainingSeconds(now.addMSecs(1), now), 1);

@@ -66,7 +66,7 @@ Rectangle {
                     Row {
                         spacing: 16
                         PixelButton { text: "Coba lagi"; iconName: "refresh" }
-                        PixelButton { text: "Batal"; variant: "secondary" }
+                        PixelButton { text: "Batal"; variant: KilapoButton.Secondary }
                     }
                 }
             }

@@ -22,7 +22,7 @@ Rectangle {
             message: "Setiap lembar Rp 10.000."
             PixelQuantityStepper { value: 2; lowerBound: 0; upperBound: 5 }
             actions: [
-                PixelButton { text: "Lewati"; variant: "secondary" },
+                PixelButton { text: "Lewati"; variant: KilapoButton.Secondary },
                 PixelButton { text: "Bayar" }
             ]
         }
@@ -71,7 +71,7 @@ Rectangle {
         objectName: "dialog"
         title: "Batalkan pembayaran?"
         message: "Kode QRIS ini tidak bisa dipakai lagi setelah dibatalkan."
-        PixelButton { text: "Kembali"; variant: "secondary" }
-        PixelButton { objectName: "dialogConfirm"; text: "Batalkan"; variant: "danger" }
+        PixelButton { text: "Kembali"; variant: KilapoButton.Secondary }
+        PixelButton { objectName: "dialogConfirm"; text: "Batalkan"; variant: KilapoButton.Danger }
     }
 }

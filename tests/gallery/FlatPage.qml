@@ -21,18 +21,18 @@ Item {
         }
 
         Repeater {
-            model: ["primary", "secondary", "ghost", "danger"]
+            model: [{name: "primary", value: KilapoButton.Primary}, {name: "secondary", value: KilapoButton.Secondary}, {name: "ghost", value: KilapoButton.Ghost}, {name: "danger", value: KilapoButton.Danger}]
 
             delegate: Row {
-                required property string modelData
+                required property var modelData
                 spacing: 20
-                GalleryCaption { width: 80; text: modelData; anchors.verticalCenter: parent.verticalCenter }
-                FlatButton { width: 100; objectName: modelData + "FlatNormal"; text: "Save"; variant: modelData }
-                FlatButton { width: 100; objectName: modelData + "FlatPressed"; text: "Save"; variant: modelData; down: true }
-                FlatButton { width: 100; objectName: modelData + "FlatDisabled"; text: "Save"; variant: modelData; enabled: false }
-                FlatButton { width: 170; objectName: modelData + "FlatLoading"; text: "Saving"; variant: modelData; loading: true }
-                FlatButton { width: 120; text: "Next"; variant: modelData; iconName: "arrow" }
-                FlatButton { objectName: modelData + "FlatHoverTarget"; text: "Point here"; variant: modelData }
+                GalleryCaption { width: 80; text: modelData.name; anchors.verticalCenter: parent.verticalCenter }
+                FlatButton { width: 100; objectName: modelData.name + "FlatNormal"; text: "Save"; variant: modelData.value }
+                FlatButton { width: 100; objectName: modelData.name + "FlatPressed"; text: "Save"; variant: modelData.value; down: true }
+                FlatButton { width: 100; objectName: modelData.name + "FlatDisabled"; text: "Save"; variant: modelData.value; enabled: false }
+                FlatButton { width: 170; objectName: modelData.name + "FlatLoading"; text: "Saving"; variant: modelData.value; loading: true }
+                FlatButton { width: 120; text: "Next"; variant: modelData.value; iconName: "arrow" }
+                FlatButton { objectName: modelData.name + "FlatHoverTarget"; text: "Point here"; variant: modelData.value }
             }
         }
     }
@@ -50,12 +50,12 @@ Item {
         GalleryCaption { text: "FlatStatusBadge: five tones, and one cut to 120 pt" }
         Row {
             spacing: 12
-            FlatStatusBadge { objectName: "badgeInfo"; title: "Uploading"; tone: "info" }
-            FlatStatusBadge { title: "Uploaded"; tone: "success" }
-            FlatStatusBadge { title: "Pending"; tone: "warning" }
-            FlatStatusBadge { objectName: "badgeError"; title: "Failed"; tone: "error" }
-            FlatStatusBadge { objectName: "badgeNeutral"; title: "None"; tone: "neutral" }
-            FlatStatusBadge { objectName: "badgeCut"; width: 120; title: "Waiting for the connection"; tone: "info" }
+            FlatStatusBadge { objectName: "badgeInfo"; title: "Uploading"; tone: KilapoTone.Info }
+            FlatStatusBadge { title: "Uploaded"; tone: KilapoTone.Success }
+            FlatStatusBadge { title: "Pending"; tone: KilapoTone.Warning }
+            FlatStatusBadge { objectName: "badgeError"; title: "Failed"; tone: KilapoTone.Error }
+            FlatStatusBadge { objectName: "badgeNeutral"; title: "None"; tone: KilapoTone.Neutral }
+            FlatStatusBadge { objectName: "badgeCut"; width: 120; title: "Waiting for the connection"; tone: KilapoTone.Info }
         }
 
         GalleryCaption { text: "FlatCard: padding 24 and padding 0, always full width" }
@@ -83,12 +83,12 @@ Item {
         Row {
             spacing: 20
             FlatTextField { objectName: "fieldFocused"; width: 300; title: "Focused"; text: "Premium"; Component.onCompleted: input.forceActiveFocus() }
-            FlatTextField { objectName: "fieldErrorFocused"; width: 300; title: "Price"; text: "abc"; validation: "error"; helper: "Enter a whole number of Rupiah."; enabled: true }
+            FlatTextField { objectName: "fieldErrorFocused"; width: 300; title: "Price"; text: "abc"; validation: PixelFieldValidation.Error; helper: "Enter a whole number of Rupiah."; enabled: true }
         }
         Row {
             spacing: 20
-            FlatTextField { objectName: "fieldError"; width: 300; title: "Label"; text: ""; prompt: "Required"; validation: "error"; helper: "Enter a label." }
-            FlatTextField { objectName: "fieldSuccess"; width: 300; title: "E-mail"; text: "staff@kilapo.id"; validation: "success" }
+            FlatTextField { objectName: "fieldError"; width: 300; title: "Label"; text: ""; prompt: "Required"; validation: PixelFieldValidation.Error; helper: "Enter a label." }
+            FlatTextField { objectName: "fieldSuccess"; width: 300; title: "E-mail"; text: "staff@kilapo.id"; validation: PixelFieldValidation.Success }
         }
         Row {
             spacing: 20
@@ -96,5 +96,9 @@ Item {
             FlatTextField { objectName: "fieldSecret"; width: 300; title: "Admin password"; text: "kilapo-2024"; isSecure: true; helper: "At least 8 characters." }
         }
         FlatTextField { objectName: "fieldRevealed"; width: 300; title: "Revealed password"; text: "kilapo-2024"; isSecure: true; isRevealed: true }
+
+        GalleryCaption { text: "FlatErrorMessage: one line, and one wrapping over two" }
+        FlatErrorMessage { objectName: "errorMessage"; width: 620; text: "The booth could not reach the server." }
+        FlatErrorMessage { objectName: "errorMessageLong"; width: 300; text: "The admin password is wrong. Try again, or ask whoever set up this booth." }
     }
 }

@@ -72,23 +72,23 @@ Rectangle {
                 Caption { text: "icon leading / trailing" }
 
                 Repeater {
-                    model: ["primary", "secondary", "ghost", "danger"]
+                    model: [{name: "primary", value: KilapoButton.Primary}, {name: "secondary", value: KilapoButton.Secondary}, {name: "ghost", value: KilapoButton.Ghost}, {name: "danger", value: KilapoButton.Danger}]
 
                     delegate: Item {
-                        required property string modelData
+                        required property var modelData
                         Layout.columnSpan: 6
                         Layout.fillWidth: true
                         implicitHeight: 64
 
                         Row {
                             spacing: 28
-                            Caption { width: 90; text: modelData; anchors.verticalCenter: parent.verticalCenter }
-                            PixelButton { objectName: modelData + "Normal"; text: "Lanjut"; variant: modelData }
-                            PixelButton { objectName: modelData + "Pressed"; text: "Lanjut"; variant: modelData; down: true }
-                            PixelButton { objectName: modelData + "Disabled"; text: "Lanjut"; variant: modelData; enabled: false }
-                            PixelButton { objectName: modelData + "Loading"; text: "Memproses"; variant: modelData; loading: true; iconName: "arrow" }
-                            PixelButton { text: "Kembali"; variant: modelData; iconName: "back"; iconPosition: "leading" }
-                            PixelButton { text: "Cetak"; variant: modelData; iconName: "print" }
+                            Caption { width: 90; text: modelData.name; anchors.verticalCenter: parent.verticalCenter }
+                            PixelButton { objectName: modelData.name + "Normal"; text: "Lanjut"; variant: modelData.value }
+                            PixelButton { objectName: modelData.name + "Pressed"; text: "Lanjut"; variant: modelData.value; down: true }
+                            PixelButton { objectName: modelData.name + "Disabled"; text: "Lanjut"; variant: modelData.value; enabled: false }
+                            PixelButton { objectName: modelData.name + "Loading"; text: "Memproses"; variant: modelData.value; loading: true; iconName: "arrow" }
+                            PixelButton { text: "Kembali"; variant: modelData.value; iconName: "back"; iconPosition: KilapoButton.Leading }
+                            PixelButton { text: "Cetak"; variant: modelData.value; iconName: "print" }
                         }
                     }
                 }
@@ -105,7 +105,7 @@ Rectangle {
                     spacing: 28
                     PixelButton { id: focused; objectName: "primaryFocused"; text: "Fokus"; Component.onCompleted: forceActiveFocus() }
                     PixelButton { objectName: "primaryDisabledLoading"; text: "Tunggu"; enabled: false; loading: true }
-                    PixelButton { objectName: "primaryHoverTarget"; text: "Arahkan"; variant: "secondary" }
+                    PixelButton { objectName: "primaryHoverTarget"; text: "Arahkan"; variant: KilapoButton.Secondary }
                 }
                 Caption { text: "full width, and a title too long for its width" }
                 PixelButton { objectName: "fullWidth"; width: 600; text: "Lebar penuh"; fullWidth: true; iconName: "check" }
@@ -160,11 +160,11 @@ Rectangle {
                 Grid {
                     columns: 2
                     spacing: 16
-                    PixelAlert { width: 640; tone: "info"; title: "Info"; message: "Sesi akan dimulai setelah pembayaran." }
-                    PixelAlert { width: 640; tone: "success"; title: "Berhasil"; message: "Pembayaran diterima." }
-                    PixelAlert { width: 640; tone: "warning"; title: "Perhatian"; message: "Waktu sesi hampir habis." }
-                    PixelAlert { objectName: "errorAlert"; width: 640; tone: "error"; title: "Gagal" }
-                    PixelAlert { width: 640; tone: "neutral"; title: "Netral"; message: "Pesan yang panjang sekali sehingga harus turun ke baris berikutnya, ikon tetap di atas." }
+                    PixelAlert { width: 640; tone: KilapoTone.Info; title: "Info"; message: "Sesi akan dimulai setelah pembayaran." }
+                    PixelAlert { width: 640; tone: KilapoTone.Success; title: "Berhasil"; message: "Pembayaran diterima." }
+                    PixelAlert { width: 640; tone: KilapoTone.Warning; title: "Perhatian"; message: "Waktu sesi hampir habis." }
+                    PixelAlert { objectName: "errorAlert"; width: 640; tone: KilapoTone.Error; title: "Gagal" }
+                    PixelAlert { width: 640; tone: KilapoTone.Neutral; title: "Netral"; message: "Pesan yang panjang sekali sehingga harus turun ke baris berikutnya, ikon tetap di atas." }
                 }
 
                 Caption { text: "PixelSessionTimer: 0, -5, 59, 3600, 6000" }
@@ -197,22 +197,22 @@ Rectangle {
                 spacing: 6
 
                 Caption { text: "PixelStepBar: current 0; current 6; current 7 (all complete); current -1; error on current 2 with status; error beyond the list" }
-                PixelStepBar { objectName: "barFirst"; steps: PixelRules.progressLabels; currentIndex: 0 }
-                PixelStepBar { objectName: "barLast"; steps: PixelRules.progressLabels; currentIndex: 6 }
-                PixelStepBar { steps: PixelRules.progressLabels; currentIndex: 7 }
-                PixelStepBar { steps: PixelRules.progressLabels; currentIndex: -1 }
-                PixelStepBar { objectName: "barError"; steps: PixelRules.progressLabels; currentIndex: 2; errorIndex: 2; showsStatus: true; height: 104 }
+                PixelStepBar { objectName: "barFirst"; steps: SessionStepProgress.progressLabels; currentIndex: 0 }
+                PixelStepBar { objectName: "barLast"; steps: SessionStepProgress.progressLabels; currentIndex: 6 }
+                PixelStepBar { steps: SessionStepProgress.progressLabels; currentIndex: 7 }
+                PixelStepBar { steps: SessionStepProgress.progressLabels; currentIndex: -1 }
+                PixelStepBar { objectName: "barError"; steps: SessionStepProgress.progressLabels; currentIndex: 2; errorIndex: 2; showsStatus: true; height: 104 }
                 PixelStepBar { steps: ["Satu", "Dua", "Tiga"]; currentIndex: 1; errorIndex: 9; showsStatus: true }
 
                 Caption { text: "PixelTopBar: session (long id), help, brand on white, brand without background" }
-                PixelTopBar { objectName: "topSession"; width: 1318; mode: "session"; modeText: "3f0c2b1e-9a7d-4c55-8e21-0b6f1d2a9c44-panjang" }
-                PixelTopBar { width: 1318; mode: "help" }
-                PixelTopBar { width: 1318; mode: "brand"; modeText: AppVersion.short }
+                PixelTopBar { objectName: "topSession"; width: 1318; mode: PixelTopBarMode.Session; modeText: "3f0c2b1e-9a7d-4c55-8e21-0b6f1d2a9c44-panjang" }
+                PixelTopBar { width: 1318; mode: PixelTopBarMode.Help }
+                PixelTopBar { width: 1318; mode: PixelTopBarMode.Brand; modeText: AppVersion.short }
                 Rectangle {
                     width: 1318
                     height: 88
                     color: KilapoColor.primary.shade1
-                    PixelTopBar { objectName: "topBrand"; width: parent.width; mode: "brand"; modeText: "v1"; showsBackground: false }
+                    PixelTopBar { objectName: "topBrand"; width: parent.width; mode: PixelTopBarMode.Brand; modeText: "v1"; showsBackground: false }
                 }
             }
         }
@@ -231,18 +231,18 @@ Rectangle {
                 Row {
                     spacing: 16
                     Repeater {
-                        model: ["blue", "white", "black", "grey"]
+                        model: [{name: "blue", value: KilapoLogoTone.Blue}, {name: "white", value: KilapoLogoTone.White}, {name: "black", value: KilapoLogoTone.Black}, {name: "grey", value: KilapoLogoTone.Grey}]
                         Rectangle {
-                            required property string modelData
+                            required property var modelData
                             width: 310
                             height: 150
-                            color: modelData === "white" ? KilapoColor.primaryAction : KilapoColor.surfaceRaised
+                            color: modelData.name === "white" ? KilapoColor.primaryAction : KilapoColor.surfaceRaised
                             Row {
                                 anchors.centerIn: parent
                                 spacing: 10
-                                KilapoLogo { width: 60; height: 60; lockup: "mark"; tone: modelData }
-                                KilapoLogo { width: 80; height: 110; lockup: "vertical"; tone: modelData }
-                                KilapoLogo { width: 140; height: 60; lockup: "horizontal"; tone: modelData }
+                                KilapoLogo { width: 60; height: 60; lockup: KilapoLogoLockup.Mark; tone: modelData.value }
+                                KilapoLogo { width: 80; height: 110; lockup: KilapoLogoLockup.Vertical; tone: modelData.value }
+                                KilapoLogo { width: 140; height: 60; lockup: KilapoLogoLockup.Horizontal; tone: modelData.value }
                             }
                         }
                     }

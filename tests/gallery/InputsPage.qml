@@ -14,8 +14,8 @@ Rectangle {
 
         PixelTextField { objectName: "pixelEmpty"; width: 600; title: "Nama"; prompt: "Tulis namamu" }
         PixelTextField { objectName: "pixelFocused"; width: 600; title: "Fokus"; text: "Sari"; Component.onCompleted: input.forceActiveFocus() }
-        PixelTextField { objectName: "pixelError"; width: 600; title: "Email"; text: "sari@"; validation: "error"; helper: "Alamat email belum benar." }
-        PixelTextField { objectName: "pixelSuccess"; width: 600; title: "Email"; text: "sari@kilapo.id"; validation: "success"; helper: "Email siap dipakai." }
+        PixelTextField { objectName: "pixelError"; width: 600; title: "Email"; text: "sari@"; validation: PixelFieldValidation.Error; helper: "Alamat email belum benar." }
+        PixelTextField { objectName: "pixelSuccess"; width: 600; title: "Email"; text: "sari@kilapo.id"; validation: PixelFieldValidation.Success; helper: "Email siap dipakai." }
         PixelTextField { objectName: "pixelReadOnly"; width: 600; title: "Kode sesi"; text: "3f0c2b1e"; isReadOnly: true }
         PixelTextField { objectName: "pixelDisabled"; width: 600; title: "Nonaktif"; text: "Tidak bisa diubah"; enabled: false; helper: "Isian dikunci." }
     }

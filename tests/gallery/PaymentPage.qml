@@ -68,7 +68,7 @@ Rectangle {
                     qrImage: page.qrSample
                     instructions: "Pindai kode dengan aplikasi bank atau dompet digitalmu."
                     status: "Menunggu pembayaran"
-                    statusTone: "info"
+                    statusTone: KilapoTone.Info
                     remaining: "04:11"
                     progress: 0.5
                 }
@@ -82,7 +82,7 @@ Rectangle {
                     amount: "Rp 60.000"
                     instructions: "Pindai kode dengan aplikasi bank atau dompet digitalmu."
                     status: "Menyiapkan kode"
-                    statusTone: "warning"
+                    statusTone: KilapoTone.Warning
                     remaining: "08:88"
                     progress: -0.2
                 }
@@ -97,7 +97,7 @@ Rectangle {
                     qrImage: page.qrSample
                     instructions: "Terima kasih!"
                     status: "Pembayaran diterima"
-                    statusTone: "success"
+                    statusTone: KilapoTone.Success
                     remaining: "11:11"
                     progress: 1.7
                 }
@@ -112,7 +112,7 @@ Rectangle {
                     qrImage: page.qrSample
                     instructions: "Pindai kode dengan aplikasi bank atau dompet digitalmu, lalu tunggu sampai pembayaran dikonfirmasi oleh bank kamu."
                     status: "Pembayaran gagal. Minta bantuan petugas atau coba lagi dengan kode yang baru."
-                    statusTone: "error"
+                    statusTone: KilapoTone.Error
                     remaining: "00:00"
                     progress: 0
                 }

@@ -5,11 +5,11 @@ import Kilapo.DesignSystem
 Item {
     id: root
 
-    // "mark", "vertical" or "horizontal".
-    property string lockup: "horizontal"
-    // "blue", "white", "black" or "grey".
-    property string tone: "blue"
-    readonly property string assetName: PixelRules.logoAsset(lockup, tone)
+    // A KilapoLogoLockup.
+    property int lockup: KilapoLogoLockup.Horizontal
+    // A KilapoLogoTone.
+    property int tone: KilapoLogoTone.Blue
+    readonly property string assetName: KilapoLogoStyle.assetName(lockup, tone)
 
     Accessible.role: Accessible.Graphic
     Accessible.name: "Kilapo"

@@ -1,21 +1,21 @@
 #include "DesignSystem/Brand/KilapoLogoNames.h"
 
 QList<KilapoLogoLockup> KilapoLogoNames::allLockups() {
-    return {KilapoLogoLockup::mark, KilapoLogoLockup::vertical, KilapoLogoLockup::horizontal};
+    return {KilapoLogoLockup::Mark, KilapoLogoLockup::Vertical, KilapoLogoLockup::Horizontal};
 }
 
 QList<KilapoLogoTone> KilapoLogoNames::allTones() {
-    return {KilapoLogoTone::blue, KilapoLogoTone::white, KilapoLogoTone::black,
-            KilapoLogoTone::grey};
+    return {KilapoLogoTone::Blue, KilapoLogoTone::White, KilapoLogoTone::Black,
+            KilapoLogoTone::Grey};
 }
 
 QString KilapoLogoNames::text(KilapoLogoLockup lockup) {
     switch (lockup) {
-    case KilapoLogoLockup::mark:
+    case KilapoLogoLockup::Mark:
         return QStringLiteral("logomark");
-    case KilapoLogoLockup::vertical:
+    case KilapoLogoLockup::Vertical:
         return QStringLiteral("logotype-vertical");
-    case KilapoLogoLockup::horizontal:
+    case KilapoLogoLockup::Horizontal:
         return QStringLiteral("logotype-horizontal");
     }
     return {};
@@ -23,13 +23,13 @@ QString KilapoLogoNames::text(KilapoLogoLockup lockup) {
 
 QString KilapoLogoNames::text(KilapoLogoTone tone) {
     switch (tone) {
-    case KilapoLogoTone::blue:
+    case KilapoLogoTone::Blue:
         return QStringLiteral("blue");
-    case KilapoLogoTone::white:
+    case KilapoLogoTone::White:
         return QStringLiteral("white");
-    case KilapoLogoTone::black:
+    case KilapoLogoTone::Black:
         return QStringLiteral("black");
-    case KilapoLogoTone::grey:
+    case KilapoLogoTone::Grey:
         return QStringLiteral("grey");
     }
     return {};
@@ -53,14 +53,4 @@ std::optional<KilapoLogoTone> KilapoLogoNames::toneFromText(const QString &text)
 
 QString KilapoLogoNames::assetName(KilapoLogoLockup lockup, KilapoLogoTone tone) {
     return text(lockup) + QLatin1Char('-') + text(tone);
-}
-
-std::optional<KilapoLogoLockup> KilapoLogoNames::lockupFromName(const QString &name) {
-    if (name == QLatin1String("mark"))
-        return KilapoLogoLockup::mark;
-    if (name == QLatin1String("vertical"))
-        return KilapoLogoLockup::vertical;
-    if (name == QLatin1String("horizontal"))
-        return KilapoLogoLockup::horizontal;
-    return std::nullopt;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -47,3 +49,23 @@ namespace MascotNames {
 [[nodiscard]] QString assetName(Mascot pose);
 [[nodiscard]] QString assetName(MascotOverlay pose);
 } // namespace MascotNames
+
+// The mascot's pictures for QML, by the pose's name as code spells it ("menunjukKanan"); empty
+// for a name that is no pose.
+class MascotStyle : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static QString poseAsset(const QString &pose) {
+        const auto mascot = MascotNames::poseFromName(pose);
+        return mascot ? MascotNames::assetName(*mascot) : QString();
+    }
+    Q_INVOKABLE static QString overlayAsset(const QString &pose) {
+        const auto overlay = MascotNames::overlayFromName(pose);
+        return overlay ? MascotNames::assetName(*overlay) : QString();
+    }
+};

@@ -7,7 +7,7 @@ Item {
 
     // A MascotOverlay value name, e.g. "dudukPinggir".
     property string pose
-    readonly property string assetName: PixelRules.mascotOverlayAsset(pose)
+    readonly property string assetName: MascotStyle.overlayAsset(pose)
 
     Accessible.ignored: true
 

@@ -7,7 +7,7 @@ Item {
 
     // A Mascot value name, e.g. "menunjukKanan".
     property string pose
-    readonly property string assetName: PixelRules.mascotAsset(pose)
+    readonly property string assetName: MascotStyle.poseAsset(pose)
 
     Accessible.ignored: true
 

@@ -24,7 +24,7 @@ Item {
 
     function refreshRemaining() {
         if (hasDeadline)
-            remainingSeconds = PixelRules.remainingSeconds(deadline, new Date())
+            remainingSeconds = PixelSessionTimerRules.remainingSeconds(deadline, new Date())
     }
 
     onDeadlineChanged: refreshRemaining()
@@ -70,8 +70,8 @@ Item {
             objectName: "stepBar"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, 1184, parent.width)
-            steps: PixelRules.progressLabels
-            currentIndex: PixelRules.stepBarIndex(root.step)
+            steps: SessionStepProgress.progressLabels
+            currentIndex: SessionStepProgress.currentIndex(root.step)
             errorIndex: null
             showsStatus: false
             opacity: root.showsStepBar ? 1 : 0
@@ -114,7 +114,7 @@ Item {
         objectName: "brandBar"
         anchors.bottom: parent.bottom
         width: root.width
-        mode: "brand"
+        mode: PixelTopBarMode.Brand
         modeText: AppVersion.short
         showsBackground: false
     }

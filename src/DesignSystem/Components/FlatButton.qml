@@ -9,18 +9,18 @@ import Kilapo.DesignSystem
 T.AbstractButton {
     id: root
 
-    // "primary", "secondary", "ghost" or "danger".
-    property string variant: "primary"
+    // A KilapoButton.Variant.
+    property int variant: KilapoButton.Primary
     property bool fullWidth: false
     // Set by the screen while the button's action runs.
     property bool loading: false
     // A PixelIconName value, or empty for none.
     property string iconName: ""
-    // "leading" or "trailing".
-    property string iconPosition: "trailing"
+    // A KilapoButton.IconPosition.
+    property int iconPosition: KilapoButton.Trailing
 
-    readonly property bool active: ControlRules.flatButtonActive(down, hovered, enabled, loading)
-    readonly property var colors: ControlRules.flatButtonColors(variant, enabled, active)
+    readonly property bool active: FlatButtonStyle.isActive(down, hovered, enabled, loading)
+    readonly property flatButtonColors colors: FlatButtonStyle.colors(variant, enabled, active)
     readonly property real contentWidth: (loading ? spinner.width + content.spacing : 0)
                                          + label.naturalWidth
 
@@ -41,7 +41,7 @@ T.AbstractButton {
         border.color: root.colors.stroke === undefined ? "transparent" : root.colors.stroke
 
         Behavior on color {
-            ColorAnimation { duration: 100; easing: KilapoMotion.easeOut }
+            ColorAnimation { duration: KilapoMotion.highlightDuration; easing: KilapoMotion.easeOut }
         }
     }
 
@@ -74,7 +74,7 @@ T.AbstractButton {
                                        - (root.loading ? spinner.width + content.spacing : 0))
 
                 Behavior on color {
-                    ColorAnimation { duration: 100; easing: KilapoMotion.easeOut }
+                    ColorAnimation { duration: KilapoMotion.highlightDuration; easing: KilapoMotion.easeOut }
                 }
             }
         }

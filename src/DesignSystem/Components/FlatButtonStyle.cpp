@@ -10,18 +10,18 @@ FlatButtonColors FlatButtonStyle::colors(KilapoButtonVariant variant, bool enabl
     using C = KilapoColor;
     const QColor clear = Qt::transparent;
     if (!enabled) {
-        if (variant == KilapoButtonVariant::ghost)
+        if (variant == KilapoButtonVariant::Ghost)
             return {clear, std::nullopt, C::muted()};
         return {C::disabledFill(), std::nullopt, C::muted()};
     }
     switch (variant) {
-    case KilapoButtonVariant::primary:
+    case KilapoButtonVariant::Primary:
         return {active ? C::pressed() : C::primaryAction(), std::nullopt, C::onPrimary()};
-    case KilapoButtonVariant::secondary:
+    case KilapoButtonVariant::Secondary:
         return {active ? C::infoBackground() : C::surfaceRaised(), C::subtle(), C::ink()};
-    case KilapoButtonVariant::ghost:
+    case KilapoButtonVariant::Ghost:
         return {active ? C::infoBackground() : clear, std::nullopt, C::primaryAction()};
-    case KilapoButtonVariant::danger:
+    case KilapoButtonVariant::Danger:
         return {active ? C::error().shade8 : C::negative(), std::nullopt, C::onPrimary()};
     }
     return {};

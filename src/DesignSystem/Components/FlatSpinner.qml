@@ -16,7 +16,7 @@ Item {
 
     Timer {
         running: root.visible
-        interval: 125
+        interval: KilapoMotion.spinnerStepDuration
         repeat: true
         onTriggered: root.phase = (root.phase + 1) % 8
     }

@@ -7,9 +7,9 @@ Rectangle {
     id: root
 
     property string title
-    // "info", "success", "warning", "error" or "neutral".
-    property string tone: "info"
-    readonly property var look: ControlRules.statusBadgeLook(tone)
+    // A KilapoTone.
+    property int tone: KilapoTone.Info
+    readonly property flatStatusBadgeLook look: FlatStatusBadgeStyle.look(tone)
     readonly property real naturalWidth: 24 + 8 + 8 + label.implicitWidth
 
     implicitWidth: naturalWidth

@@ -5,15 +5,15 @@
 FlatStatusBadgeLook FlatStatusBadgeLook::of(KilapoTone tone) {
     using C = KilapoColor;
     switch (tone) {
-    case KilapoTone::info:
+    case KilapoTone::Info:
         return {C::primaryAction(), C::infoBackground()};
-    case KilapoTone::success:
+    case KilapoTone::Success:
         return {C::positive(), C::positiveBackground()};
-    case KilapoTone::warning:
+    case KilapoTone::Warning:
         return {C::warning(), C::warningBackground()};
-    case KilapoTone::error:
+    case KilapoTone::Error:
         return {C::negative(), C::negativeBackground()};
-    case KilapoTone::neutral:
+    case KilapoTone::Neutral:
         return {C::muted(), C::infoBackground()};
     }
     return {};

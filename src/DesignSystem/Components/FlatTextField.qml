@@ -18,13 +18,13 @@ Column {
     // A text, or null for no helper line.
     property var helper: null
     // "none", "error" or "success".
-    property string validation: "none"
+    property int validation: PixelFieldValidation.None
     property bool isSecure: false
     property bool isRevealed: false
     readonly property alias input: input
     readonly property bool isFocused: input.activeFocus
     readonly property bool hasHelper: helper !== null && helper !== undefined
-    readonly property var look: ControlRules.flatFieldLook(validation, enabled, isFocused)
+    readonly property var look: TextFieldLook.flat(validation, enabled, isFocused)
 
     spacing: 8
     width: 320
@@ -145,6 +145,6 @@ Column {
         scale: "paragraphSmall"
         weight: "regular"
         wrapMode: Text.Wrap
-        color: ControlRules.fieldHelperColor(root.validation)
+        color: TextFieldLook.helperColor(root.validation)
     }
 }

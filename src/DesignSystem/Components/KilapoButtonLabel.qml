@@ -9,8 +9,8 @@ Row {
     property string title
     // A PixelIconName value, or empty for none.
     property string icon: ""
-    // "leading" or "trailing".
-    property string iconPosition: "trailing"
+    // A KilapoButton.IconPosition.
+    property int iconPosition: KilapoButton.Trailing
     property bool loading: false
     property color color: KilapoColor.ink
     // The title's face, given by the button that shows the label: the pixel buttons set the
@@ -20,8 +20,8 @@ Row {
     // Longer titles are cut with an ellipsis to keep the row within this width.
     property real maximumWidth: Number.POSITIVE_INFINITY
 
-    readonly property bool showsLeadingIcon: !loading && icon !== "" && iconPosition === "leading"
-    readonly property bool showsTrailingIcon: !loading && icon !== "" && iconPosition === "trailing"
+    readonly property bool showsLeadingIcon: !loading && icon !== "" && iconPosition === KilapoButton.Leading
+    readonly property bool showsTrailingIcon: !loading && icon !== "" && iconPosition === KilapoButton.Trailing
     readonly property real sideWidth: (showsLeadingIcon ? 32 : 0) + (showsTrailingIcon ? 32 : 0)
                                       + (loading ? dots.implicitWidth + spacing : 0)
     // The width the label wants with its whole title.

@@ -9,9 +9,9 @@ Rectangle {
     property string title
     // A text, or null for no message line.
     property var message: null
-    // "info", "success", "warning", "error" or "neutral".
-    property string tone: "info"
-    readonly property var look: PixelRules.alertLook(tone)
+    // A KilapoTone.
+    property int tone: KilapoTone.Info
+    readonly property pixelAlertLook look: PixelAlertStyle.look(tone)
     readonly property bool hasMessage: message !== null && message !== undefined
 
     color: look.background

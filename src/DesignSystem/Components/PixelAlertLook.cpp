@@ -5,36 +5,36 @@
 PixelAlertLook PixelAlertLook::of(KilapoTone tone) {
     using C = KilapoColor;
     switch (tone) {
-    case KilapoTone::info:
+    case KilapoTone::Info:
         return {PixelIconName::info, C::primaryAction(), C::infoBackground()};
-    case KilapoTone::success:
+    case KilapoTone::Success:
         return {PixelIconName::check, C::positive(), C::positiveBackground()};
-    case KilapoTone::warning:
+    case KilapoTone::Warning:
         return {PixelIconName::info, C::warning(), C::warningBackground()};
-    case KilapoTone::error:
+    case KilapoTone::Error:
         return {PixelIconName::close, C::negative(), C::negativeBackground()};
-    case KilapoTone::neutral:
+    case KilapoTone::Neutral:
         return {PixelIconName::info, C::muted(), C::infoBackground()};
     }
     return {};
 }
 
 QList<KilapoTone> PixelAlertLook::allTones() {
-    return {KilapoTone::info, KilapoTone::success, KilapoTone::warning, KilapoTone::error,
-            KilapoTone::neutral};
+    return {KilapoTone::Info, KilapoTone::Success, KilapoTone::Warning, KilapoTone::Error,
+            KilapoTone::Neutral};
 }
 
 QString PixelAlertLook::text(KilapoTone tone) {
     switch (tone) {
-    case KilapoTone::info:
+    case KilapoTone::Info:
         return QStringLiteral("info");
-    case KilapoTone::success:
+    case KilapoTone::Success:
         return QStringLiteral("success");
-    case KilapoTone::warning:
+    case KilapoTone::Warning:
         return QStringLiteral("warning");
-    case KilapoTone::error:
+    case KilapoTone::Error:
         return QStringLiteral("error");
-    case KilapoTone::neutral:
+    case KilapoTone::Neutral:
         return QStringLiteral("neutral");
     }
     return {};

@@ -8,24 +8,25 @@ import Kilapo.DesignSystem
 T.AbstractButton {
     id: root
 
-    // "primary", "secondary", "ghost" or "danger".
-    property string variant: "primary"
+    // A KilapoButton.Variant.
+    property int variant: KilapoButton.Primary
     property bool fullWidth: false
     // Set by the screen while the button's action runs.
     property bool loading: false
     // A PixelIconName value, or empty for none.
     property string iconName: ""
-    // "leading" or "trailing".
-    property string iconPosition: "trailing"
+    // A KilapoButton.IconPosition.
+    property int iconPosition: KilapoButton.Trailing
 
-    readonly property string controlState: PixelRules.buttonState(enabled, down, loading, hovered)
-    readonly property bool sunk: PixelRules.buttonSunk(down, enabled, loading)
-    readonly property var colors: PixelRules.buttonColors(variant, controlState)
+    // A KilapoButton.State.
+    readonly property int controlState: PixelButtonStyle.state(enabled, down, loading, hovered)
+    readonly property bool sunk: PixelButtonStyle.isSunk(down, enabled, loading)
+    readonly property pixelButtonColors colors: PixelButtonStyle.colors(variant, controlState)
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    implicitWidth: label.naturalWidth + 48
-    implicitHeight: 64
+    implicitWidth: label.naturalWidth + 2 * PixelButtonStyle.padding
+    implicitHeight: PixelButtonStyle.buttonHeight
     Layout.fillWidth: fullWidth
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -34,11 +35,11 @@ T.AbstractButton {
         id: slab
         objectName: "slab"
         width: root.width
-        height: 60
-        y: root.sunk ? 4 : 0
+        height: PixelButtonStyle.slabHeight
+        y: root.sunk ? PixelButtonStyle.sinkOffset : 0
 
         Behavior on y {
-            NumberAnimation { duration: 80; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: PixelButtonStyle.sinkDuration; easing.type: Easing.OutQuad }
         }
 
         PixelSurface {
@@ -51,10 +52,10 @@ T.AbstractButton {
             focusRing: root.activeFocus ? KilapoColor.brand : null
 
             Behavior on shadowOpacity {
-                NumberAnimation { duration: 80; easing.type: Easing.OutQuad }
+                NumberAnimation { duration: PixelButtonStyle.sinkDuration; easing.type: Easing.OutQuad }
             }
             Behavior on fill {
-                ColorAnimation { duration: 80; easing.type: Easing.OutQuad }
+                ColorAnimation { duration: PixelButtonStyle.sinkDuration; easing.type: Easing.OutQuad }
             }
         }
 
@@ -66,7 +67,7 @@ T.AbstractButton {
             iconPosition: root.iconPosition
             loading: root.loading
             color: root.colors.foreground
-            maximumWidth: root.width - 48
+            maximumWidth: root.width - 2 * PixelButtonStyle.padding
         }
     }
 

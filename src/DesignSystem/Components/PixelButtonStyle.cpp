@@ -3,19 +3,19 @@
 #include "DesignSystem/Foundations/KilapoColor.h"
 
 QList<KilapoButtonVariant> PixelButtonStyle::allVariants() {
-    return {KilapoButtonVariant::primary, KilapoButtonVariant::secondary,
-            KilapoButtonVariant::ghost, KilapoButtonVariant::danger};
+    return {KilapoButtonVariant::Primary, KilapoButtonVariant::Secondary,
+            KilapoButtonVariant::Ghost, KilapoButtonVariant::Danger};
 }
 
 QString PixelButtonStyle::text(KilapoButtonVariant variant) {
     switch (variant) {
-    case KilapoButtonVariant::primary:
+    case KilapoButtonVariant::Primary:
         return QStringLiteral("primary");
-    case KilapoButtonVariant::secondary:
+    case KilapoButtonVariant::Secondary:
         return QStringLiteral("secondary");
-    case KilapoButtonVariant::ghost:
+    case KilapoButtonVariant::Ghost:
         return QStringLiteral("ghost");
-    case KilapoButtonVariant::danger:
+    case KilapoButtonVariant::Danger:
         return QStringLiteral("danger");
     }
     return {};
@@ -31,13 +31,13 @@ std::optional<KilapoButtonVariant> PixelButtonStyle::variantFromText(const QStri
 
 QString PixelButtonStyle::text(PixelControlState state) {
     switch (state) {
-    case PixelControlState::normal:
+    case PixelControlState::Normal:
         return QStringLiteral("normal");
-    case PixelControlState::hovered:
+    case PixelControlState::Hovered:
         return QStringLiteral("hovered");
-    case PixelControlState::pressed:
+    case PixelControlState::Pressed:
         return QStringLiteral("pressed");
-    case PixelControlState::disabled:
+    case PixelControlState::Disabled:
         return QStringLiteral("disabled");
     }
     return {};
@@ -45,10 +45,10 @@ QString PixelButtonStyle::text(PixelControlState state) {
 
 PixelControlState PixelButtonStyle::state(bool enabled, bool pressed, bool loading, bool hovered) {
     if (!enabled)
-        return PixelControlState::disabled;
+        return PixelControlState::Disabled;
     if (pressed && !loading)
-        return PixelControlState::pressed;
-    return hovered ? PixelControlState::hovered : PixelControlState::normal;
+        return PixelControlState::Pressed;
+    return hovered ? PixelControlState::Hovered : PixelControlState::Normal;
 }
 
 bool PixelButtonStyle::isSunk(bool pressed, bool enabled, bool loading) {
@@ -57,22 +57,22 @@ bool PixelButtonStyle::isSunk(bool pressed, bool enabled, bool loading) {
 
 PixelButtonColors PixelButtonStyle::colors(KilapoButtonVariant variant, PixelControlState state) {
     using C = KilapoColor;
-    const bool lit = state == PixelControlState::hovered || state == PixelControlState::pressed;
-    if (state == PixelControlState::disabled) {
-        if (variant == KilapoButtonVariant::primary)
+    const bool lit = state == PixelControlState::Hovered || state == PixelControlState::Pressed;
+    if (state == PixelControlState::Disabled) {
+        if (variant == KilapoButtonVariant::Primary)
             return {C::disabledFill(), C::disabledFill(), C::muted(), false};
         return {C::disabledFill(), std::nullopt, C::muted(), false};
     }
     switch (variant) {
-    case KilapoButtonVariant::primary:
+    case KilapoButtonVariant::Primary:
         return {lit ? C::pressed() : C::primaryAction(), C::ink(), C::onPrimary(), true};
-    case KilapoButtonVariant::secondary:
+    case KilapoButtonVariant::Secondary:
         return {lit ? C::infoBackground() : C::surfaceRaised(), C::ink(), C::ink(), true};
-    case KilapoButtonVariant::ghost:
+    case KilapoButtonVariant::Ghost:
         return {lit ? C::infoBackground() : C::surfaceRaised(), std::nullopt, C::ink(), false};
-    case KilapoButtonVariant::danger:
+    case KilapoButtonVariant::Danger:
         // Pressed keeps the normal colours: only the sink shows the press.
-        if (state == PixelControlState::hovered)
+        if (state == PixelControlState::Hovered)
             return {C::negativeBackground(), C::negative(), C::negative(), true};
         return {C::negative(), C::negative(), C::onPrimary(), true};
     }

@@ -9,8 +9,8 @@ T.AbstractButton {
     id: root
 
     property real minWidth: 0
-    readonly property var look: ControlRules.chipLook(checked, enabled)
-    readonly property bool lit: look.lit === true
+    readonly property pixelChipLook look: PixelChipStyle.look(checked, enabled)
+    readonly property bool lit: look.lit
 
     checkable: true
     focusPolicy: Qt.StrongFocus

@@ -53,7 +53,7 @@ Item {
                 property: "progress"
                 from: 0
                 to: 1
-                duration: 300
+                duration: KilapoMotion.countdownRollDuration
                 easing: KilapoMotion.easeOut
             }
 

@@ -1,16 +1,16 @@
 #include "DesignSystem/Components/PixelFieldValidation.h"
 
 QList<PixelFieldValidation> PixelFieldValidations::all() {
-    return {PixelFieldValidation::none, PixelFieldValidation::error, PixelFieldValidation::success};
+    return {PixelFieldValidation::None, PixelFieldValidation::Error, PixelFieldValidation::Success};
 }
 
 QString PixelFieldValidations::text(PixelFieldValidation validation) {
     switch (validation) {
-    case PixelFieldValidation::none:
+    case PixelFieldValidation::None:
         return QStringLiteral("none");
-    case PixelFieldValidation::error:
+    case PixelFieldValidation::Error:
         return QStringLiteral("error");
-    case PixelFieldValidation::success:
+    case PixelFieldValidation::Success:
         return QStringLiteral("success");
     }
     return {};

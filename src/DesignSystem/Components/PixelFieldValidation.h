@@ -1,12 +1,23 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 // The validation state a screen gives a text field, shared by the pixel and the flat field.
-enum class PixelFieldValidation { none, error, success };
+// QML names them PixelFieldValidation.None, .Error and .Success.
+namespace PixelFieldValidations {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(PixelFieldValidation)
+
+enum class Validation { None, Error, Success };
+Q_ENUM_NS(Validation)
+} // namespace PixelFieldValidations
+
+using PixelFieldValidation = PixelFieldValidations::Validation;
 
 namespace PixelFieldValidations {
 // Every value, in declared order.

@@ -16,8 +16,8 @@ Item {
     property size size: Qt.size(280, 320)
     default property alias preview: previewBox.data
     readonly property bool hasActionLabel: actionLabel !== null && actionLabel !== undefined
-    readonly property var panel: ControlRules.cardPanel(isSelected)
-    readonly property var colors: ControlRules.layoutCardColors(isSelected)
+    readonly property pixelCardPanel panel: PixelCardLook.panel(isSelected)
+    readonly property pixelLayoutCardColors colors: PixelCardLook.layoutCard(isSelected)
 
     implicitWidth: size.width
     implicitHeight: size.height

@@ -8,7 +8,7 @@ Row {
 
     // A caption, or null for none.
     property var title: null
-    property int phase: PixelRules.spinnerPhase(new Date())
+    property int phase: PixelTimeline.spinnerPhaseAt(new Date())
     readonly property bool hasTitle: title !== null && title !== undefined
 
     spacing: 16
@@ -17,10 +17,10 @@ Row {
 
     Timer {
         running: root.visible
-        interval: 120 - (Date.now() % 120) + 1
+        interval: PixelTimeline.msecsToNextStep(new Date(), PixelTimeline.spinnerStep)
         onTriggered: {
-            root.phase = PixelRules.spinnerPhase(new Date())
-            interval = 120 - (Date.now() % 120) + 1
+            root.phase = PixelTimeline.spinnerPhaseAt(new Date())
+            interval = PixelTimeline.msecsToNextStep(new Date(), PixelTimeline.spinnerStep)
             restart()
         }
     }
@@ -32,7 +32,7 @@ Row {
         Accessible.ignored: true
 
         Repeater {
-            model: PixelRules.spinnerRing
+            model: PixelTimeline.spinnerRing
 
             Rectangle {
                 required property int index
@@ -42,8 +42,8 @@ Row {
                 y: modelData.y
                 width: 8
                 height: 8
-                color: PixelRules.spinnerCellLit(index, root.phase) ? KilapoColor.primaryAction
-                                                                    : KilapoColor.disabledFill
+                color: PixelTimeline.spinnerCellLit(index, root.phase) ? KilapoColor.primaryAction
+                                                                       : KilapoColor.disabledFill
             }
         }
     }

@@ -15,8 +15,8 @@ Item {
     property int page: 0
     property int pageCount: 0
     property int visiblePages: 5
-    readonly property var window: ControlRules.paginationWindow(page, pageCount, visiblePages)
-    readonly property bool shown: ControlRules.paginationShown(pageCount)
+    readonly property var window: PixelPaginationRules.pages(page, pageCount, visiblePages)
+    readonly property bool shown: PixelPaginationRules.isShown(pageCount)
 
     signal pageSelected(int page)
 
@@ -62,15 +62,15 @@ Item {
         spacing: 6
 
         move: Transition {
-            NumberAnimation { property: "x"; duration: 120; easing: KilapoMotion.easeOut }
+            NumberAnimation { property: "x"; duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
         }
         add: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 120; easing: KilapoMotion.easeOut }
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
         }
 
         Arrow {
             objectName: "previousPage"
-            visible: ControlRules.paginationShowsPrevious(root.page)
+            visible: PixelPaginationRules.showsPrevious(root.page)
             text: "Halaman sebelumnya"
             iconName: "back"
             onClicked: root.select(root.page - 1)
@@ -89,7 +89,7 @@ Item {
                 height: 36
                 focusPolicy: Qt.NoFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: ControlRules.paginationPageLabel(pageIndex)
+                Accessible.name: PixelPaginationRules.pageLabel(pageIndex)
                 Accessible.selectable: true
                 Accessible.selected: current
 
@@ -98,7 +98,7 @@ Item {
                     anchors.fill: parent
                     color: pageButton.current ? KilapoColor.primaryAction : KilapoColor.infoBackground
                     Behavior on color {
-                        ColorAnimation { duration: 120; easing: KilapoMotion.easeOut }
+                        ColorAnimation { duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
                     }
                 }
 
@@ -113,7 +113,7 @@ Item {
                     color: pageButton.current ? KilapoColor.onPrimary : KilapoColor.ink
                     Accessible.ignored: true
                     Behavior on color {
-                        ColorAnimation { duration: 120; easing: KilapoMotion.easeOut }
+                        ColorAnimation { duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
                     }
                 }
 
@@ -127,7 +127,7 @@ Item {
 
         Arrow {
             objectName: "nextPage"
-            visible: ControlRules.paginationShowsNext(root.page, root.pageCount)
+            visible: PixelPaginationRules.showsNext(root.page, root.pageCount)
             text: "Halaman berikutnya"
             iconName: "arrow"
             onClicked: root.select(root.page + 1)

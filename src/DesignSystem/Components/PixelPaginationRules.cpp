@@ -32,3 +32,10 @@ bool PixelPaginationRules::isShown(int pageCount) {
 QString PixelPaginationRules::pageLabel(int index) {
     return QStringLiteral("Halaman %1").arg(qint64(index) + 1);
 }
+
+QVariantList PixelPaginationRules::pages(int page, int pageCount, int visiblePages) {
+    QVariantList indices;
+    for (int index : window(page, pageCount, visiblePages))
+        indices << index;
+    return indices;
+}

@@ -14,8 +14,8 @@ Item {
     property var qrImage: null
     property string instructions
     property string status
-    // "info", "success", "warning", "error" or "neutral".
-    property string statusTone: "info"
+    // A KilapoTone.
+    property int statusTone: KilapoTone.Info
     property string remaining
     // Fraction of the bar to fill; clamped to 0…1.
     property real progress: 0
@@ -80,7 +80,7 @@ Item {
 
         Rectangle {
             objectName: "bar"
-            width: track.width * ControlRules.qrFilledFraction(root.progress)
+            width: track.width * PixelQRPaymentRules.filledFraction(root.progress)
             height: track.height
             color: KilapoColor.primaryAction
         }
@@ -161,7 +161,7 @@ Item {
                 family: "pixel"
                 scale: "paragraphSmall"
                 weight: "regular"
-                color: ControlRules.qrStatusColor(root.statusTone)
+                color: PixelQRPaymentRules.statusColor(root.statusTone)
             }
         }
     }

@@ -13,13 +13,13 @@ qreal PixelQRPaymentRules::filledFraction(qreal progress) {
 
 QColor PixelQRPaymentRules::statusColor(KilapoTone tone) {
     switch (tone) {
-    case KilapoTone::success:
+    case KilapoTone::Success:
         return KilapoColor::positive();
-    case KilapoTone::error:
+    case KilapoTone::Error:
         return KilapoColor::negative();
-    case KilapoTone::info:
-    case KilapoTone::warning:
-    case KilapoTone::neutral:
+    case KilapoTone::Info:
+    case KilapoTone::Warning:
+    case KilapoTone::Neutral:
         break;
     }
     return KilapoColor::primaryAction();

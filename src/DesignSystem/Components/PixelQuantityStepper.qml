@@ -15,9 +15,9 @@ Row {
     property real value: 0
     property real lowerBound: 0
     property real upperBound: 0
-    readonly property string numberText: ControlRules.stepperNumberText(value)
-    readonly property bool canDecrease: ControlRules.stepperCanDecrease(value, lowerBound)
-    readonly property bool canIncrease: ControlRules.stepperCanIncrease(value, upperBound)
+    readonly property string numberText: PixelStepperRules.numberText(value)
+    readonly property bool canDecrease: PixelStepperRules.canDecrease(value, lowerBound)
+    readonly property bool canIncrease: PixelStepperRules.canIncrease(value, upperBound)
 
     signal valueModified(real value)
 
@@ -35,7 +35,7 @@ Row {
     component StepButton: T.AbstractButton {
         id: button
         property string iconName
-        readonly property var look: ControlRules.stepButtonLook(enabled)
+        readonly property pixelStepButtonLook look: PixelStepperRules.stepButtonLook(enabled)
         width: 56
         height: 56
         focusPolicy: Qt.NoFocus
@@ -94,7 +94,7 @@ Row {
         Connections {
             target: root
             function onValueChanged() {
-                number.previousText = ControlRules.stepperNumberText(number.lastValue)
+                number.previousText = PixelStepperRules.numberText(number.lastValue)
                 number.direction = root.value > number.lastValue ? 1 : -1
                 number.lastValue = root.value
                 roll.restart()
@@ -123,7 +123,7 @@ Row {
             scale: "paragraphLarge"
             weight: "bold"
             opticalCenter: true
-            color: ControlRules.stepperNumberColor(root.enabled)
+            color: PixelStepperRules.numberColor(root.enabled)
         }
 
         MonospacedDigitsText {
@@ -136,7 +136,7 @@ Row {
             scale: "paragraphLarge"
             weight: "bold"
             opticalCenter: true
-            color: ControlRules.stepperNumberColor(root.enabled)
+            color: PixelStepperRules.numberColor(root.enabled)
         }
     }
 

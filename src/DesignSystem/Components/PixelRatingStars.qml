@@ -21,7 +21,7 @@ Row {
     spacing: 24
     opacity: enabled ? 1 : 0.6
     Accessible.role: Accessible.Grouping
-    Accessible.description: ControlRules.ratingValue(rating, maximum)
+    Accessible.description: PixelRatingRules.ratingValue(rating, maximum)
 
     Repeater {
         model: Math.max(0, root.maximum)
@@ -36,7 +36,7 @@ Row {
             height: 100
             focusPolicy: Qt.NoFocus
             Accessible.role: Accessible.Button
-            Accessible.name: ControlRules.starLabel(number)
+            Accessible.name: PixelRatingRules.starLabel(number)
             Accessible.selectable: true
             Accessible.selected: chosen
             onClicked: {
@@ -48,8 +48,8 @@ Row {
                 objectName: "sparkle"
                 anchors.fill: parent
                 pinch: 0.82
-                color: ControlRules.starColor(star.number, root.rating)
-                scale: ControlRules.starScale(star.number, root.rating)
+                color: PixelRatingRules.starColor(star.number, root.rating)
+                scale: PixelRatingRules.starScale(star.number, root.rating)
 
                 Behavior on color {
                     ColorAnimation {

@@ -52,7 +52,7 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property bool selected: modelData.value === root.selection
-                readonly property var look: ControlRules.segmentLook(selected,
+                readonly property pixelSegmentLook look: PixelSegmentStyle.look(selected,
                                                                      root.isOff(modelData.value))
                 objectName: "segment" + index
                 width: (root.width - 8 - 4 * (segments.count - 1)) / Math.max(1, segments.count)

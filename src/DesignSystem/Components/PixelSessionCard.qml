@@ -14,8 +14,8 @@ Item {
     property string price
     property string note
     property bool isSelected: false
-    readonly property var panel: ControlRules.cardPanel(isSelected)
-    readonly property var colors: ControlRules.sessionCardColors(isSelected)
+    readonly property pixelCardPanel panel: PixelCardLook.panel(isSelected)
+    readonly property pixelSessionCardColors colors: PixelCardLook.sessionCard(isSelected)
 
     implicitWidth: 400
     implicitHeight: 252

@@ -15,7 +15,7 @@ Rectangle {
     height: implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: "Sisa waktu sesi"
-    Accessible.description: PixelRules.timerSpokenValue(seconds)
+    Accessible.description: PixelSessionTimerRules.spokenValue(seconds)
 
     Row {
         id: row
@@ -32,10 +32,11 @@ Rectangle {
             Accessible.ignored: true
         }
 
-        KilapoText {
+        // Equal-width digits, so the badge keeps its width as the seconds tick.
+        MonospacedDigitsText {
             objectName: "time"
             anchors.verticalCenter: parent.verticalCenter
-            text: PixelRules.timerText(root.seconds)
+            text: PixelSessionTimerRules.text(root.seconds)
             family: "pixel"
             scale: "paragraphLarge"
             weight: "regular"

@@ -10,8 +10,8 @@ T.AbstractButton {
     id: root
 
     property bool isCapturing: false
-    readonly property var look: ControlRules.shutterLook(enabled, isCapturing, down)
-    readonly property bool sunk: look.sunk === true
+    readonly property pixelShutterLook look: PixelShutterStyle.look(enabled, isCapturing, down)
+    readonly property bool sunk: look.sunk
 
     focusPolicy: Qt.StrongFocus
     implicitWidth: 100
@@ -26,7 +26,7 @@ T.AbstractButton {
         y: root.sunk ? 4 : 0
 
         Behavior on y {
-            NumberAnimation { duration: 80; easing: KilapoMotion.easeOut }
+            NumberAnimation { duration: KilapoMotion.pressDuration; easing: KilapoMotion.easeOut }
         }
 
         PixelSurface {
@@ -39,10 +39,10 @@ T.AbstractButton {
             shadowOpacity: root.look.raised ? 1 : 0
 
             Behavior on shadowOpacity {
-                NumberAnimation { duration: 80; easing: KilapoMotion.easeOut }
+                NumberAnimation { duration: KilapoMotion.pressDuration; easing: KilapoMotion.easeOut }
             }
             Behavior on fill {
-                ColorAnimation { duration: 80; easing: KilapoMotion.easeOut }
+                ColorAnimation { duration: KilapoMotion.pressDuration; easing: KilapoMotion.easeOut }
             }
         }
 

@@ -18,8 +18,8 @@ Item {
     implicitWidth: count === 0 ? 0 : count * 140 + (count - 1) * 8
     implicitHeight: 80
     Accessible.role: Accessible.StaticText
-    Accessible.name: PixelRules.stepBarLabel(currentIndex, count)
-    Accessible.description: PixelRules.stepBarValue(steps, currentIndex)
+    Accessible.name: PixelStepBarRules.accessibilityLabel(currentIndex, count)
+    Accessible.description: PixelStepBarRules.accessibilityValue(steps, currentIndex)
 
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -34,7 +34,7 @@ Item {
                 objectName: "step" + index
                 width: root.segmentWidth
                 label: modelData
-                stepState: PixelRules.stepState(index, root.currentIndex, root.errorIndex)
+                stepState: PixelStepBarRules.stateAt(index, root.currentIndex, root.errorIndex)
                 showsStatus: root.showsStatus
                 Accessible.ignored: true
             }

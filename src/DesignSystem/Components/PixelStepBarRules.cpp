@@ -3,19 +3,19 @@
 #include "DesignSystem/Foundations/KilapoColor.h"
 
 QList<PixelStepState> PixelStepBarRules::allStates() {
-    return {PixelStepState::pending, PixelStepState::current, PixelStepState::complete,
-            PixelStepState::error};
+    return {PixelStepState::Pending, PixelStepState::Current, PixelStepState::Complete,
+            PixelStepState::Error};
 }
 
 QString PixelStepBarRules::text(PixelStepState state) {
     switch (state) {
-    case PixelStepState::pending:
+    case PixelStepState::Pending:
         return QStringLiteral("pending");
-    case PixelStepState::current:
+    case PixelStepState::Current:
         return QStringLiteral("current");
-    case PixelStepState::complete:
+    case PixelStepState::Complete:
         return QStringLiteral("complete");
-    case PixelStepState::error:
+    case PixelStepState::Error:
         return QStringLiteral("error");
     }
     return {};
@@ -24,24 +24,24 @@ QString PixelStepBarRules::text(PixelStepState state) {
 PixelStepState PixelStepBarRules::state(int index, int currentIndex,
                                         std::optional<int> errorIndex) {
     if (errorIndex && *errorIndex == index)
-        return PixelStepState::error;
+        return PixelStepState::Error;
     if (index < currentIndex)
-        return PixelStepState::complete;
+        return PixelStepState::Complete;
     if (index == currentIndex)
-        return PixelStepState::current;
-    return PixelStepState::pending;
+        return PixelStepState::Current;
+    return PixelStepState::Pending;
 }
 
 PixelStepColors PixelStepBarRules::colors(PixelStepState state) {
     using C = KilapoColor;
     switch (state) {
-    case PixelStepState::pending:
+    case PixelStepState::Pending:
         return {C::disabledFill(), std::nullopt, C::muted()};
-    case PixelStepState::current:
+    case PixelStepState::Current:
         return {C::accent(), C::primaryAction(), C::primaryAction()};
-    case PixelStepState::complete:
+    case PixelStepState::Complete:
         return {C::primaryAction(), std::nullopt, C::primaryAction()};
-    case PixelStepState::error:
+    case PixelStepState::Error:
         return {C::negative(), std::nullopt, C::negative()};
     }
     return {};
@@ -49,13 +49,13 @@ PixelStepColors PixelStepBarRules::colors(PixelStepState state) {
 
 QString PixelStepBarRules::statusWord(PixelStepState state) {
     switch (state) {
-    case PixelStepState::pending:
+    case PixelStepState::Pending:
         return QString();
-    case PixelStepState::current:
+    case PixelStepState::Current:
         return QStringLiteral("Saat ini");
-    case PixelStepState::complete:
+    case PixelStepState::Complete:
         return QStringLiteral("Selesai");
-    case PixelStepState::error:
+    case PixelStepState::Error:
         return QStringLiteral("Cek lagi");
     }
     return {};
@@ -70,4 +70,11 @@ QString PixelStepBarRules::accessibilityValue(const QStringList &steps, int curr
         return QString();
     QString value = steps.at(currentIndex);
     return value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+PixelStepState PixelStepBarRules::stateAt(int index, int currentIndex, const QVariant &errorIndex) {
+    std::optional<int> error;
+    if (errorIndex.isValid() && !errorIndex.isNull())
+        error = errorIndex.toInt();
+    return state(index, currentIndex, error);
 }

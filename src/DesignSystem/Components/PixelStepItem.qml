@@ -7,10 +7,10 @@ Item {
     id: root
 
     property string label
-    // "pending", "current", "complete" or "error".
-    property string stepState: "pending"
+    // A PixelStepState.
+    property int stepState: PixelStepState.Pending
     property bool showsStatus: false
-    readonly property var look: PixelRules.stepLook(stepState)
+    readonly property pixelStepColors look: PixelStepBarRules.colors(stepState)
 
     height: 80
 
@@ -42,7 +42,7 @@ Item {
             objectName: "status"
             visible: root.showsStatus
             width: parent.width
-            text: root.look.status
+            text: PixelStepBarRules.statusWord(root.stepState)
             family: "pixel"
             scale: "paragraphSmall"
             weight: "regular"

@@ -9,7 +9,7 @@ T.AbstractButton {
     id: root
 
     property bool labelLeading: false
-    readonly property var look: ControlRules.switchLook(checked, enabled)
+    readonly property pixelSwitchLook look: PixelSwitchStyle.look(checked, enabled)
 
     checkable: true
     focusPolicy: Qt.StrongFocus
@@ -34,10 +34,10 @@ T.AbstractButton {
             border.color: root.look.border
 
             Behavior on color {
-                ColorAnimation { duration: 120; easing: KilapoMotion.easeOut }
+                ColorAnimation { duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
             }
             Behavior on border.color {
-                ColorAnimation { duration: 120; easing: KilapoMotion.easeOut }
+                ColorAnimation { duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
             }
 
             Rectangle {
@@ -49,10 +49,10 @@ T.AbstractButton {
                 color: root.look.knob
 
                 Behavior on x {
-                    NumberAnimation { duration: 120; easing: KilapoMotion.easeOut }
+                    NumberAnimation { duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
                 }
                 Behavior on color {
-                    ColorAnimation { duration: 120; easing: KilapoMotion.easeOut }
+                    ColorAnimation { duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
                 }
             }
         }

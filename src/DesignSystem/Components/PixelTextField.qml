@@ -17,12 +17,12 @@ Column {
     // A text, or null for no helper line.
     property var helper: null
     // "none", "error" or "success".
-    property string validation: "none"
+    property int validation: PixelFieldValidation.None
     property bool isReadOnly: false
     readonly property alias input: input
     readonly property bool isFocused: input.activeFocus
     readonly property bool hasHelper: helper !== null && helper !== undefined
-    readonly property var look: ControlRules.pixelFieldLook(validation, enabled, isReadOnly,
+    readonly property var look: TextFieldLook.pixel(validation, enabled, isReadOnly,
                                                             isFocused)
 
     spacing: 8
@@ -125,6 +125,6 @@ Column {
         scale: "paragraphSmall"
         weight: "regular"
         wrapMode: Text.Wrap
-        color: ControlRules.fieldHelperColor(root.validation)
+        color: TextFieldLook.helperColor(root.validation)
     }
 }

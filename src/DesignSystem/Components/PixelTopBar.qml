@@ -6,12 +6,13 @@ import Kilapo.DesignSystem
 Rectangle {
     id: root
 
-    // "session", "brand" or "help".
-    property string mode: "brand"
+    // A PixelTopBarMode.
+    property int mode: PixelTopBarMode.Brand
     // The session id (session mode) or the version (brand mode).
     property string modeText: ""
     property bool showsBackground: true
-    readonly property string infoText: PixelRules.topBarInfoText(mode, modeText)
+    readonly property string infoText: PixelTopBarStyle.infoText(mode, modeText)
+    readonly property bool logoLeads: PixelTopBarStyle.logoLeads(mode)
 
     implicitWidth: 1366
     height: 88
@@ -19,17 +20,17 @@ Rectangle {
 
     KilapoLogo {
         objectName: "logo"
-        x: root.mode === "brand" ? root.width - 16 - width : 16
+        x: root.logoLeads ? 16 : root.width - 16 - width
         anchors.verticalCenter: parent.verticalCenter
         width: 190.424
         height: 47.42
-        lockup: "horizontal"
-        tone: "blue"
+        lockup: KilapoLogoLockup.Horizontal
+        tone: KilapoLogoTone.Blue
     }
 
     Row {
         objectName: "info"
-        visible: root.mode !== "brand"
+        visible: root.mode !== PixelTopBarMode.Brand
         x: 16 + 190.424 + 24
         anchors.verticalCenter: parent.verticalCenter
         width: 520
@@ -60,7 +61,7 @@ Rectangle {
 
     KilapoText {
         objectName: "version"
-        visible: root.mode === "brand"
+        visible: root.mode === PixelTopBarMode.Brand
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         text: root.infoText

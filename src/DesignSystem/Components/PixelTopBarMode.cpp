@@ -2,11 +2,11 @@
 
 QString PixelTopBarMode::infoText() const {
     switch (kind) {
-    case Kind::session:
+    case Kind::Session:
         return QStringLiteral("Sesi / ") + text;
-    case Kind::brand:
+    case Kind::Brand:
         return text;
-    case Kind::help:
+    case Kind::Help:
         return QStringLiteral("Butuh bantuan?");
     }
     return {};

@@ -4,11 +4,11 @@
 
 QColor TextFieldLook::strokeColor(PixelFieldValidation validation, bool focused) {
     switch (validation) {
-    case PixelFieldValidation::error:
+    case PixelFieldValidation::Error:
         return KilapoColor::negative();
-    case PixelFieldValidation::success:
+    case PixelFieldValidation::Success:
         return KilapoColor::positive();
-    case PixelFieldValidation::none:
+    case PixelFieldValidation::None:
         break;
     }
     return focused ? KilapoColor::brand() : KilapoColor::subtle();
@@ -16,11 +16,11 @@ QColor TextFieldLook::strokeColor(PixelFieldValidation validation, bool focused)
 
 QColor TextFieldLook::helperColor(PixelFieldValidation validation) {
     switch (validation) {
-    case PixelFieldValidation::error:
+    case PixelFieldValidation::Error:
         return KilapoColor::negative();
-    case PixelFieldValidation::success:
+    case PixelFieldValidation::Success:
         return KilapoColor::positive();
-    case PixelFieldValidation::none:
+    case PixelFieldValidation::None:
         break;
     }
     return KilapoColor::muted();

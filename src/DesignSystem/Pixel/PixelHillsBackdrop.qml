@@ -11,7 +11,7 @@ Item {
     Image {
         objectName: "hills"
         source: "qrc:/kilapo/images/pixel-hills.png"
-        width: PixelRules.hillsWidth(root.width)
+        width: PixelHills.width(root.width)
         height: 304
         x: (root.width - width) / 2 + 11
         y: root.height - height + 99

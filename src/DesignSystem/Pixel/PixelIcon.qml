@@ -19,7 +19,7 @@ Item {
         anchors.centerIn: parent
         width: root.size * 32 / 20
         height: width
-        name: PixelRules.iconAsset(root.name)
+        name: PixelIconStyle.assetName(root.name)
         tint: root.color
         smooth: false
     }

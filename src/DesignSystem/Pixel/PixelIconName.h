@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -28,3 +30,18 @@ namespace PixelIconNames {
 [[nodiscard]] std::optional<PixelIconName> fromText(const QString &text);
 [[nodiscard]] QString assetName(PixelIconName name);
 } // namespace PixelIconNames
+
+// The icons' pictures for QML: "pixel-check" for "check", empty for a text that names no icon.
+class PixelIconStyle : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static QString assetName(const QString &name) {
+        const auto icon = PixelIconNames::fromText(name);
+        return icon ? PixelIconNames::assetName(*icon) : QString();
+    }
+};

@@ -7,7 +7,7 @@ Item {
 
     property real dot: 6
     property color color: KilapoColor.ink
-    property int phase: PixelRules.dotsPhase(new Date())
+    property int phase: PixelTimeline.dotsPhaseAt(new Date())
 
     implicitWidth: 7 * dot
     implicitHeight: 5 * dot
@@ -17,10 +17,10 @@ Item {
     Timer {
         // Fires on each quarter-second boundary rather than a quarter second from now.
         running: root.visible
-        interval: 250 - (Date.now() % 250) + 1
+        interval: PixelTimeline.msecsToNextStep(new Date(), PixelTimeline.dotsStep)
         onTriggered: {
-            root.phase = PixelRules.dotsPhase(new Date())
-            interval = 250 - (Date.now() % 250) + 1
+            root.phase = PixelTimeline.dotsPhaseAt(new Date())
+            interval = PixelTimeline.msecsToNextStep(new Date(), PixelTimeline.dotsStep)
             restart()
         }
     }
@@ -37,7 +37,7 @@ Item {
                 width: root.dot
                 height: root.dot
                 color: root.color
-                opacity: PixelRules.dotOpacity(index, root.phase)
+                opacity: PixelTimeline.dotOpacity(index, root.phase)
             }
         }
     }

@@ -22,7 +22,7 @@ qint64 PixelTimeline::msecsSinceReference(const QDateTime &time) {
 }
 
 int PixelTimeline::dotsPhase(qint64 msecsSinceReference) {
-    return floorMod(floorDiv(msecsSinceReference, 250), 4);
+    return floorMod(floorDiv(msecsSinceReference, dotsStepMilliseconds), 4);
 }
 
 qreal PixelTimeline::dotOpacity(int index, int phase) {
@@ -30,7 +30,7 @@ qreal PixelTimeline::dotOpacity(int index, int phase) {
 }
 
 int PixelTimeline::spinnerPhase(qint64 msecsSinceReference) {
-    return floorMod(floorDiv(msecsSinceReference, 120), 8);
+    return floorMod(floorDiv(msecsSinceReference, spinnerStepMilliseconds), 8);
 }
 
 bool PixelTimeline::spinnerCellLit(int cell, int phase) {
@@ -39,4 +39,11 @@ bool PixelTimeline::spinnerCellLit(int cell, int phase) {
 
 QList<QPoint> PixelTimeline::spinnerRing() {
     return {{12, 0}, {24, 0}, {24, 12}, {24, 24}, {12, 24}, {0, 24}, {0, 12}, {0, 0}};
+}
+
+QVariantList PixelTimeline::spinnerRingPoints() {
+    QVariantList ring;
+    for (const QPoint &cell : spinnerRing())
+        ring << QVariant(QPointF(cell));
+    return ring;
 }

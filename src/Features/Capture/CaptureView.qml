@@ -91,7 +91,7 @@ Item {
                             objectName: "openSettingsButton"
                             visible: root.model.canOpenSettings
                             text: "Buka Pengaturan"
-                            variant: "secondary"
+                            variant: KilapoButton.Secondary
                             fullWidth: false
                             width: implicitWidth
                             height: 60
@@ -113,8 +113,8 @@ Item {
                             objectName: "retryButton"
                             text: "Coba lagi"
                             iconName: "refresh"
-                            iconPosition: "leading"
-                            variant: "secondary"
+                            iconPosition: KilapoButton.Leading
+                            variant: KilapoButton.Secondary
                             fullWidth: false
                             width: implicitWidth
                             height: 60
@@ -258,7 +258,7 @@ Item {
                 width: 260.2
                 height: 60
                 text: "Cakepp"
-                variant: "primary"
+                variant: KilapoButton.Primary
                 fullWidth: true
                 enabled: root.model.canContinue
                 onClicked: root.model.finish()
