@@ -1,6 +1,7 @@
 #include "Features/AdminGuard/AdminGuardViewModel.h"
 #include "support/AdminAuthFixture.h"
 #include "support/ObjectNames.h"
+#include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
 #include "support/SecretServicePrecondition.h"
 
@@ -66,6 +67,14 @@ class TestAdminGuardView : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
+
+    // A screen that warns has a broken binding or a misspelt value: each test fails on one.
+    void init() { m_warnings = std::make_unique<QmlWarningGuard>(); }
+    void cleanup() {
+        const QStringList warnings = m_warnings->messages();
+        m_warnings.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
 
     void backdropAndCloseCancelButTheCardDoesNot() {
         Card c;
@@ -156,6 +165,9 @@ private Q_SLOTS:
         QTest::keyClick(c.scene.window(), Qt::Key_Tab);
         QTRY_VERIFY(c.input()->hasActiveFocus());
     }
+
+private:
+    std::unique_ptr<QmlWarningGuard> m_warnings;
 };
 
 QTEST_MAIN(TestAdminGuardView)

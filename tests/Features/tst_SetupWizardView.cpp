@@ -2,6 +2,7 @@
 #include "Platform/FakeWebAuthenticationSession.h"
 #include "support/AdminAuthFixture.h"
 #include "support/ObjectNames.h"
+#include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
 #include "support/SecretServicePrecondition.h"
 
@@ -67,6 +68,14 @@ class TestSetupWizardView : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
+
+    // A screen that warns has a broken binding or a misspelt value: each test fails on one.
+    void init() { m_warnings = std::make_unique<QmlWarningGuard>(); }
+    void cleanup() {
+        const QStringList warnings = m_warnings->messages();
+        m_warnings.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
 
     // Every step in both modes, with and without a fingerprint reader: saved to look at.
     void eachStep_data() {
@@ -177,6 +186,9 @@ private Q_SLOTS:
         QTRY_VERIFY(w.scene.isShown(QLatin1String(Names::driveStep)));
         QCOMPARE(w.scene.find(QLatin1String(Names::connectDriveButton))->isEnabled(), configured);
     }
+
+private:
+    std::unique_ptr<QmlWarningGuard> m_warnings;
 };
 
 QTEST_MAIN(TestSetupWizardView)

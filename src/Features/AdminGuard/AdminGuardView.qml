@@ -126,7 +126,7 @@ Rectangle {
                 width: parent.width
                 fullWidth: true
                 visible: root.model.showsBiometric
-                variant: "secondary"
+                variant: KilapoButton.Secondary
                 // fprintd shows no prompt of its own: the card says what the reader waits for.
                 text: root.model.isWaitingForBiometric ? "Unlock Kilapo admin"
                                                        : root.model.biometricTitle

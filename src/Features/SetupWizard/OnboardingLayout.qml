@@ -31,8 +31,8 @@ Item {
             KilapoLogo {
                 width: 160
                 height: 40
-                lockup: "horizontal"
-                tone: "white"
+                lockup: KilapoLogoLockup.Horizontal
+                tone: KilapoLogoTone.White
             }
 
             Column {
@@ -74,7 +74,7 @@ Item {
                         number: modelData.number
                         title: modelData.title
                         detail: modelData.detail
-                        state: modelData.state
+                        stepState: modelData.state
                     }
                 }
             }

@@ -9,9 +9,9 @@ Row {
     property int number: 1
     property string title
     property string detail
-    property int state: OnboardingSteps.Pending
-    readonly property bool isCurrent: state === OnboardingSteps.Current
-    readonly property bool isComplete: state === OnboardingSteps.Complete
+    property int stepState: OnboardingSteps.Pending
+    readonly property bool isCurrent: stepState === OnboardingSteps.Current
+    readonly property bool isComplete: stepState === OnboardingSteps.Complete
 
     spacing: 16
     Accessible.role: Accessible.StaticText
@@ -60,7 +60,7 @@ Row {
             family: "flat"
             scale: "paragraphMedium"
             weight: "semibold"
-            color: root.state === OnboardingSteps.Pending ? KilapoColor.primary.shade1
+            color: root.stepState === OnboardingSteps.Pending ? KilapoColor.primary.shade1
                                                           : KilapoColor.onPrimary
             wrapMode: Text.Wrap
         }

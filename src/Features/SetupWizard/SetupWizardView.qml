@@ -117,7 +117,7 @@ OnboardingLayout {
                 text: root.model.confirmation
                 onTextChanged: root.model.confirmation = text
                 helper: root.model.confirmationMismatch ? "Passwords don't match." : null
-                validation: root.model.confirmationMismatch ? "error" : "none"
+                validation: root.model.confirmationMismatch ? PixelFieldValidation.Error : PixelFieldValidation.None
                 input.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 input.activeFocusOnTab: true
                 input.onAccepted: root.model.savePassword()
@@ -129,7 +129,7 @@ OnboardingLayout {
                     objectName: "keepPasswordButton"
                     visible: root.model.offersKeepCurrentPassword
                     text: "Keep current password"
-                    variant: "ghost"
+                    variant: KilapoButton.Ghost
                     onClicked: root.model.keepCurrentPassword()
                 }
                 right: FlatButton {
@@ -165,7 +165,7 @@ OnboardingLayout {
                 left: FlatButton {
                     objectName: "notNowButton"
                     text: "Not now"
-                    variant: "ghost"
+                    variant: KilapoButton.Ghost
                     onClicked: root.model.setBiometric(false)
                 }
                 right: FlatButton {
@@ -202,7 +202,7 @@ OnboardingLayout {
                 FlatStatusBadge {
                     anchors.verticalCenter: parent.verticalCenter
                     title: "Connected"
-                    tone: "success"
+                    tone: KilapoTone.Success
                 }
 
                 KilapoText {
@@ -235,7 +235,7 @@ OnboardingLayout {
                     objectName: "skipDriveButton"
                     visible: !root.model.driveConnected
                     text: "Skip for now"
-                    variant: "ghost"
+                    variant: KilapoButton.Ghost
                     onClicked: root.model.skipDrive()
                 }
                 right: FlatButton {
