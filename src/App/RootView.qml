@@ -1,6 +1,8 @@
 import QtQuick
 import Kilapo.DesignSystem
 import Kilapo.App
+import Kilapo.Features.AdminGuard
+import Kilapo.Features.SetupWizard
 
 // Routes the booth between loading, first-run setup and the customer flow, with the admin
 // unlock overlay and the admin shell laid over the flow.
@@ -35,9 +37,19 @@ Item {
         objectName: "setupPhase"
         anchors.fill: parent
         shown: model.phase === RootViewModel.Setup
-        content: PlaceholderScreen {
-            objectName: "setupPlaceholder"
-            title: "Setup wizard"
+        // The first-run wizard: the booth's whole screen until the setup is saved.
+        content: Item {
+            id: setupHost
+            readonly property SetupWizardViewModel wizardModel: root.model.makeSetupWizardModel(setupHost)
+
+            SetupWizardView {
+                anchors.fill: parent
+                model: setupHost.wizardModel
+                Connections {
+                    target: setupHost.wizardModel
+                    function onFinished() { root.model.finishSetup() }
+                }
+            }
         }
     }
 
@@ -66,17 +78,33 @@ Item {
                 Behavior on opacity {
                     NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
                 }
+                // A new card, with a new model, for every opening.
                 Loader {
+                    id: guardLoader
+                    objectName: "guardLoader"
                     anchors.fill: parent
-                    active: parent.visible
-                    sourceComponent: PlaceholderScreen {
-                        objectName: "adminGuardPlaceholder"
-                        title: "Admin unlock"
-                        PlaceholderAction {
-                            objectName: "cancelGuardButton"
-                            label: "Cancel"
-                            onClicked: model.cancelGuard()
+                    active: false
+                    sourceComponent: Item {
+                        id: guardHost
+                        readonly property AdminGuardViewModel guardModel: root.model.makeGuardModel(guardHost)
+
+                        AdminGuardOverlay {
+                            anchors.fill: parent
+                            model: guardHost.guardModel
+                            onUnlocked: root.model.unlock()
+                            onCancelled: root.model.cancelGuard()
                         }
+                    }
+                }
+                onVisibleChanged: if (!visible) guardLoader.active = false
+
+                Connections {
+                    target: root.model
+                    function onShowsGuardChanged() {
+                        if (!root.model.showsGuard)
+                            return
+                        guardLoader.active = false
+                        guardLoader.active = true
                     }
                 }
             }

@@ -1,5 +1,7 @@
 #include "App/RootViewModel.h"
 
+#include <QQmlEngine>
+
 RootViewModel::RootViewModel(QObject *parent) : QObject(parent) {}
 
 void RootViewModel::setContainer(AppContainer *container) {
@@ -106,4 +108,22 @@ void RootViewModel::handleScenePhase(ScenePhase::Phase phase) {
     case ScenePhase::Phase::inactive:
         break;
     }
+}
+
+AdminGuardViewModel *RootViewModel::makeGuardModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    auto *model = new AdminGuardViewModel(m_container->adminAuth(), owner);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    return model;
+}
+
+SetupWizardViewModel *RootViewModel::makeSetupWizardModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    auto *model = new SetupWizardViewModel(
+        SetupWizardViewModel::Mode::FirstRun, m_container->adminAuth(), m_container->settings(),
+        m_container->googleDrive(), m_container->webAuthentication(), owner);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    return model;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "App/AppContainer.h"
+#include "Features/AdminGuard/AdminGuardViewModel.h"
+#include "Features/SetupWizard/SetupWizardViewModel.h"
 #include "Platform/ScenePhase.h"
 
 #include <QObject>
@@ -43,6 +45,12 @@ public:
     Q_INVOKABLE void cancelGuard();
     Q_INVOKABLE void exitAdmin();
     Q_INVOKABLE void finishSetup();
+
+    // A new unlock card's model for one opening of the overlay, owned by `owner` (the overlay)
+    // and deleted with it.
+    Q_INVOKABLE AdminGuardViewModel *makeGuardModel(QObject *owner) const;
+    // The first-run setup wizard's model, owned by `owner` (the wizard's view).
+    Q_INVOKABLE SetupWizardViewModel *makeSetupWizardModel(QObject *owner) const;
 
 Q_SIGNALS:
     void containerChanged();

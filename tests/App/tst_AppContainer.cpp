@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTest::addColumn<RootViewModel::Phase>("phase");
         QTest::addColumn<QString>("shownScreen");
         QTest::newRow("first run") << QString() << RootViewModel::Phase::Setup
-                                   << QString::fromLatin1(Names::setupPlaceholder);
+                                   << QString::fromLatin1(ObjectNames::SetupWizard::setupWizard);
         QTest::newRow("set up") << "INSERT INTO settings VALUES ('setup_completed', '1')"
                                 << RootViewModel::Phase::Ready
                                 << QString::fromLatin1(Names::customerFlowPlaceholder);

@@ -1,13 +1,17 @@
 #include "App/AppContainer.h"
 #include "App/RootViewModel.h"
+#include "Features/SetupWizard/SetupWizardViewModel.h"
 #include "Platform/ScenePhase.h"
+#include "support/AdminAuthFixture.h"
 #include "support/ObjectNames.h"
 #include "support/QuickScene.h"
+#include "support/SecretServicePrecondition.h"
 #include "support/TestDatabase.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 const QByteArray rootViewQml = R"QML(
@@ -41,7 +45,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("arrange");
         QTest::addColumn<RootViewModel::Phase>("expectedPhase");
         QTest::addColumn<QString>("shownScreen");
-        const QString setup = QLatin1String(Names::setupPlaceholder);
+        const QString setup = QLatin1String(ObjectNames::SetupWizard::setupWizard);
         QTest::newRow("fresh database") << QString() << RootViewModel::Phase::Setup << setup;
         QTest::newRow("setup completed")
             << "INSERT INTO settings VALUES ('setup_completed', '1')" << RootViewModel::Phase::Ready
@@ -88,12 +92,12 @@ private Q_SLOTS:
         QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(&container)}}));
         QTest::qWait(300);
         QVERIFY(scene.isShown(QLatin1String(Names::loadingSurface)));
-        QVERIFY(!scene.find(QLatin1String(Names::setupPlaceholder)));
+        QVERIFY(!scene.find(QLatin1String(ObjectNames::SetupWizard::setupWizard)));
         scene.grab(QStringLiteral("root-loading.png"));
 
         release.release();
         QVERIFY(await(std::move(hold)).has_value());
-        QTRY_VERIFY(scene.isShown(QLatin1String(Names::setupPlaceholder)));
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::SetupWizard::setupWizard)));
         QTRY_VERIFY(!scene.find(QLatin1String(Names::loadingSurface)));
     }
 
@@ -124,9 +128,9 @@ private Q_SLOTS:
         QPointer<QQuickItem> flow = scene.find(QLatin1String(Names::customerFlowPlaceholder));
 
         scene.click(QLatin1String(Names::adminButton));
-        QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminGuardPlaceholder)));
-        scene.click(QLatin1String(Names::cancelGuardButton));
-        QTRY_VERIFY(!scene.find(QLatin1String(Names::adminGuardPlaceholder)));
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::AdminGuard::adminGuardOverlay)));
+        scene.click(QLatin1String(ObjectNames::AdminGuard::closeGuardButton));
+        QTRY_VERIFY(!scene.find(QLatin1String(ObjectNames::AdminGuard::adminGuardOverlay)));
         QCOMPARE(scene.find(QLatin1String(Names::customerFlowPlaceholder)), flow.data());
 
         auto *model =
@@ -138,6 +142,90 @@ private Q_SLOTS:
         scene.click(QLatin1String(Names::exitAdminButton));
         QTRY_VERIFY(!scene.find(QLatin1String(Names::adminShellPlaceholder)));
         QVERIFY(flow); // the flow beneath was never rebuilt
+    }
+
+    // The settings table is gone but a password is stored: the first-run wizard demands the
+    // current password before anything else, and offers no way around it.
+    void lostSetupSettingStillGuardsTheStoredPassword() {
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        const QString oldPassword = QStringLiteral("Kilapo-Admin-2024!");
+        const QString newPassword = QStringLiteral("Booth#Night-2025");
+        TestDatabase db;
+        AppEnvironment environment = testEnvironment();
+        environment.keychain =
+            std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
+                                            QUuid::createUuid().toString(QUuid::WithoutBraces));
+        auto keychain = environment.keychain;
+        QVERIFY(await(keychain->writeJson(AdminAuthFixture::quickRecord(oldPassword),
+                                          KeychainStore::Key::adminPassword))
+                    .has_value());
+        db.exec(QStringLiteral("DROP TABLE settings"));
+        AppContainer container(db.database(), std::move(environment));
+        QuickScene scene;
+        QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(&container)}}));
+        namespace Wizard = ObjectNames::SetupWizard;
+        QTRY_VERIFY(scene.isShown(QLatin1String(Wizard::setupWizard)));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Wizard::currentPasswordField)));
+        QVERIFY(!scene.isShown(QLatin1String(Wizard::keepPasswordButton)));
+        auto *wizard = scene.find(QLatin1String(Wizard::setupWizard))
+                           ->property("model")
+                           .value<SetupWizardViewModel *>();
+        QVERIFY(wizard);
+        QCOMPARE(wizard->passwordTitle(), QStringLiteral("Change the admin password"));
+
+        wizard->setPassword(newPassword);
+        wizard->setConfirmation(newPassword);
+        QVERIFY(!scene.find(QLatin1String(Wizard::savePasswordButton))->isEnabled());
+        wizard->savePassword();
+        QVERIFY(!wizard->isWorking());
+        wizard->setCurrentPassword(newPassword);
+        scene.click(QLatin1String(Wizard::savePasswordButton));
+        QTRY_VERIFY(!wizard->isWorking());
+        QCOMPARE(wizard->errorMessage(), QStringLiteral("Wrong password. 2 attempts left."));
+        QCOMPARE(wizard->step(), SetupWizardViewModel::Step::Password);
+        QVERIFY(scene.isShown(QLatin1String(Wizard::wizardError)));
+        // The stored record is the old one still.
+        QCOMPARE(await(keychain->readJson(KeychainStore::Key::adminPassword)).value(),
+                 std::optional<QJsonObject>(AdminAuthFixture::quickRecord(oldPassword)));
+        await(keychain->remove(KeychainStore::Key::adminPassword));
+    }
+
+    void guardCardOpensTheShell() {
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        const QString password = QStringLiteral("Kilapo-Admin-2024!");
+        TestDatabase db;
+        db.exec(QStringLiteral("INSERT INTO settings VALUES ('setup_completed', '1')"));
+        AppEnvironment environment = testEnvironment();
+        environment.keychain =
+            std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
+                                            QUuid::createUuid().toString(QUuid::WithoutBraces));
+        auto keychain = environment.keychain;
+        QVERIFY(await(keychain->writeJson(AdminAuthFixture::quickRecord(password),
+                                          KeychainStore::Key::adminPassword))
+                    .has_value());
+        AppContainer container(db.database(), std::move(environment));
+        QuickScene scene;
+        QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(&container)}}));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Names::customerFlowPlaceholder)));
+        namespace Guard = ObjectNames::AdminGuard;
+
+        // Each opening starts afresh.
+        scene.click(QLatin1String(Names::adminButton));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Guard::adminGuardCard)));
+        QTest::keyClicks(scene.window(), QStringLiteral("wrong"));
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(scene.isShown(QLatin1String(Guard::guardError)));
+        scene.click(QLatin1String(Guard::closeGuardButton));
+        QTRY_VERIFY(!scene.find(QLatin1String(Guard::adminGuardCard)));
+        scene.click(QLatin1String(Names::adminButton));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Guard::adminGuardCard)));
+        QVERIFY(!scene.isShown(QLatin1String(Guard::guardError)));
+
+        QTest::keyClicks(scene.window(), password);
+        QTest::keyClick(scene.window(), Qt::Key_Return);
+        QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminShellPlaceholder)));
+        QTRY_VERIFY(!scene.find(QLatin1String(Guard::adminGuardCard)));
+        await(keychain->remove(KeychainStore::Key::adminPassword));
     }
 
     void scenePhaseMapping_data() {

@@ -3,10 +3,12 @@
 // The objectNames screens give the items tests find and press, one header per area, so the
 // QML and its tests spell each name once. A new screen adds ObjectNames/<Area>.h and its
 // include here.
+#include "support/ObjectNames/AdminGuard.h"
 #include "support/ObjectNames/App.h"
 #include "support/ObjectNames/Capture.h"
 #include "support/ObjectNames/DesignSystem.h"
 #include "support/ObjectNames/FrameDesigner.h"
+#include "support/ObjectNames/SetupWizard.h"
 
 #include <QString>
 

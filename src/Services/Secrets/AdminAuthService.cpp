@@ -3,6 +3,7 @@
 #include "Shared/SecureRandom.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 #include <QJsonValue>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -90,6 +91,7 @@ QCoro::Task<void> AdminAuthService::load() {
     if (!self)
         co_return;
     setHasPassword(record.has_value() && record->has_value());
+    setRecordUnreadable(!record.has_value());
 
     const auto enabled = co_await m_settings.boolValue(SettingsRepository::Key::biometricEnabled);
     if (!self)
@@ -117,6 +119,7 @@ AdminAuthService::setPassword(QString password) {
             [](const auto &error) -> SetPasswordError { return error; }, written.error()));
     }
     if (self) {
+        setRecordUnreadable(false);
         setHasPassword(true);
         setFailedAttempts(0);
     }
@@ -124,6 +127,25 @@ AdminAuthService::setPassword(QString password) {
 }
 
 QCoro::Task<AdminAuthService::VerifyResult> AdminAuthService::verify(QString password) {
+    QPointer<AdminAuthService> self(this);
+    // Waiters resume in the order they connected; the first sets the flag again at once.
+    while (m_checking) {
+        auto turn = qCoro(this, &AdminAuthService::checkEnded);
+        co_await turn;
+        if (!self)
+            co_return VerifyResult::locked();
+    }
+    m_checking = true;
+    auto check = checkPassword(std::move(password));
+    const VerifyResult result = co_await check;
+    if (self) {
+        m_checking = false;
+        Q_EMIT checkEnded();
+    }
+    co_return result;
+}
+
+QCoro::Task<AdminAuthService::VerifyResult> AdminAuthService::checkPassword(QString password) {
     if (isLocked())
         co_return VerifyResult::locked();
 
@@ -136,14 +158,17 @@ QCoro::Task<AdminAuthService::VerifyResult> AdminAuthService::verify(QString pas
         co_return VerifyResult::wrongPassword(lockoutThreshold - m_failedAttempts);
 
     const PasswordHash &stored = **record;
-    const std::optional<QByteArray> key =
-        co_await startDerivation(password, stored.salt, stored.iterations);
+    auto derivation = startDerivation(password, stored.salt, stored.iterations);
+    const std::optional<QByteArray> key = co_await derivation;
     if (!self)
         co_return VerifyResult::locked();
     if (!key)
         co_return VerifyResult::wrongPassword(lockoutThreshold - m_failedAttempts);
 
     if (constantTimeEqual(*key, stored.hash)) {
+        // The lock may have come on while the key was derived.
+        if (isLocked())
+            co_return VerifyResult::locked();
         setFailedAttempts(0);
         co_return VerifyResult::success();
     }
@@ -164,7 +189,12 @@ QCoro::Task<DbResult<void>> AdminAuthService::setBiometricEnabled(bool enabled) 
 QCoro::Task<bool> AdminAuthService::authenticateWithBiometrics(QString reason) {
     if (!m_biometricEnabled || isLocked())
         co_return false;
-    co_return co_await m_biometryLayer->evaluate(reason);
+    QPointer<AdminAuthService> self(this);
+    auto evaluation = m_biometryLayer->evaluate(reason);
+    const bool passed = co_await evaluation;
+    if (!self || !m_biometricEnabled || isLocked())
+        co_return false;
+    co_return passed;
 }
 
 void AdminAuthService::cancelBiometrics() {
@@ -183,6 +213,13 @@ void AdminAuthService::setHasPassword(bool value) {
     if (m_hasPassword == value)
         return;
     m_hasPassword = value;
+    Q_EMIT hasPasswordChanged();
+}
+
+void AdminAuthService::setRecordUnreadable(bool value) {
+    if (m_recordUnreadable == value)
+        return;
+    m_recordUnreadable = value;
     Q_EMIT hasPasswordChanged();
 }
 

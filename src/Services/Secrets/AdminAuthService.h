@@ -22,6 +22,7 @@
 class AdminAuthService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasPassword READ hasPassword NOTIFY hasPasswordChanged)
+    Q_PROPERTY(bool mayHavePassword READ mayHavePassword NOTIFY hasPasswordChanged)
     Q_PROPERTY(bool biometricEnabled READ biometricEnabled NOTIFY biometricEnabledChanged)
     Q_PROPERTY(int failedAttempts READ failedAttempts NOTIFY failedAttemptsChanged)
     Q_PROPERTY(Biometry::Kind biometry READ biometry NOTIFY biometryChanged)
@@ -60,6 +61,9 @@ public:
                      std::shared_ptr<Biometry> biometry, QObject *parent = nullptr);
 
     [[nodiscard]] bool hasPassword() const { return m_hasPassword; }
+    // A password is stored, or the store could not say (it failed to answer, or holds a
+    // damaged record): whoever replaces it must prove they know the current one.
+    [[nodiscard]] bool mayHavePassword() const { return m_hasPassword || m_recordUnreadable; }
     [[nodiscard]] bool biometricEnabled() const { return m_biometricEnabled; }
     [[nodiscard]] int failedAttempts() const { return m_failedAttempts; }
     [[nodiscard]] bool isLocked() const { return m_failedAttempts >= lockoutThreshold; }
@@ -75,12 +79,15 @@ public:
 
     // Checks a password against the stored record, and counts it when it is wrong. A missing
     // or damaged record, or one that cannot be read, is answered as wrong but not counted.
+    // Checks run one at a time, in the order asked, so a burst of them cannot outrun the
+    // lock; a match found while the lock came on is refused.
     QCoro::Task<VerifyResult> verify(QString password);
 
     QCoro::Task<DbResult<void>> setBiometricEnabled(bool enabled);
 
     // True only when biometrics are switched on, the lock is not in force and the user
-    // passed the machine's check. Passing resets nothing.
+    // passed the machine's check. An answer that arrives after the lock came on (or the
+    // switch went off) is refused. Passing resets nothing.
     QCoro::Task<bool> authenticateWithBiometrics(QString reason);
     // Ends a biometric check in progress (staff closed the card); it answers false.
     void cancelBiometrics();
@@ -98,11 +105,15 @@ Q_SIGNALS:
     void biometricEnabledChanged();
     void failedAttemptsChanged();
     void biometryChanged();
+    // Internal: a password check ended, so the next one waiting may start.
+    void checkEnded();
 
 private:
     struct PasswordHash;
 
+    QCoro::Task<VerifyResult> checkPassword(QString password);
     void setHasPassword(bool value);
+    void setRecordUnreadable(bool value);
     void setBiometricEnabledValue(bool value);
     void setFailedAttempts(int value);
     void setBiometry(Biometry::Kind value);
@@ -111,6 +122,8 @@ private:
     SettingsRepository m_settings;
     std::shared_ptr<Biometry> m_biometryLayer;
     bool m_hasPassword = false;
+    bool m_recordUnreadable = false;
+    bool m_checking = false;
     bool m_biometricEnabled = false;
     int m_failedAttempts = 0;
     Biometry::Kind m_biometry = Biometry::Kind::none;

@@ -237,9 +237,78 @@ private Q_SLOTS:
         QVERIFY(RawSecrets::store(f.keychain->service(), QStringLiteral("admin_password"), data));
         await(f.auth.load());
         QVERIFY(!f.auth.hasPassword());
+        // A damaged record still guards the password step of the setup.
+        QVERIFY(f.auth.mayHavePassword());
         QCOMPARE(await(f.auth.verify(rightPassword)), Result::wrongPassword(3));
         QCOMPARE(await(f.auth.verify(wrongPassword)), Result::wrongPassword(3));
         QCOMPARE(f.auth.failedAttempts(), 0);
+    }
+
+    void mayHavePasswordFollowsTheStore() {
+        Fixture f;
+        await(f.auth.load());
+        QVERIFY(!f.auth.mayHavePassword());
+        f.storeQuickRecord();
+        await(f.auth.load());
+        QVERIFY(f.auth.hasPassword());
+        QVERIFY(f.auth.mayHavePassword());
+    }
+
+    // Ten checks started together, nine wrong and then the right one: they run one after
+    // another, so the lock holds after the third and the right password is refused.
+    void burstOfChecksCannotOutrunTheLock() {
+        Fixture f;
+        f.storeQuickRecord();
+        std::vector<QCoro::Task<Result>> checks;
+        for (int i = 0; i < 9; ++i)
+            checks.push_back(f.auth.verify(wrongPassword));
+        checks.push_back(f.auth.verify(rightPassword));
+        QList<Result> results;
+        for (auto &check : checks)
+            results.append(await(std::move(check)));
+        QList<Result> expected{Result::wrongPassword(2), Result::wrongPassword(1)};
+        for (int i = 2; i < 10; ++i)
+            expected.append(Result::locked());
+        QCOMPARE(results, expected);
+        QCOMPARE(f.auth.failedAttempts(), 3);
+    }
+
+    void burstOfRightPasswordsAllSucceed() {
+        Fixture f;
+        f.storeQuickRecord();
+        await(f.auth.verify(wrongPassword));
+        std::vector<QCoro::Task<Result>> checks;
+        for (int i = 0; i < 4; ++i)
+            checks.push_back(f.auth.verify(rightPassword));
+        for (auto &check : checks)
+            QCOMPARE(await(std::move(check)), Result::success());
+        QCOMPARE(f.auth.failedAttempts(), 0);
+    }
+
+    // The reader waits for a finger; meanwhile three wrong passwords bring the lock on.
+    void biometricAnswerAfterTheLockIsRefused() {
+        Fixture f;
+        f.storeQuickRecord();
+        QVERIFY(await(f.auth.setBiometricEnabled(true)).has_value());
+        f.biometry->setHeld(true);
+        auto evaluation = f.auth.authenticateWithBiometrics(QStringLiteral("Unlock Kilapo admin"));
+        QVERIFY(f.biometry->isWaiting());
+        for (int i = 0; i < 3; ++i)
+            await(f.auth.verify(wrongPassword));
+        QVERIFY(f.auth.isLocked());
+        f.biometry->answer(true);
+        QCOMPARE(await(std::move(evaluation)), false);
+    }
+
+    void cancelEndsAWaitingBiometricCheck() {
+        Fixture f;
+        QVERIFY(await(f.auth.setBiometricEnabled(true)).has_value());
+        f.biometry->setHeld(true);
+        auto evaluation = f.auth.authenticateWithBiometrics(QStringLiteral("Unlock Kilapo admin"));
+        QVERIFY(f.biometry->isWaiting());
+        f.auth.cancelBiometrics();
+        QCOMPARE(await(std::move(evaluation)), false);
+        QCOMPARE(f.biometry->cancels(), 1);
     }
 
     void biometricsRefusedWhenOffOrLocked() {

@@ -6,9 +6,7 @@
 namespace ObjectNames::App {
 inline constexpr char adminButton[] = "adminButton";
 inline constexpr char adminCover[] = "adminCover";
-inline constexpr char adminGuardPlaceholder[] = "adminGuardPlaceholder";
 inline constexpr char adminShellPlaceholder[] = "adminShellPlaceholder";
-inline constexpr char cancelGuardButton[] = "cancelGuardButton";
 inline constexpr char customerFlowPlaceholder[] = "customerFlowPlaceholder";
 inline constexpr char databaseErrorIcon[] = "databaseErrorIcon";
 inline constexpr char databaseErrorMessage[] = "databaseErrorMessage";
@@ -16,6 +14,7 @@ inline constexpr char databaseErrorTitle[] = "databaseErrorTitle";
 inline constexpr char databaseErrorView[] = "databaseErrorView";
 inline constexpr char exitAdminButton[] = "exitAdminButton";
 inline constexpr char guardLayer[] = "guardLayer";
+inline constexpr char guardLoader[] = "guardLoader";
 inline constexpr char keyboard[] = "keyboard";
 inline constexpr char loadingPhase[] = "loadingPhase";
 inline constexpr char loadingSurface[] = "loadingSurface";
@@ -23,5 +22,4 @@ inline constexpr char placeholderTitle[] = "placeholderTitle";
 inline constexpr char readyPhase[] = "readyPhase";
 inline constexpr char rootView[] = "rootView";
 inline constexpr char setupPhase[] = "setupPhase";
-inline constexpr char setupPlaceholder[] = "setupPlaceholder";
 } // namespace ObjectNames::App

@@ -1,0 +1,4 @@
+# The unlock card shows the setup's header.
+if(TARGET kilapo_feature_adminguard AND TARGET kilapo_feature_setupwizard)
+  target_link_libraries(kilapo_feature_adminguard PUBLIC kilapo_feature_setupwizard)
+endif()

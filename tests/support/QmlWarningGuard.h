@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QtGlobal>
+
+// Collects every warning logged while it lives (QML engine, bindings, scripts), so a screen
+// test can fail on a misspelt enum key or a broken binding, which QML only warns about.
+class QmlWarningGuard {
+public:
+    QmlWarningGuard() {
+        s_active = this;
+        m_previous = qInstallMessageHandler(&QmlWarningGuard::handle);
+    }
+    ~QmlWarningGuard() {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+    }
+    QmlWarningGuard(const QmlWarningGuard &) = delete;
+    QmlWarningGuard &operator=(const QmlWarningGuard &) = delete;
+
+    [[nodiscard]] QStringList messages() const {
+        QMutexLocker lock(&m_mutex);
+        return m_messages;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        QmlWarningGuard *self = s_active;
+        // QStandardPaths speaks of the machine the tests run on, never of a screen.
+        if (self && type != QtDebugMsg && type != QtInfoMsg &&
+            !text.startsWith(QLatin1String("QStandardPaths:"))) {
+            QMutexLocker lock(&self->m_mutex);
+            self->m_messages << text;
+        }
+        if (self && self->m_previous)
+            self->m_previous(type, context, text);
+    }
+
+    static inline QmlWarningGuard *s_active = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_messages;
+};
