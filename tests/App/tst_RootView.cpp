@@ -212,7 +212,7 @@ private Q_SLOTS:
         // Each opening starts afresh.
         scene.click(QLatin1String(Names::adminButton));
         QTRY_VERIFY(scene.isShown(QLatin1String(Guard::adminGuardCard)));
-        QTest::keyClicks(scene.window(), QStringLiteral("wrong"));
+        scene.type(QStringLiteral("wrong"));
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QTRY_VERIFY(scene.isShown(QLatin1String(Guard::guardError)));
         scene.click(QLatin1String(Guard::closeGuardButton));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QTRY_VERIFY(scene.isShown(QLatin1String(Guard::adminGuardCard)));
         QVERIFY(!scene.isShown(QLatin1String(Guard::guardError)));
 
-        QTest::keyClicks(scene.window(), password);
+        scene.type(password);
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminShellPlaceholder)));
         QTRY_VERIFY(!scene.find(QLatin1String(Guard::adminGuardCard)));

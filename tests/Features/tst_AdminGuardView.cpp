@@ -104,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(!c.scene.isShown(QLatin1String(Names::guardError)));
         c.scene.grab(QStringLiteral("guard-idle.png"));
 
-        QTest::keyClicks(c.scene.window(), wrongPassword);
+        c.scene.type(wrongPassword);
         QCOMPARE(c.model->password(), wrongPassword);
         QVERIFY(c.scene.find(QLatin1String(Names::unlockButton))->isEnabled());
         QTest::keyClick(c.scene.window(), Qt::Key_Return);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(c.auth.enableBiometrics());
         QVERIFY(c.open());
         QTRY_VERIFY(c.input()->hasActiveFocus());
-        QTest::keyClicks(c.scene.window(), QStringLiteral("x"));
+        c.scene.type(QStringLiteral("x"));
         QTest::keyClick(c.scene.window(), Qt::Key_Tab);
         QTRY_VERIFY(c.scene.find(QLatin1String(Names::unlockButton))->hasActiveFocus());
         QTest::keyClick(c.scene.window(), Qt::Key_Tab);

@@ -36,7 +36,7 @@ struct WizardScreen {
     AdminAuthFixture auth;
     GoogleDriveAuthService drive;
     FakeWebAuthenticationSession browser{
-        [](const QUrl &, const QString &) -> WebAuthenticationSession::Result {
+        [](const QUrl &, const QUrl &) -> WebAuthenticationSession::Result {
             return tl::unexpected(WebAuthenticationSession::Error{});
         }};
     std::unique_ptr<SetupWizardViewModel> model;
@@ -145,10 +145,10 @@ private Q_SLOTS:
         WizardScreen w(Biometry::Kind::none, std::nullopt);
         QVERIFY(w.open(Mode::FirstRun));
         QTRY_VERIFY(w.input(Names::passwordField)->hasActiveFocus());
-        QTest::keyClicks(w.scene.window(), newPassword);
+        w.scene.type(newPassword);
         QTest::keyClick(w.scene.window(), Qt::Key_Return);
         QTRY_VERIFY(w.input(Names::confirmationField)->hasActiveFocus());
-        QTest::keyClicks(w.scene.window(), newPassword);
+        w.scene.type(newPassword);
         QCOMPARE(w.model->confirmation(), newPassword);
         QTest::keyClick(w.scene.window(), Qt::Key_Return);
         QVERIFY(w.model->isWorking());

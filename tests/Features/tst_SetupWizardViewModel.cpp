@@ -23,16 +23,14 @@ const QString userInfoPath = QString::fromLatin1(FakeGoogleOAuth::userInfoPath);
 
 // The browser: Google sends it back with the query made from the attempt's state.
 FakeWebAuthenticationSession::Responder browserAnswering(QString query) {
-    return [query](const QUrl &url,
-                   const QString &callbackScheme) -> WebAuthenticationSession::Result {
+    return [query](const QUrl &url, const QUrl &redirectUri) -> WebAuthenticationSession::Result {
         const QString state = QUrlQuery(url).queryItemValue(QStringLiteral("state"));
-        return QUrl(callbackScheme + QStringLiteral(":/oauth2redirect?state=") + state + '&' +
-                    query);
+        return QUrl(redirectUri.toString() + QStringLiteral("/?state=") + state + '&' + query);
     };
 }
 
 FakeWebAuthenticationSession::Responder browserClosed() {
-    return [](const QUrl &, const QString &) -> WebAuthenticationSession::Result {
+    return [](const QUrl &, const QUrl &) -> WebAuthenticationSession::Result {
         return tl::unexpected(
             WebAuthenticationSession::Error{WebAuthenticationSession::ErrorCode::canceledLogin});
     };

@@ -76,6 +76,11 @@ void QuickScene::click(const QString &objectName) {
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
 }
 
+void QuickScene::type(const QString &text) {
+    for (const QChar c : text)
+        QTest::keyClick(m_window.get(), c.toLatin1());
+}
+
 QImage QuickScene::grab(const QString &fileName) {
     QImage image = m_window->grabWindow();
     if (!fileName.isEmpty()) {

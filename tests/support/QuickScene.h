@@ -27,6 +27,8 @@ public:
     // Whether the named item exists and is visible with all its ancestors, fully opaque.
     [[nodiscard]] bool isShown(const QString &objectName) const;
     void click(const QString &objectName);
+    // Types `text` key by key into the focused item (QTest has no keyClicks for a QWindow).
+    void type(const QString &text);
     // Renders the window and saves it under the build folder's screenshots/ directory.
     QImage grab(const QString &fileName = {});
 

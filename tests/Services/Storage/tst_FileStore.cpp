@@ -271,6 +271,7 @@ private Q_SLOTS:
                 qPrintable(
                     QStringLiteral("%1 has mode %2").arg(path).arg(info.st_mode & 0777, 0, 8)));
         }
+    }
 
     void aStagedOverlayTakesItsNameOnlyWhenCommitted() {
         QTemporaryDir dir;
