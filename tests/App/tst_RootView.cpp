@@ -14,6 +14,12 @@
 #include <QUuid>
 
 namespace {
+
+// Types text key by key into the window's focused item.
+void typeText(QWindow *window, const QString &text) {
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
 const QByteArray rootViewQml = R"QML(
 import QtQuick
 import Kilapo.App
@@ -212,7 +218,7 @@ private Q_SLOTS:
         // Each opening starts afresh.
         scene.click(QLatin1String(Names::adminButton));
         QTRY_VERIFY(scene.isShown(QLatin1String(Guard::adminGuardCard)));
-        QTest::keyClicks(scene.window(), QStringLiteral("wrong"));
+        typeText(scene.window(), QStringLiteral("wrong"));
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QTRY_VERIFY(scene.isShown(QLatin1String(Guard::guardError)));
         scene.click(QLatin1String(Guard::closeGuardButton));
@@ -221,7 +227,7 @@ private Q_SLOTS:
         QTRY_VERIFY(scene.isShown(QLatin1String(Guard::adminGuardCard)));
         QVERIFY(!scene.isShown(QLatin1String(Guard::guardError)));
 
-        QTest::keyClicks(scene.window(), password);
+        typeText(scene.window(), password);
         QTest::keyClick(scene.window(), Qt::Key_Return);
         QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminShellPlaceholder)));
         QTRY_VERIFY(!scene.find(QLatin1String(Guard::adminGuardCard)));

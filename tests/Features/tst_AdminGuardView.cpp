@@ -10,6 +10,12 @@
 
 namespace {
 
+// Types text key by key into the window's focused item.
+void typeText(QWindow *window, const QString &text) {
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
 namespace Names = ObjectNames::AdminGuard;
 
 const QString rightPassword = QStringLiteral("Kilapo-Admin-2024!");
@@ -104,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(!c.scene.isShown(QLatin1String(Names::guardError)));
         c.scene.grab(QStringLiteral("guard-idle.png"));
 
-        QTest::keyClicks(c.scene.window(), wrongPassword);
+        typeText(c.scene.window(), wrongPassword);
         QCOMPARE(c.model->password(), wrongPassword);
         QVERIFY(c.scene.find(QLatin1String(Names::unlockButton))->isEnabled());
         QTest::keyClick(c.scene.window(), Qt::Key_Return);
@@ -157,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(c.auth.enableBiometrics());
         QVERIFY(c.open());
         QTRY_VERIFY(c.input()->hasActiveFocus());
-        QTest::keyClicks(c.scene.window(), QStringLiteral("x"));
+        typeText(c.scene.window(), QStringLiteral("x"));
         QTest::keyClick(c.scene.window(), Qt::Key_Tab);
         QTRY_VERIFY(c.scene.find(QLatin1String(Names::unlockButton))->hasActiveFocus());
         QTest::keyClick(c.scene.window(), Qt::Key_Tab);

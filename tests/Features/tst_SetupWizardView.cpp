@@ -11,6 +11,12 @@
 
 namespace {
 
+// Types text key by key into the window's focused item.
+void typeText(QWindow *window, const QString &text) {
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
 namespace Names = ObjectNames::SetupWizard;
 using Mode = SetupWizardViewModel::Mode;
 using Step = SetupWizardViewModel::Step;
@@ -145,10 +151,10 @@ private Q_SLOTS:
         WizardScreen w(Biometry::Kind::none, std::nullopt);
         QVERIFY(w.open(Mode::FirstRun));
         QTRY_VERIFY(w.input(Names::passwordField)->hasActiveFocus());
-        QTest::keyClicks(w.scene.window(), newPassword);
+        typeText(w.scene.window(), newPassword);
         QTest::keyClick(w.scene.window(), Qt::Key_Return);
         QTRY_VERIFY(w.input(Names::confirmationField)->hasActiveFocus());
-        QTest::keyClicks(w.scene.window(), newPassword);
+        typeText(w.scene.window(), newPassword);
         QCOMPARE(w.model->confirmation(), newPassword);
         QTest::keyClick(w.scene.window(), Qt::Key_Return);
         QVERIFY(w.model->isWorking());
