@@ -2,6 +2,8 @@
 
 #include "Platform/Biometry.h"
 
+#include <coroutine>
+
 // A biometry for tests: offers the kind it is given and answers evaluations with the
 // outcome it is given, counting the prompts it was asked to show. While held, an evaluation
 // waits, as a reader waits for a finger, until `answer()` or `cancel()` ends it.
@@ -25,11 +27,9 @@ public:
     QCoro::Task<bool> evaluate(QString reason) override;
     void cancel() override;
 
-Q_SIGNALS:
-    // Internal: the waiting evaluation has its outcome.
-    void answered(bool passes);
-
 private:
+    struct Answer;
+
     Kind m_kind;
     bool m_passes = false;
     bool m_held = false;
@@ -37,4 +37,6 @@ private:
     int m_prompts = 0;
     int m_cancels = 0;
     QString m_lastReason;
+    std::coroutine_handle<> m_waiter;
+    bool m_outcome = false;
 };

@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(f.biometry->cancels(), 1);
         QVERIFY(!f.biometry->isWaiting());
         QTRY_VERIFY(!model.isWaitingForBiometric());
-        f.biometry->answer(true);
+        f.biometry->answer(true); // too late: nothing waits any more
         QTest::qWait(20);
         QCOMPARE(unlocked.count(), 0);
     }

@@ -91,7 +91,9 @@ Rectangle {
             title: "Password"
             isSecure: true
             enabled: !root.model.isLocked
-            text: root.model.password
+            // A Binding, not a plain binding: typing assigns the field's text, and the
+            // model clearing the text must still reach it.
+            Binding on text { value: root.model.password }
             onTextChanged: root.model.password = text
             input.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 input.activeFocusOnTab: true

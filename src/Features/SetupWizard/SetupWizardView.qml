@@ -51,7 +51,9 @@ OnboardingLayout {
                 enabled: !root.model.isLocked
                 title: "Current password"
                 isSecure: true
-                text: root.model.currentPassword
+                // A Binding, not a plain binding: typing assigns the field's text, and the
+                // model clearing the text must still reach it.
+                Binding on text { value: root.model.currentPassword }
                 onTextChanged: root.model.currentPassword = text
                 input.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 input.activeFocusOnTab: true
@@ -64,7 +66,9 @@ OnboardingLayout {
                 width: parent.width
                 title: "Password"
                 isSecure: true
-                text: root.model.password
+                // A Binding, not a plain binding: typing assigns the field's text, and the
+                // model clearing the text must still reach it.
+                Binding on text { value: root.model.password }
                 onTextChanged: root.model.password = text
                 input.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 input.activeFocusOnTab: true
@@ -114,7 +118,9 @@ OnboardingLayout {
                 width: parent.width
                 title: "Confirm password"
                 isSecure: true
-                text: root.model.confirmation
+                // A Binding, not a plain binding: typing assigns the field's text, and the
+                // model clearing the text must still reach it.
+                Binding on text { value: root.model.confirmation }
                 onTextChanged: root.model.confirmation = text
                 helper: root.model.confirmationMismatch ? "Passwords don't match." : null
                 validation: root.model.confirmationMismatch ? PixelFieldValidation.Error : PixelFieldValidation.None
@@ -125,14 +131,14 @@ OnboardingLayout {
 
             WizardButtonRow {
                 width: parent.width
-                left: FlatButton {
+                leftItems: FlatButton {
                     objectName: "keepPasswordButton"
                     visible: root.model.offersKeepCurrentPassword
                     text: "Keep current password"
                     variant: KilapoButton.Ghost
                     onClicked: root.model.keepCurrentPassword()
                 }
-                right: FlatButton {
+                rightItems: FlatButton {
                     objectName: "savePasswordButton"
                     text: "Save password"
                     enabled: root.model.canSavePassword
@@ -162,13 +168,13 @@ OnboardingLayout {
 
             WizardButtonRow {
                 width: parent.width
-                left: FlatButton {
+                leftItems: FlatButton {
                     objectName: "notNowButton"
                     text: "Not now"
                     variant: KilapoButton.Ghost
                     onClicked: root.model.setBiometric(false)
                 }
-                right: FlatButton {
+                rightItems: FlatButton {
                     objectName: "turnOnBiometricButton"
                     text: "Turn on " + root.model.biometryName
                     loading: root.model.isWorking
@@ -231,14 +237,14 @@ OnboardingLayout {
 
             WizardButtonRow {
                 width: parent.width
-                left: FlatButton {
+                leftItems: FlatButton {
                     objectName: "skipDriveButton"
                     visible: !root.model.driveConnected
                     text: "Skip for now"
                     variant: KilapoButton.Ghost
                     onClicked: root.model.skipDrive()
                 }
-                right: FlatButton {
+                rightItems: FlatButton {
                     objectName: root.model.driveConnected ? "continueButton" : "connectDriveButton"
                     text: root.model.driveConnected ? "Continue" : "Connect Google Drive"
                     enabled: root.model.driveConnected || root.model.canConnectDrive

@@ -6,8 +6,8 @@ import Kilapo.Features.SetupWizard
 Item {
     id: root
 
-    property alias left: leftSlot.data
-    property alias right: rightSlot.data
+    property alias leftItems: leftSlot.data
+    property alias rightItems: rightSlot.data
 
     implicitHeight: 48
     height: 48

@@ -3,9 +3,9 @@
 #include "Shared/SecureRandom.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
 #include <QJsonValue>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <openssl/evp.h>
@@ -126,23 +126,38 @@ AdminAuthService::setPassword(QString password) {
     co_return tl::expected<void, SetPasswordError>{};
 }
 
+// Waits, when a check is running, until that check hands this one the turn.
+struct AdminAuthService::CheckTurn {
+    AdminAuthService *service;
+    bool await_ready() const noexcept { return !service->m_checking; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        service->m_waitingChecks.push_back(waiting);
+    }
+    void await_resume() const noexcept {}
+};
+
 QCoro::Task<AdminAuthService::VerifyResult> AdminAuthService::verify(QString password) {
     QPointer<AdminAuthService> self(this);
-    // Waiters resume in the order they connected; the first sets the flag again at once.
-    while (m_checking) {
-        auto turn = qCoro(this, &AdminAuthService::checkEnded);
-        co_await turn;
-        if (!self)
-            co_return VerifyResult::locked();
-    }
+    CheckTurn turn{this};
+    co_await turn;
     m_checking = true;
     auto check = checkPassword(std::move(password));
     const VerifyResult result = co_await check;
-    if (self) {
-        m_checking = false;
-        Q_EMIT checkEnded();
-    }
+    if (self)
+        passCheckTurn();
     co_return result;
+}
+
+// The next waiting check starts on the next turn of the event loop, never inside the one
+// ending, so a run of checks that end at once does not nest.
+void AdminAuthService::passCheckTurn() {
+    if (m_waitingChecks.empty()) {
+        m_checking = false;
+        return;
+    }
+    const std::coroutine_handle<> next = m_waitingChecks.front();
+    m_waitingChecks.pop_front();
+    QTimer::singleShot(0, this, [next] { next.resume(); });
 }
 
 QCoro::Task<AdminAuthService::VerifyResult> AdminAuthService::checkPassword(QString password) {

@@ -9,6 +9,8 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <coroutine>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -105,13 +107,13 @@ Q_SIGNALS:
     void biometricEnabledChanged();
     void failedAttemptsChanged();
     void biometryChanged();
-    // Internal: a password check ended, so the next one waiting may start.
-    void checkEnded();
 
 private:
     struct PasswordHash;
 
+    struct CheckTurn;
     QCoro::Task<VerifyResult> checkPassword(QString password);
+    void passCheckTurn();
     void setHasPassword(bool value);
     void setRecordUnreadable(bool value);
     void setBiometricEnabledValue(bool value);
@@ -124,6 +126,8 @@ private:
     bool m_hasPassword = false;
     bool m_recordUnreadable = false;
     bool m_checking = false;
+    // Checks waiting for their turn, oldest first.
+    std::deque<std::coroutine_handle<>> m_waitingChecks;
     bool m_biometricEnabled = false;
     int m_failedAttempts = 0;
     Biometry::Kind m_biometry = Biometry::Kind::none;
