@@ -1,6 +1,7 @@
 #include "Features/SetupWizard/SetupWizardViewModel.h"
 #include "Platform/FakeWebAuthenticationSession.h"
 #include "support/AdminAuthFixture.h"
+#include "support/FakeGoogleOAuth.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
@@ -43,7 +44,9 @@ struct WizardScreen {
     QuickScene scene;
 
     WizardScreen(Biometry::Kind kind, std::optional<QString> clientId)
-        : auth(kind), drive(auth.keychain, std::move(clientId)) {
+        : auth(kind),
+          drive(auth.keychain, GoogleDriveAuthService::OAuthClient{std::move(clientId),
+                                                                   FakeGoogleOAuth::clientSecret}) {
         await(auth.auth.refreshBiometry());
     }
 

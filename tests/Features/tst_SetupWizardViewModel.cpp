@@ -46,10 +46,11 @@ struct Wizard {
 
     explicit Wizard(Mode mode, Biometry::Kind kind = Biometry::Kind::none,
                     std::optional<QString> id = clientId,
-                    FakeWebAuthenticationSession::Responder respond =
-                        browserAnswering(QStringLiteral("code=4%2F0AbCd-code")))
-        : auth(kind), browser(std::move(respond)), mode(mode) {
-        drive = std::make_unique<GoogleDriveAuthService>(auth.keychain, id, google.endpoints());
+                    std::optional<FakeWebAuthenticationSession::Responder> respond = {})
+        : auth(kind), browser(respond ? std::move(*respond) : google.browser()), mode(mode) {
+        drive = std::make_unique<GoogleDriveAuthService>(
+            auth.keychain, GoogleDriveAuthService::OAuthClient{id, FakeGoogleOAuth::clientSecret},
+            google.endpoints());
         await(auth.auth.refreshBiometry());
         build();
     }
@@ -366,8 +367,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("line");
-        QTest::newRow("granted") << QStringLiteral("code=4%2F0AbCd-code") << false << true
-                                 << QString();
+        // Through Google's own consent page, which issues the code the exchange checks.
+        QTest::newRow("granted") << QString() << false << true << QString();
         QTest::newRow("denied") << QStringLiteral("error=access_denied") << false << false
                                 << QStringLiteral("Access wasn't granted.");
         QTest::newRow("refused") << QStringLiteral("error=server_error") << false << false
@@ -381,7 +382,9 @@ private Q_SLOTS:
         QFETCH(bool, connected);
         QFETCH(QString, line);
         Wizard w(Mode::FirstRun, Biometry::Kind::none, clientId,
-                 cancelled ? browserClosed() : browserAnswering(browserQuery));
+                 cancelled                ? browserClosed()
+                 : browserQuery.isEmpty() ? std::optional<FakeWebAuthenticationSession::Responder>{}
+                                          : browserAnswering(browserQuery));
         w.queueSignIn();
         QVERIFY(w.model->canConnectDrive());
         QSignalSpy driveChanges(w.model.get(), &SetupWizardViewModel::driveChanged);
