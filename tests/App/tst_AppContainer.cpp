@@ -93,9 +93,7 @@ class TestAppContainer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        KILAPO_REQUIRE_SECRET_SERVICE();
-    }
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
     void rootViewStartsOnTheContainer_data() {
         QTest::addColumn<QString>("arrange");

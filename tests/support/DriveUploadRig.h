@@ -2,9 +2,9 @@
 
 #include "Repositories/SessionRepository.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
-#include "Services/Storage/FileStore.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "Services/Secrets/KeychainStore.h"
+#include "Services/Storage/FileStore.h"
 #include "support/FakeDriveServer.h"
 #include "support/FakeGoogleOAuth.h"
 #include "support/TestDatabase.h"

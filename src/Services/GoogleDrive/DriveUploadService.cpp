@@ -1,8 +1,8 @@
 #include "Services/GoogleDrive/DriveUploadService.h"
 
 #include "Repositories/SessionRepository.h"
-#include "Services/Storage/FileStore.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
+#include "Services/Storage/FileStore.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
