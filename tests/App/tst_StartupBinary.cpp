@@ -1,4 +1,5 @@
 // KILAPO_TEST_NEEDS_DISPLAY: starts the real booth binary on the X server and reads the screen.
+// KILAPO_TEST_RUN_SERIAL: it reads the whole X screen, so no other test's window may be on it.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
