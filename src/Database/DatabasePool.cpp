@@ -5,8 +5,7 @@
 namespace {
 constexpr int busyTimeoutMs = 10'000;
 
-void configure(SQLite::Database &db, bool writer)
-{
+void configure(SQLite::Database &db, bool writer) {
     db.setBusyTimeout(busyTimeoutMs);
     db.exec("PRAGMA foreign_keys = ON");
     if (writer) {
@@ -16,8 +15,7 @@ void configure(SQLite::Database &db, bool writer)
 }
 } // namespace
 
-DatabasePool::DatabasePool(QString path, int maxReaders) : m_path(std::move(path))
-{
+DatabasePool::DatabasePool(QString path, int maxReaders) : m_path(std::move(path)) {
     m_writerPool.setMaxThreadCount(1);
     m_writerPool.setExpiryTimeout(-1);
     m_writerPool.setObjectName(QStringLiteral("id.sorvalind.kilapo.database.writer"));
@@ -25,34 +23,32 @@ DatabasePool::DatabasePool(QString path, int maxReaders) : m_path(std::move(path
     m_readerPool.setObjectName(QStringLiteral("id.sorvalind.kilapo.database.reader"));
 }
 
-DatabasePool::~DatabasePool()
-{
+DatabasePool::~DatabasePool() {
     m_readerPool.waitForDone();
     m_writerPool.waitForDone();
 }
 
 tl::expected<std::shared_ptr<DatabasePool>, DatabaseError> DatabasePool::open(const QString &path,
-                                                                             int maxReaders)
-{
+                                                                              int maxReaders) {
     std::shared_ptr<DatabasePool> pool(new DatabasePool(path, maxReaders));
-    auto result = QtConcurrent::run(&pool->m_writerPool, [&]() -> tl::expected<void, DatabaseError> {
-                      return guarded<void>([&] {
-                          pool->m_writer = std::make_unique<SQLite::Database>(
-                              path.toStdString(),
-                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX);
-                          configure(*pool->m_writer, true);
-                          // Touching the schema makes a file that is not a database fail here,
-                          // not at the first query.
-                          pool->m_writer->exec("SELECT count(*) FROM sqlite_master");
-                      });
-                  }).result();
+    auto result =
+        QtConcurrent::run(&pool->m_writerPool, [&]() -> tl::expected<void, DatabaseError> {
+            return guarded<void>([&] {
+                pool->m_writer = std::make_unique<SQLite::Database>(
+                    path.toStdString(),
+                    SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX);
+                configure(*pool->m_writer, true);
+                // Touching the schema makes a file that is not a database fail here,
+                // not at the first query.
+                pool->m_writer->exec("SELECT count(*) FROM sqlite_master");
+            });
+        }).result();
     if (!result)
         return tl::unexpected(result.error());
     return pool;
 }
 
-void DatabasePool::addConnectionSetup(ConnectionSetup setup)
-{
+void DatabasePool::addConnectionSetup(ConnectionSetup setup) {
     {
         std::lock_guard lock(m_mutex);
         m_setups.push_back(setup);
@@ -62,8 +58,7 @@ void DatabasePool::addConnectionSetup(ConnectionSetup setup)
     QtConcurrent::run(&m_writerPool, [this, setup] { setup(*m_writer); }).waitForFinished();
 }
 
-DatabaseError DatabasePool::errorFrom(const SQLite::Exception &e)
-{
+DatabaseError DatabasePool::errorFrom(const SQLite::Exception &e) {
     int code = e.getErrorCode();
     if (code < 0)
         code = SQLITE_ERROR; // SQLiteCpp's own failures (bad column name and the like)
@@ -73,8 +68,7 @@ DatabaseError DatabasePool::errorFrom(const SQLite::Exception &e)
     return DatabaseError{code, extended, QString::fromUtf8(e.what())};
 }
 
-void DatabasePool::rollbackQuietly(SQLite::Database &db) noexcept
-{
+void DatabasePool::rollbackQuietly(SQLite::Database &db) noexcept {
     try {
         if (!sqlite3_get_autocommit(db.getHandle()))
             db.exec("ROLLBACK");
@@ -82,8 +76,7 @@ void DatabasePool::rollbackQuietly(SQLite::Database &db) noexcept
     }
 }
 
-std::unique_ptr<SQLite::Database> DatabasePool::openReader(size_t &setupsApplied)
-{
+std::unique_ptr<SQLite::Database> DatabasePool::openReader(size_t &setupsApplied) {
     auto db = std::make_unique<SQLite::Database>(m_path.toStdString(),
                                                  SQLite::OPEN_READONLY | SQLite::OPEN_FULLMUTEX);
     configure(*db, false);
@@ -98,8 +91,7 @@ std::unique_ptr<SQLite::Database> DatabasePool::openReader(size_t &setupsApplied
     return db;
 }
 
-DatabasePool::ReaderLease::ReaderLease(DatabasePool &pool) : m_pool(pool)
-{
+DatabasePool::ReaderLease::ReaderLease(DatabasePool &pool) : m_pool(pool) {
     {
         std::lock_guard lock(pool.m_mutex);
         if (!pool.m_idleReaders.empty()) {
@@ -113,8 +105,7 @@ DatabasePool::ReaderLease::ReaderLease(DatabasePool &pool) : m_pool(pool)
         m_db = pool.openReader(m_setupsApplied);
 }
 
-DatabasePool::ReaderLease::~ReaderLease()
-{
+DatabasePool::ReaderLease::~ReaderLease() {
     if (!m_db)
         return;
     std::lock_guard lock(m_pool.m_mutex);

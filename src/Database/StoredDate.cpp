@@ -4,13 +4,11 @@ namespace {
 const QString storedFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 }
 
-QString StoredDate::format(const QDateTime &date)
-{
+QString StoredDate::format(const QDateTime &date) {
     return date.toUTC().toString(storedFormat);
 }
 
-std::optional<QDateTime> StoredDate::parse(const QString &text)
-{
+std::optional<QDateTime> StoredDate::parse(const QString &text) {
     if (text.size() != 23 || text.at(10) != QLatin1Char(' '))
         return std::nullopt;
     // Date and time are read apart so no local-time gap can make a stored UTC time invalid.
@@ -21,7 +19,6 @@ std::optional<QDateTime> StoredDate::parse(const QString &text)
     return QDateTime(date, time, Qt::UTC);
 }
 
-QString StoredDate::now()
-{
+QString StoredDate::now() {
     return format(QDateTime::currentDateTimeUtc());
 }

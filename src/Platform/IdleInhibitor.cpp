@@ -12,8 +12,7 @@ const QString path = QStringLiteral("/org/freedesktop/ScreenSaver");
 
 IdleInhibitor::IdleInhibitor(QObject *parent) : QObject(parent) {}
 
-IdleInhibitor::~IdleInhibitor()
-{
+IdleInhibitor::~IdleInhibitor() {
     if (m_cookie == 0)
         return;
     QDBusInterface screenSaver(service, path, service, QDBusConnection::sessionBus());
@@ -21,8 +20,7 @@ IdleInhibitor::~IdleInhibitor()
         screenSaver.call(QStringLiteral("UnInhibit"), m_cookie);
 }
 
-void IdleInhibitor::inhibit()
-{
+void IdleInhibitor::inhibit() {
     if (m_cookie != 0)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -30,8 +28,7 @@ void IdleInhibitor::inhibit()
         !bus.interface()->isServiceRegistered(service).value())
         return;
     QDBusInterface screenSaver(service, path, service, bus);
-    QDBusReply<uint> reply = screenSaver.call(QStringLiteral("Inhibit"),
-                                              QStringLiteral("Kilapo"),
+    QDBusReply<uint> reply = screenSaver.call(QStringLiteral("Inhibit"), QStringLiteral("Kilapo"),
                                               QStringLiteral("The booth is serving customers"));
     if (reply.isValid())
         m_cookie = reply.value();

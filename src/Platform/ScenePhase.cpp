@@ -3,14 +3,12 @@
 #include <QGuiApplication>
 
 ScenePhase::ScenePhase(QObject *parent)
-    : QObject(parent), m_phase(fromApplicationState(QGuiApplication::applicationState()))
-{
+    : QObject(parent), m_phase(fromApplicationState(QGuiApplication::applicationState())) {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { apply(fromApplicationState(state)); });
 }
 
-ScenePhase::Phase ScenePhase::fromApplicationState(Qt::ApplicationState state)
-{
+ScenePhase::Phase ScenePhase::fromApplicationState(Qt::ApplicationState state) {
     switch (state) {
     case Qt::ApplicationActive:
         return Phase::active;
@@ -23,13 +21,11 @@ ScenePhase::Phase ScenePhase::fromApplicationState(Qt::ApplicationState state)
     return Phase::inactive;
 }
 
-void ScenePhase::setOverride(Phase phase)
-{
+void ScenePhase::setOverride(Phase phase) {
     apply(phase);
 }
 
-void ScenePhase::apply(Phase phase)
-{
+void ScenePhase::apply(Phase phase) {
     if (phase == m_phase && phase != Phase::active)
         return;
     m_phase = phase;

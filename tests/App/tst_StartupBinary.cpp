@@ -1,4 +1,5 @@
 // KILAPO_TEST_NEEDS_DISPLAY: starts the real booth binary on the X server and reads the screen.
+// KILAPO_TEST_RUN_SERIAL: it reads the whole X screen, so no other test's window may be on it.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,10 +9,10 @@
 #include <QTest>
 
 namespace {
-QString readScreen(const QString &pngPath)
-{
+QString readScreen(const QString &pngPath) {
     QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), pngPath});
+    grab.start(QStringLiteral("import"),
+               {QStringLiteral("-window"), QStringLiteral("root"), pngPath});
     if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
         return {};
     // Only the middle of the screen, where the screen centres its text; enlarged and grey, OCR
@@ -20,22 +21,24 @@ QString readScreen(const QString &pngPath)
     QProcess prepare;
     prepare.start(QStringLiteral("convert"),
                   {pngPath, QStringLiteral("-gravity"), QStringLiteral("center"),
-                   QStringLiteral("-crop"), QStringLiteral("1000x360+0+0"), QStringLiteral("+repage"),
-                   QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-resize"),
-                   QStringLiteral("200%"), cropped});
+                   QStringLiteral("-crop"), QStringLiteral("1000x360+0+0"),
+                   QStringLiteral("+repage"), QStringLiteral("-colorspace"), QStringLiteral("Gray"),
+                   QStringLiteral("-resize"), QStringLiteral("200%"), cropped});
     prepare.waitForFinished(20000);
     QProcess ocr;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     ocr.setProcessEnvironment(env);
-    ocr.start(QStringLiteral("tesseract"), {cropped, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6")});
+    ocr.start(QStringLiteral("tesseract"),
+              {cropped, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6")});
     if (!ocr.waitForFinished(120000)) {
         ocr.kill();
         ocr.waitForFinished();
         return {};
     }
     // OCR sometimes drops a space between words: compare without any.
-    return QString::fromUtf8(ocr.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    return QString::fromUtf8(ocr.readAllStandardOutput())
+        .remove(QRegularExpression(QStringLiteral("\\s")));
 }
 } // namespace
 
@@ -43,8 +46,7 @@ class TestStartupBinary : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void corruptDatabaseShowsTheErrorScreen()
-    {
+    void corruptDatabaseShowsTheErrorScreen() {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server (scripts/test runs the suite under Xvfb)");
         for (const char *tool : {"import", "convert", "tesseract"})
@@ -68,12 +70,15 @@ private Q_SLOTS:
         const QString shot = data.filePath(QStringLiteral("screen.png"));
         QString text;
         // The first frame can take a moment under software OpenGL.
-        for (int attempt = 0; attempt < 4 && !text.contains(QStringLiteral("openitsdatabase")); ++attempt) {
+        for (int attempt = 0; attempt < 4 && !text.contains(QStringLiteral("openitsdatabase"));
+             ++attempt) {
             QTest::qWait(1500 * (attempt + 1));
-            QVERIFY2(booth.state() == QProcess::Running, "the booth quit instead of showing the error");
+            QVERIFY2(booth.state() == QProcess::Running,
+                     "the booth quit instead of showing the error");
             text = readScreen(shot);
         }
-        QFile::copy(shot, QStringLiteral(KILAPO_BINARY_DIR "/screenshots/startup-database-error.png"));
+        QFile::copy(shot,
+                    QStringLiteral(KILAPO_BINARY_DIR "/screenshots/startup-database-error.png"));
         booth.kill();
         booth.waitForFinished(5000);
 

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Repositories/SessionRepository.h"
-#include "Services/Storage/FileStore.h"
 #include "Services/Media/MediaService.h"
+#include "Services/Storage/FileStore.h"
 #include "support/TestDatabase.h"
 
 #include <QColor>

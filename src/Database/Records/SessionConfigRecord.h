@@ -18,15 +18,13 @@ struct SessionConfigRecord {
     static constexpr std::array<const char *, 5> columns{"id", "label", "duration_seconds",
                                                          "base_price", "extra_photo_price"};
 
-    static SessionConfigRecord fromRow(const SQLite::Statement &row)
-    {
+    static SessionConfigRecord fromRow(const SQLite::Statement &row) {
         return {Sql::text(row, "id"), Sql::text(row, "label"),
                 Sql::integer(row, "duration_seconds"), Sql::integer(row, "base_price"),
                 Sql::integer(row, "extra_photo_price")};
     }
 
-    void bind(SQLite::Statement &statement) const
-    {
+    void bind(SQLite::Statement &statement) const {
         Sql::bind(statement, ":id", id);
         Sql::bind(statement, ":label", label);
         Sql::bind(statement, ":duration_seconds", durationSeconds);

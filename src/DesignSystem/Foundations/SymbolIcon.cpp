@@ -3,22 +3,19 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QSvgRenderer>
 #include <QtMath>
-#include <QQuickWindow>
 
-SymbolIcon::SymbolIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
+SymbolIcon::SymbolIcon(QQuickItem *parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
 }
 
-QString SymbolIcon::resourcePath(const QString &name)
-{
+QString SymbolIcon::resourcePath(const QString &name) {
     return QStringLiteral(":/kilapo/icons/%1.svg").arg(name);
 }
 
-void SymbolIcon::setName(const QString &name)
-{
+void SymbolIcon::setName(const QString &name) {
     if (m_name == name)
         return;
     m_name = name;
@@ -26,8 +23,7 @@ void SymbolIcon::setName(const QString &name)
     update();
 }
 
-void SymbolIcon::setColor(const QColor &color)
-{
+void SymbolIcon::setColor(const QColor &color) {
     if (m_color == color)
         return;
     m_color = color;
@@ -35,13 +31,11 @@ void SymbolIcon::setColor(const QColor &color)
     update();
 }
 
-bool SymbolIcon::isValid() const
-{
+bool SymbolIcon::isValid() const {
     return !m_name.isEmpty() && QFile::exists(resourcePath(m_name));
 }
 
-void SymbolIcon::paint(QPainter *painter)
-{
+void SymbolIcon::paint(QPainter *painter) {
     QSvgRenderer renderer(resourcePath(m_name));
     if (!renderer.isValid() || width() <= 0 || height() <= 0)
         return;
