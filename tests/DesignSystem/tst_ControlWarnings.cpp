@@ -3,8 +3,8 @@
 // look, so a warning here is a failure.
 #include "KilapoQmlModules.h"
 #include "Shared/QRCode.h"
+#include "support/QmlWarningGuard.h"
 
-#include <QMutex>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -15,51 +15,9 @@
 
 namespace {
 
-// Collects every warning and error logged while it lives, whatever its source: the QML
-// engine, a binding, a script or a control's C++ rules.
-class WarningCatcher {
-public:
-    WarningCatcher() {
-        s_active = this;
-        m_previous = qInstallMessageHandler(&WarningCatcher::handle);
-    }
-    ~WarningCatcher() {
-        qInstallMessageHandler(m_previous);
-        s_active = nullptr;
-    }
-    WarningCatcher(const WarningCatcher &) = delete;
-    WarningCatcher &operator=(const WarningCatcher &) = delete;
-
-    [[nodiscard]] QStringList messages() const {
-        QMutexLocker lock(&m_mutex);
-        return m_messages;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        WarningCatcher *self = s_active;
-        if (self && type != QtDebugMsg && type != QtInfoMsg && !isEnvironmentNoise(text)) {
-            QMutexLocker lock(&self->m_mutex);
-            self->m_messages << text;
-        }
-        if (self && self->m_previous)
-            self->m_previous(type, context, text);
-    }
-
-    // Said by Qt about the machine the tests run on, never by a control.
-    static bool isEnvironmentNoise(const QString &text) {
-        return text.startsWith(QLatin1String("QStandardPaths:"));
-    }
-
-    static inline WarningCatcher *s_active = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
-    QStringList m_messages;
-};
-
 // What loading one control written in QML logs or fails with, after a moment of running.
 QStringList problemsLoading(const QByteArray &qml) {
-    WarningCatcher catcher;
+    QmlWarningGuard catcher;
     QQmlEngine engine;
     prepareKilapoQmlEngine(engine);
     QQmlComponent component(&engine);
@@ -91,7 +49,7 @@ private Q_SLOTS:
 
     void galleryPagesLoadWithoutWarnings() {
         QFETCH(QString, page);
-        WarningCatcher catcher;
+        QmlWarningGuard catcher;
         QQuickView view;
         prepareKilapoQmlEngine(*view.engine());
         const auto qr = makeQRCode(QStringLiteral("https://drive.google.com/drive/folders/x"),

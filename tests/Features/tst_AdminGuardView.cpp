@@ -70,11 +70,7 @@ private Q_SLOTS:
 
     // A screen that warns has a broken binding or a misspelt value: each test fails on one.
     void init() { m_warnings = std::make_unique<QmlWarningGuard>(); }
-    void cleanup() {
-        const QStringList warnings = m_warnings->messages();
-        m_warnings.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-    }
+    void cleanup() { QmlWarningGuard::finish(m_warnings); }
 
     void backdropAndCloseCancelButTheCardDoesNot() {
         Card c;

@@ -74,11 +74,7 @@ private Q_SLOTS:
 
     // A screen that warns has a broken binding or a misspelt value: each test fails on one.
     void init() { m_warnings = std::make_unique<QmlWarningGuard>(); }
-    void cleanup() {
-        const QStringList warnings = m_warnings->messages();
-        m_warnings.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-    }
+    void cleanup() { QmlWarningGuard::finish(m_warnings); }
 
     // Every step in both modes, with and without a fingerprint reader: saved to look at.
     void eachStep_data() {

@@ -3,7 +3,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
+
+#include <memory>
 
 // Collects every warning logged while it lives (QML engine, bindings, scripts), so a screen
 // test can fail on a misspelt enum key or a broken binding, which QML only warns about.
@@ -23,6 +26,14 @@ public:
     [[nodiscard]] QStringList messages() const {
         QMutexLocker lock(&m_mutex);
         return m_messages;
+    }
+
+    // For a test's cleanup(): ends the guard started in init() and fails the test that just
+    // ran if anything was caught.
+    static void finish(std::unique_ptr<QmlWarningGuard> &guard) {
+        const QStringList caught = guard ? guard->messages() : QStringList();
+        guard.reset();
+        QVERIFY2(caught.isEmpty(), qPrintable(caught.join(QLatin1Char('\n'))));
     }
 
 private:
