@@ -173,30 +173,21 @@ startFrameImageWrite(const QString &root, const QString &name, QByteArray data) 
         [root, name, data = std::move(data)] { return writeFrameImage(root, name, data); });
 }
 
-// A fresh file beside the overlays: NewOnly fails on anything already at the name, a link
-// included, so the bytes can only land in the file made here.
-tl::expected<void, FileStore::Failure> writeNewFile(const QString &folder, const QString &file,
-                                                    const QByteArray &data) {
-    if (!QDir().mkpath(folder))
+// Renames a staged overlay onto its frame's name within frames/, reached without following
+// a link. POSIX rename replaces the target in one step (QFile::rename refuses an existing one);
+// a link at the target is replaced itself, never followed.
+tl::expected<void, FileStore::Failure> renameInFrames(const QString &root, const QString &from,
+                                                      const QString &to) {
+    const Descriptor rootFolder(openRoot(root));
+    if (!rootFolder.isOpen())
         return tl::unexpected(FileStore::Failure::cannotCreateFolder);
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const Descriptor frames(openSubfolder(rootFolder.get(), "frames"));
+    if (!frames.isOpen())
+        return tl::unexpected(FileStore::Failure::cannotCreateFolder);
+    if (::renameat(frames.get(), QFile::encodeName(from).constData(), frames.get(),
+                   QFile::encodeName(to).constData()) != 0)
         return tl::unexpected(FileStore::Failure::cannotWrite);
-    const bool written =
-        out.write(data) == data.size() && out.flush() && ::fsync(out.handle()) == 0;
-    out.close();
-    if (!written) {
-        QFile::remove(file);
-        return tl::unexpected(FileStore::Failure::cannotWrite);
-    }
-    return {};
-}
-
-// POSIX rename replaces the target in one step (QFile::rename refuses an existing one). A
-// link at the target is replaced itself, never followed.
-tl::expected<void, FileStore::Failure> renameOnto(const QString &from, const QString &to) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return tl::unexpected(FileStore::Failure::cannotWrite);
+    ::fsync(frames.get());
     return {};
 }
 
@@ -278,31 +269,29 @@ QCoro::Task<tl::expected<QString, FileStore::Failure>>
 FileStore::stageFrameImage(QByteArray data, QString frameId) const {
     if (!isStoredId(frameId))
         co_return tl::unexpected(Failure::invalidName);
-    const QString relative = QStringLiteral("frames/.") + frameId + QLatin1Char('-') +
-                             QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                             QStringLiteral(".png.staged");
-    const QString folder = m_root + QStringLiteral("/frames");
-    const QString file = m_root + QLatin1Char('/') + relative;
-    auto writing = QtConcurrent::run(
-        [folder, file, data = std::move(data)] { return writeNewFile(folder, file, data); });
+    const QString name = QLatin1Char('.') + frameId + QLatin1Char('-') +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                         QStringLiteral(".png.staged");
+    auto writing = startFrameImageWrite(m_root, name, std::move(data));
     const auto written = co_await writing;
     if (!written)
         co_return tl::unexpected(written.error());
-    co_return relative;
+    co_return QStringLiteral("frames/") + name;
 }
 
 QCoro::Task<tl::expected<QString, FileStore::Failure>>
 FileStore::commitFrameImage(QString stagedPath, QString frameId) const {
     if (!isStoredId(frameId) || !isStagedName(stagedPath, frameId))
         co_return tl::unexpected(Failure::invalidName);
-    const QString relative = QStringLiteral("frames/") + frameId + QStringLiteral(".png");
-    const QString from = m_root + QLatin1Char('/') + stagedPath;
-    const QString to = m_root + QLatin1Char('/') + relative;
-    auto renaming = QtConcurrent::run([from, to] { return renameOnto(from, to); });
+    const QString name = frameId + QStringLiteral(".png");
+    auto renaming =
+        QtConcurrent::run([root = m_root, from = stagedPath.section(QLatin1Char('/'), 1), name] {
+            return renameInFrames(root, from, name);
+        });
     const auto renamed = co_await renaming;
     if (!renamed)
         co_return tl::unexpected(renamed.error());
-    co_return relative;
+    co_return QStringLiteral("frames/") + name;
 }
 
 QString FileStore::relativePath(const QString &location) const {

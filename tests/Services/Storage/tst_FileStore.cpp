@@ -237,7 +237,14 @@ private Q_SLOTS:
         QCOMPARE(readFile(overlay), QByteArrayLiteral("png"));
     }
 
+    void linkInPlaceOfTheFramesFolderIsRefused_data() {
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("saved") << false;
+        QTest::newRow("staged") << true;
+    }
+
     void linkInPlaceOfTheFramesFolderIsRefused() {
+        QFETCH(bool, staged);
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("Kilapo"));
         const QString outside = dir.filePath(QStringLiteral("elsewhere"));
@@ -245,8 +252,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(outside));
         QVERIFY(QFile::link(outside, root + QStringLiteral("/frames")));
 
+        const FileStore store(root);
         const auto saved =
-            await(FileStore(root).saveFrameImage(QByteArrayLiteral("png"), Sql::newId()));
+            staged ? await(store.stageFrameImage(QByteArrayLiteral("png"), Sql::newId()))
+                   : await(store.saveFrameImage(QByteArrayLiteral("png"), Sql::newId()));
         QVERIFY(!saved.has_value());
         QCOMPARE(saved.error(), FileStore::Failure::cannotCreateFolder);
         QVERIFY(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
