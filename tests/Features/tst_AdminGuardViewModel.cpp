@@ -17,6 +17,14 @@ void submit(AdminGuardViewModel &model, const QString &password) {
     QTRY_VERIFY(!model.isWorking());
 }
 
+// Turns fingerprint unlock on with a reader that keeps its answer until the test gives it.
+bool holdFingerprint(AdminAuthFixture &f) {
+    if (!f.enableBiometrics())
+        return false;
+    f.biometry->setHeld(true);
+    return true;
+}
+
 } // namespace
 
 // The unlock card's model over the real admin service, a temporary database, a secret store
@@ -108,8 +116,7 @@ private Q_SLOTS:
     void oneUnlockPerCard() {
         AdminAuthFixture f(Biometry::Kind::touchID);
         QVERIFY(f.storeQuickRecord(rightPassword));
-        QVERIFY(f.enableBiometrics());
-        f.biometry->setHeld(true);
+        QVERIFY(holdFingerprint(f));
         AdminGuardViewModel model(&f.auth);
         QSignalSpy unlocked(&model, &AdminGuardViewModel::unlocked);
         model.useBiometric();
@@ -144,8 +151,7 @@ private Q_SLOTS:
 
     void closingDuringAFingerprintWaitUnlocksNothing() {
         AdminAuthFixture f(Biometry::Kind::touchID);
-        QVERIFY(f.enableBiometrics());
-        f.biometry->setHeld(true);
+        QVERIFY(holdFingerprint(f));
         AdminGuardViewModel model(&f.auth);
         QSignalSpy unlocked(&model, &AdminGuardViewModel::unlocked);
         model.useBiometric();
@@ -161,8 +167,7 @@ private Q_SLOTS:
 
     void destroyingTheCardEndsTheFingerprintWait() {
         AdminAuthFixture f(Biometry::Kind::touchID);
-        QVERIFY(f.enableBiometrics());
-        f.biometry->setHeld(true);
+        QVERIFY(holdFingerprint(f));
         {
             AdminGuardViewModel model(&f.auth);
             model.useBiometric();
@@ -175,8 +180,7 @@ private Q_SLOTS:
     void lockDuringAFingerprintWaitRefusesTheFinger() {
         AdminAuthFixture f(Biometry::Kind::touchID);
         QVERIFY(f.storeQuickRecord(rightPassword));
-        QVERIFY(f.enableBiometrics());
-        f.biometry->setHeld(true);
+        QVERIFY(holdFingerprint(f));
         AdminGuardViewModel model(&f.auth);
         QSignalSpy unlocked(&model, &AdminGuardViewModel::unlocked);
         model.useBiometric();

@@ -156,12 +156,15 @@ tl::expected<void, FileStore::Failure> writeAtomically(int folder, const QString
     return {};
 }
 
+// frames/ under the storage root, reached without following a link; -1 when it cannot be.
+int openFrames(const QString &root) {
+    const Descriptor rootFolder(openRoot(root));
+    return rootFolder.isOpen() ? openSubfolder(rootFolder.get(), "frames") : -1;
+}
+
 tl::expected<void, FileStore::Failure> writeFrameImage(const QString &root, const QString &name,
                                                        const QByteArray &data) {
-    const Descriptor rootFolder(openRoot(root));
-    if (!rootFolder.isOpen())
-        return tl::unexpected(FileStore::Failure::cannotCreateFolder);
-    const Descriptor frames(openSubfolder(rootFolder.get(), "frames"));
+    const Descriptor frames(openFrames(root));
     if (!frames.isOpen())
         return tl::unexpected(FileStore::Failure::cannotCreateFolder);
     return writeAtomically(frames.get(), name, data);
@@ -178,10 +181,7 @@ startFrameImageWrite(const QString &root, const QString &name, QByteArray data) 
 // a link at the target is replaced itself, never followed.
 tl::expected<void, FileStore::Failure> renameInFrames(const QString &root, const QString &from,
                                                       const QString &to) {
-    const Descriptor rootFolder(openRoot(root));
-    if (!rootFolder.isOpen())
-        return tl::unexpected(FileStore::Failure::cannotCreateFolder);
-    const Descriptor frames(openSubfolder(rootFolder.get(), "frames"));
+    const Descriptor frames(openFrames(root));
     if (!frames.isOpen())
         return tl::unexpected(FileStore::Failure::cannotCreateFolder);
     if (::renameat(frames.get(), QFile::encodeName(from).constData(), frames.get(),
