@@ -64,18 +64,35 @@ struct Canvas {
 
     void click(QPoint point) { QTest::mouseClick(scene.window(), Qt::LeftButton, {}, point); }
 
-    // One finger down at `from`, moved to `to` in `steps` and lifted unless told to hold.
+    // One finger (or the mouse) down at `from`, moved to `to` in `steps` and lifted unless
+    // told to hold.
     void drag(QPoint from, QPoint to, int steps = 8, bool release = true) {
-        QTest::touchEvent(scene.window(), touch).press(0, from);
-        for (int i = 1; i <= steps; ++i)
-            QTest::touchEvent(scene.window(), touch).move(0, from + (to - from) * i / steps);
+        QWindow *window = scene.window();
+        if (byMouse)
+            QTest::mousePress(window, Qt::LeftButton, {}, from);
+        else
+            QTest::touchEvent(window, touch).press(0, from);
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint point = from + (to - from) * i / steps;
+            if (byMouse)
+                QTest::mouseMove(window, point);
+            else
+                QTest::touchEvent(window, touch).move(0, point);
+        }
         if (release)
-            QTest::touchEvent(scene.window(), touch).release(0, to);
+            lift(to);
     }
 
-    void lift(QPoint at) { QTest::touchEvent(scene.window(), touch).release(0, at); }
+    void lift(QPoint at) {
+        if (byMouse)
+            QTest::mouseRelease(scene.window(), Qt::LeftButton, {}, at);
+        else
+            QTest::touchEvent(scene.window(), touch).release(0, at);
+    }
 
     QPointingDevice *touch = QTest::createTouchDevice();
+    // Whether drag() and lift() use the mouse rather than a finger.
+    bool byMouse = false;
 };
 
 std::vector<FrameSlotLayout> twoOverlapping() {
@@ -95,19 +112,28 @@ private Q_SLOTS:
             QRegularExpression(QStringLiteral("qrc:/|QML|TypeError|ReferenceError")));
     }
 
+    void aDragSnapsAndShowsTheGuide_data() {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("finger") << false;
+        QTest::newRow("mouse") << true;
+    }
+
     void aDragSnapsAndShowsTheGuide() {
+        QFETCH(bool, byMouse);
         Canvas c(twoOverlapping());
         QVERIFY(c.view);
+        c.byMouse = byMouse;
         // Slot 1's left edge from 120 px to 596 px: 4 px from the middle line (600 px).
         const QPoint from = c.at({300, 360});
         c.drag(from, c.at({776, 360}), 8, false);
-        // Touch moves of a finger still down reach the items at the window's next frame.
+        // Moves of a finger still down reach the items at the window's next frame.
         QTRY_COMPARE(c.f.model->geometry(c.ref(0))->x, 0.5);
         QCOMPARE(c.f.model->selection(), c.ref(0));
         QTRY_VERIFY(c.scene.isShown(QLatin1String(Names::snapGuides)));
         QVERIFY(c.gestures->hasGuideX());
         QCOMPARE(c.gestures->guideXValue(), 600.0);
-        c.scene.grab(QStringLiteral("frame-canvas-guide.png"));
+        if (!byMouse)
+            c.scene.grab(QStringLiteral("frame-canvas-guide.png"));
         c.lift(c.at({776, 360}));
         QTRY_VERIFY(!c.scene.isShown(QLatin1String(Names::snapGuides)));
         QCOMPARE(c.f.model->geometry(c.ref(0))->x, 0.5);
@@ -166,12 +192,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("handle");
         QTest::addColumn<int>("sx");
         QTest::addColumn<int>("sy");
-        QTest::newRow("top left") << QString::fromLatin1(Names::resizeHandleTopLeft) << -1 << -1;
-        QTest::newRow("top right") << QString::fromLatin1(Names::resizeHandleTopRight) << 1 << -1;
-        QTest::newRow("bottom right")
-            << QString::fromLatin1(Names::resizeHandleBottomRight) << 1 << 1;
-        QTest::newRow("bottom left")
-            << QString::fromLatin1(Names::resizeHandleBottomLeft) << -1 << 1;
+        QTest::addColumn<bool>("byMouse");
+        struct Corner {
+            const char *name;
+            const char *handle;
+            int sx;
+            int sy;
+        };
+        const Corner corners[] = {{"top left", Names::resizeHandleTopLeft, -1, -1},
+                                  {"top right", Names::resizeHandleTopRight, 1, -1},
+                                  {"bottom right", Names::resizeHandleBottomRight, 1, 1},
+                                  {"bottom left", Names::resizeHandleBottomLeft, -1, 1}};
+        for (const bool byMouse : {false, true}) {
+            for (const Corner &corner : corners)
+                QTest::addRow("%s, %s", corner.name, byMouse ? "mouse" : "finger")
+                    << QString::fromLatin1(corner.handle) << corner.sx << corner.sy << byMouse;
+        }
     }
 
     // Pressed where its circle lies over the slot and dragged well past the pan's threshold,
@@ -181,10 +217,12 @@ private Q_SLOTS:
         QFETCH(QString, handle);
         QFETCH(int, sx);
         QFETCH(int, sy);
+        QFETCH(bool, byMouse);
         // 300 × 360 px, from (300, 450) to (600, 810).
         const SlotGeometry start{0.25, 0.25, 0.25, 0.2, 0};
         Canvas c({FrameDesignerFixture::slot(start)});
         QVERIFY(c.view);
+        c.byMouse = byMouse;
         c.f.model->setSelection(c.ref(0));
         QQuickItem *dot = c.scene.find(handle);
         QTRY_VERIFY(dot && dot->isVisible());
