@@ -169,29 +169,62 @@ private Q_SLOTS:
         QCOMPARE(rig.model->reference(), expected);
     }
 
-    // Status asks at 3, 6 and 9 s; an answer that takes long delays the ticks after it.
+    // Status asks every third tick; an answer that takes long delays the ticks after it,
+    // and the count does not catch up.
+    void asksEveryThirdTick_data() {
+        QTest::addColumn<int>("firstAnswerMs");
+        QTest::addColumn<int>("clockWhileAsking"); // seconds the clock runs during that ask
+        QTest::addColumn<QList<qint64>>("askedAt");
+        QTest::newRow("prompt answers") << 0 << 0 << QList<qint64>{3, 6, 9};
+        // Ticks 4, 5 and 6 then come at 6, 7 and 8 s.
+        QTest::newRow("a slow first answer") << 300 << 2 << QList<qint64>{3, 8, 11};
+    }
+
     void asksEveryThirdTick() {
+        QFETCH(int, firstAnswerMs);
+        QFETCH(int, clockWhileAsking);
+        QFETCH(QList<qint64>, askedAt);
         Rig rig(PaymentPurpose::Session);
         rig.server.respond("POST", payPath, created(35000));
-        rig.server.respondInOrder("POST", checkPath,
-                                  {status("PENDING").withDelay(300ms), status("PENDING")});
+        rig.server.respondInOrder(
+            "POST", checkPath,
+            {status("PENDING").withDelay(std::chrono::milliseconds(firstAnswerMs)),
+             status("PENDING")});
         QVERIFY(rig.showQr());
         const auto shown = rig.f.clock->now();
-        QList<qint64> askedAt;
+        QList<qint64> asked;
         QObject::connect(&rig.server, &FakeHttpServer::requestReceived, &rig.server,
-                         [&] { askedAt.append(rig.seconds(shown)); });
-        rig.f.clock->advance(1s);
-        rig.f.clock->advance(1s);
-        rig.f.clock->advance(1s); // asks at 3 s; the answer takes 300 ms
-        QTRY_COMPARE(askedAt.size(), 1);
+                         [&] { asked.append(rig.seconds(shown)); });
+        rig.tickToAsk();
+        QTRY_COMPARE(asked.size(), 1);
         // While the answer is awaited the clock runs on without ticking.
-        rig.f.clock->advance(2s);
+        rig.f.clock->advance(std::chrono::seconds(clockWhileAsking));
         QTRY_VERIFY(!rig.model->isChecking());
-        // Ticks 4, 5 and 6 come at 6, 7 and 8 s: the second ask at 8 s, the third at 11 s.
-        rig.ticks(6);
-        QTRY_COMPARE(askedAt.size(), 3);
-        QCOMPARE(askedAt, (QList<qint64>{3, 8, 11}));
+        while (rig.seconds(shown) < askedAt.last())
+            rig.tick();
+        QTRY_COMPARE(asked.size(), askedAt.size());
+        QCOMPARE(asked, askedAt);
         QCOMPARE(rig.model->phase(), Phase::Waiting);
+    }
+
+    // The screen shown again polls the payment it shows, from tick 0, without a new one.
+    void aRestartedLoopPollsTheSamePayment() {
+        Rig rig(PaymentPurpose::Session);
+        rig.server.respond("POST", payPath, created(35000));
+        rig.server.respond("POST", checkPath, status("PENDING"));
+        QVERIFY(rig.showQr());
+        const Payment shown = *rig.model->payment();
+        rig.ticks(2);
+        rig.model->stop();
+        rig.ticks(3);
+        QCOMPARE(rig.asks(), 0);
+        rig.model->start();
+        rig.ticks(2);
+        QCOMPARE(rig.asks(), 0);
+        rig.tick();
+        QTRY_COMPARE(rig.asks(), 1);
+        QCOMPARE(rig.creates(), 1);
+        QCOMPARE(rig.model->payment(), std::optional(shown));
     }
 
     void theWindowEndsWithALastAsk_data() {
