@@ -64,18 +64,35 @@ struct Canvas {
 
     void click(QPoint point) { QTest::mouseClick(scene.window(), Qt::LeftButton, {}, point); }
 
-    // One finger down at `from`, moved to `to` in `steps` and lifted unless told to hold.
+    // One finger (or the mouse) down at `from`, moved to `to` in `steps` and lifted unless
+    // told to hold.
     void drag(QPoint from, QPoint to, int steps = 8, bool release = true) {
-        QTest::touchEvent(scene.window(), touch).press(0, from);
-        for (int i = 1; i <= steps; ++i)
-            QTest::touchEvent(scene.window(), touch).move(0, from + (to - from) * i / steps);
+        QWindow *window = scene.window();
+        if (byMouse)
+            QTest::mousePress(window, Qt::LeftButton, {}, from);
+        else
+            QTest::touchEvent(window, touch).press(0, from);
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint point = from + (to - from) * i / steps;
+            if (byMouse)
+                QTest::mouseMove(window, point);
+            else
+                QTest::touchEvent(window, touch).move(0, point);
+        }
         if (release)
-            QTest::touchEvent(scene.window(), touch).release(0, to);
+            lift(to);
     }
 
-    void lift(QPoint at) { QTest::touchEvent(scene.window(), touch).release(0, at); }
+    void lift(QPoint at) {
+        if (byMouse)
+            QTest::mouseRelease(scene.window(), Qt::LeftButton, {}, at);
+        else
+            QTest::touchEvent(scene.window(), touch).release(0, at);
+    }
 
     QPointingDevice *touch = QTest::createTouchDevice();
+    // Whether drag() and lift() use the mouse rather than a finger.
+    bool byMouse = false;
 };
 
 std::vector<FrameSlotLayout> twoOverlapping() {
@@ -95,19 +112,28 @@ private Q_SLOTS:
             QRegularExpression(QStringLiteral("qrc:/|QML|TypeError|ReferenceError")));
     }
 
+    void aDragSnapsAndShowsTheGuide_data() {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("finger") << false;
+        QTest::newRow("mouse") << true;
+    }
+
     void aDragSnapsAndShowsTheGuide() {
-        QSKIP("Drags through the window still travel too far: being fixed");
+        QFETCH(bool, byMouse);
         Canvas c(twoOverlapping());
         QVERIFY(c.view);
+        c.byMouse = byMouse;
         // Slot 1's left edge from 120 px to 596 px: 4 px from the middle line (600 px).
         const QPoint from = c.at({300, 360});
         c.drag(from, c.at({776, 360}), 8, false);
+        // Moves of a finger still down reach the items at the window's next frame.
+        QTRY_COMPARE(c.f.model->geometry(c.ref(0))->x, 0.5);
         QCOMPARE(c.f.model->selection(), c.ref(0));
-        QCOMPARE(c.f.model->geometry(c.ref(0))->x, 0.5);
         QTRY_VERIFY(c.scene.isShown(QLatin1String(Names::snapGuides)));
         QVERIFY(c.gestures->hasGuideX());
         QCOMPARE(c.gestures->guideXValue(), 600.0);
-        c.scene.grab(QStringLiteral("frame-canvas-guide.png"));
+        if (!byMouse)
+            c.scene.grab(QStringLiteral("frame-canvas-guide.png"));
         c.lift(c.at({776, 360}));
         QTRY_VERIFY(!c.scene.isShown(QLatin1String(Names::snapGuides)));
         QCOMPARE(c.f.model->geometry(c.ref(0))->x, 0.5);
@@ -142,7 +168,6 @@ private Q_SLOTS:
     }
 
     void cornerAndTopHandlesResizeAndTurn() {
-        QSKIP("Drags through the window still travel too far: being fixed");
         Canvas c({FrameDesignerFixture::slot(SlotGeometry{0.25, 0.25, 0.25, 0.2, 0})});
         QVERIFY(c.view);
         c.f.model->setSelection(c.ref(0));
@@ -163,29 +188,84 @@ private Q_SLOTS:
         QCOMPARE(c.f.model->geometry(c.ref(0))->rotation, 90.0);
     }
 
+    void aHandleDragKeepsItsPoint_data() {
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<int>("sx");
+        QTest::addColumn<int>("sy");
+        QTest::addColumn<bool>("byMouse");
+        struct Corner {
+            const char *name;
+            const char *handle;
+            int sx;
+            int sy;
+        };
+        const Corner corners[] = {{"top left", Names::resizeHandleTopLeft, -1, -1},
+                                  {"top right", Names::resizeHandleTopRight, 1, -1},
+                                  {"bottom right", Names::resizeHandleBottomRight, 1, 1},
+                                  {"bottom left", Names::resizeHandleBottomLeft, -1, 1}};
+        for (const bool byMouse : {false, true}) {
+            for (const Corner &corner : corners)
+                QTest::addRow("%s, %s", corner.name, byMouse ? "mouse" : "finger")
+                    << QString::fromLatin1(corner.handle) << corner.sx << corner.sy << byMouse;
+        }
+    }
+
+    // Pressed where its circle lies over the slot and dragged well past the pan's threshold,
+    // a corner resizes the slot by the finger's travel: neither the slot's move nor the
+    // canvas's pan takes the point.
+    void aHandleDragKeepsItsPoint() {
+        QFETCH(QString, handle);
+        QFETCH(int, sx);
+        QFETCH(int, sy);
+        QFETCH(bool, byMouse);
+        // 300 × 360 px, from (300, 450) to (600, 810).
+        const SlotGeometry start{0.25, 0.25, 0.25, 0.2, 0};
+        Canvas c({FrameDesignerFixture::slot(start)});
+        QVERIFY(c.view);
+        c.byMouse = byMouse;
+        c.f.model->setSelection(c.ref(0));
+        QQuickItem *dot = c.scene.find(handle);
+        QTRY_VERIFY(dot && dot->isVisible());
+        const QPointF corner(sx < 0 ? 300 : 600, sy < 0 ? 450 : 810);
+        // 8 points inside the slot on both axes, within the handle's 44-point circle.
+        const QPoint from = c.at(corner - QPointF(sx * 16, sy * 16));
+        c.drag(from, from + QPoint(sx * 60, sy * 40));
+        const SlotGeometry g = *c.f.model->geometry(c.ref(0));
+        QCOMPARE(c.gestures->pan(), QPointF());
+        QVERIFY2(qAbs(g.width * 1200 - 420) < 2.1, qPrintable(QString::number(g.width * 1200)));
+        QVERIFY2(qAbs(g.height * 1800 - 440) < 2.1, qPrintable(QString::number(g.height * 1800)));
+        // The opposite corner stays where it was.
+        const QPointF opposite(sx < 0 ? (g.x + g.width) * 1200 : g.x * 1200,
+                               sy < 0 ? (g.y + g.height) * 1800 : g.y * 1800);
+        QVERIFY(qAbs(opposite.x() - (sx < 0 ? 600 : 300)) < 1e-6);
+        QVERIFY(qAbs(opposite.y() - (sy < 0 ? 810 : 450)) < 1e-6);
+        QVERIFY(!c.gestures->dragRef());
+    }
+
     void aPinchTakingOverADragLeavesNoStaleStart() {
-        QSKIP("Drags through the window still travel too far: being fixed");
         Canvas c(twoOverlapping());
         QVERIFY(c.view);
         QPointingDevice *touch = QTest::createTouchDevice();
         QWindow *window = c.scene.window();
+        // One sequence for the whole gesture: a finger held still keeps its place only
+        // within the sequence that last moved it.
+        QTest::QTouchEventSequence fingers = QTest::touchEvent(window, touch, false);
         // One finger starts moving slot 1...
         const QPoint a = c.at({200, 220});
-        QTest::touchEvent(window, touch).press(0, a);
+        fingers.press(0, a).commit();
         for (int i = 1; i <= 4; ++i)
-            QTest::touchEvent(window, touch).move(0, a + QPoint(5 * i, 0));
+            fingers.move(0, a + QPoint(5 * i, 0)).commit();
+        // Touch moves of a finger still down reach the items at the window's next frame.
+        QTRY_VERIFY(c.f.model->geometry(c.ref(0))->x > 0.1);
         QCOMPARE(c.f.model->selection(), c.ref(0));
-        QVERIFY(c.f.model->geometry(c.ref(0))->x > 0.1);
         // ...a second finger lands on the sheet and the two spread: a pinch.
         const QPoint b = c.at({1000, 1500});
-        QTest::touchEvent(window, touch).stationary(0).press(1, b);
+        fingers.stationary(0).press(1, b).commit();
         for (int i = 1; i <= 6; ++i)
-            QTest::touchEvent(window, touch)
-                .move(0, a + QPoint(20 - 10 * i, -10 * i))
-                .move(1, b + QPoint(10 * i, 10 * i));
-        QTest::touchEvent(window, touch)
-            .release(0, a + QPoint(-40, -60))
-            .release(1, b + QPoint(60, 60));
+            fingers.move(0, a + QPoint(20 - 10 * i, -10 * i))
+                .move(1, b + QPoint(10 * i, 10 * i))
+                .commit();
+        fingers.release(0, a + QPoint(-40, -60)).release(1, b + QPoint(60, 60)).commit();
         QVERIFY(c.f.model->zoom() > 0.5);
         QVERIFY(!c.gestures->dragRef());
         QVERIFY(!c.gestures->hasGuideX() && !c.gestures->hasGuideY());

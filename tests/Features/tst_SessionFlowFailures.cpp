@@ -164,6 +164,65 @@ private Q_SLOTS:
         busy.release();
         QVERIFY(await(std::move(writing)).has_value());
     }
+
+    // Two recordings of one payment step at once (a paid answer and a staff skip, or a
+    // retry): the second waits for the first and then checks its step afresh, so it does
+    // nothing after a success and runs after a failure.
+    void paymentRecordingsRunOneAfterTheOther_data() {
+        QTest::addColumn<bool>("extra");
+        QTest::addColumn<bool>("firstSkipped");
+        QTest::addColumn<bool>("secondSkipped");
+        QTest::addColumn<bool>("refuseSkips");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<qint64>("totalPaid");
+        const QStringList payment{"base_paid", "payment_skipped"};
+        const QStringList prints{"extra_print_count", "extra_print_paid"};
+        QTest::newRow("paid, then a skip") << false << false << true << false << payment
+                                           << QStringList{"35000", "0"} << qint64(35000);
+        QTest::newRow("a skip, then paid")
+            << false << true << false << false << payment << QStringList{"0", "1"} << qint64(0);
+        QTest::newRow("a refused skip, then paid") << false << true << false << true << payment
+                                                   << QStringList{"35000", "0"} << qint64(35000);
+        QTest::newRow("two extra payments") << true << false << false << false << prints
+                                            << QStringList{"2", "30000"} << qint64(65000);
+    }
+
+    void paymentRecordingsRunOneAfterTheOther() {
+        QFETCH(bool, extra);
+        QFETCH(bool, firstSkipped);
+        QFETCH(bool, secondSkipped);
+        QFETCH(bool, refuseSkips);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, values);
+        QFETCH(qint64, totalPaid);
+        SessionFlowFixture f;
+        f.walkTo(extra ? Step::extraPayment : Step::payment);
+        if (refuseSkips) {
+            for (const char *event : {"INSERT", "UPDATE"})
+                f.db.exec(QStringLiteral("CREATE TRIGGER refuse_skip_%1 BEFORE %1 ON sessions "
+                                         "WHEN NEW.payment_skipped = 1 "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                              .arg(QLatin1String(event)));
+        }
+        const auto record = [&](bool skipped) {
+            if (extra)
+                return f.store.completeExtraPayment(skipped ? 0 : 30000, skipped);
+            return f.store.completePayment(skipped ? std::nullopt : std::optional(QString("TX-1")),
+                                           skipped ? 0 : 35000, skipped);
+        };
+        WriterHold busy(f.db.pool());
+        auto first = record(firstSkipped);
+        auto second = record(secondSkipped);
+        busy.release();
+        QCOMPARE(await(std::move(first)).has_value(), !refuseSkips);
+        QVERIFY(await(std::move(second)).has_value());
+        QCOMPARE(f.rowCount(), 1);
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            QCOMPARE(f.column(columns[i]), values[i]);
+        QCOMPARE(f.store.state()->totalPaid, totalPaid);
+        QVERIFY(f.isAt(extra ? Step::result : Step::frame));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionFlowFailures)

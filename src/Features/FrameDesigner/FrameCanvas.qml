@@ -38,6 +38,10 @@ Item {
             objectName: "panHandler"
             target: null
             dragThreshold: 4
+            // Pans only a drag nothing else has taken: a drag that began on a slot or a handle
+            // keeps its point however far it goes. The pinch may still take it over.
+            grabPermissions: PointerHandler.CanTakeOverFromItems
+                             | PointerHandler.ApprovesTakeOverByAnything
             onActiveTranslationChanged: {
                 if (active)
                     canvasGestures.panBy(Qt.point(activeTranslation.x, activeTranslation.y))

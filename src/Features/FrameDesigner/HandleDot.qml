@@ -13,6 +13,10 @@ Item {
     property string symbol
     property real symbolRotation
     property string accessibleName
+    // The press of the drag in progress, in the window. Kept on the dot: properties declared
+    // on the handler would make it a type of its own, which the slot's drag and the canvas's
+    // pan could then take the point from.
+    property point dragPress
 
     // The press and the current point of the drag, in the window.
     signal dragged(point scenePress, point scenePoint)
@@ -58,25 +62,20 @@ Item {
     }
 
     DragHandler {
-        id: drag
         target: null
         dragThreshold: 0
-        // The press in the window, kept from the start of the drag.
-        property real pressX
-        property real pressY
 
         onActiveChanged: {
             if (active) {
-                pressX = centroid.scenePressPosition.x
-                pressY = centroid.scenePressPosition.y
-                dot.dragged(Qt.point(pressX, pressY), centroid.scenePosition)
+                dot.dragPress = centroid.scenePressPosition
+                dot.dragged(dot.dragPress, centroid.scenePosition)
             } else {
                 dot.finished()
             }
         }
         onCentroidChanged: {
             if (active)
-                dot.dragged(Qt.point(pressX, pressY), centroid.scenePosition)
+                dot.dragged(dot.dragPress, centroid.scenePosition)
         }
     }
 }

@@ -27,6 +27,11 @@ Item {
 
     readonly property real edgeWidth: body.isSelected ? 2 : 1
 
+    // The press of the move in progress, in the window. Kept here, not on the handler: a
+    // handler that declares properties becomes a type of its own, and the canvas's pan would
+    // then count as a handler of another type and take the point over mid-drag.
+    property point movePress
+
     objectName: "slotBody" + index
     x: slotX * sheetWidth
     y: slotY * sheetHeight
@@ -75,31 +80,23 @@ Item {
     }
 
     DragHandler {
-        id: mover
         objectName: "slotDrag" + body.index
         target: null
         dragThreshold: 1
-        // The press in the window, kept from the start of the drag.
-        property real pressX
-        property real pressY
-
-        function follow() {
-            body.gestures.moveInSheet(body.ref, body.sheet, Qt.point(pressX, pressY),
-                                      mover.centroid.scenePosition)
-        }
 
         onActiveChanged: {
             if (active) {
-                pressX = centroid.scenePressPosition.x
-                pressY = centroid.scenePressPosition.y
-                follow()
+                body.movePress = centroid.scenePressPosition
+                body.gestures.moveInSheet(body.ref, body.sheet, body.movePress,
+                                          centroid.scenePosition)
             } else {
                 body.gestures.endDrag()
             }
         }
         onCentroidChanged: {
             if (active)
-                follow()
+                body.gestures.moveInSheet(body.ref, body.sheet, body.movePress,
+                                          centroid.scenePosition)
         }
     }
 }

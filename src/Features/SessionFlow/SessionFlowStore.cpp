@@ -5,6 +5,7 @@
 #include "Repositories/SessionRepository.h"
 #include "Shared/PhotoFilter.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <algorithm>
@@ -135,6 +136,21 @@ void SessionFlowStore::advance(SessionStep from) {
 
 QCoro::Task<DbResult<void>> SessionFlowStore::completePayment(std::optional<QString> transactionId,
                                                               qint64 amount, bool skipped) {
+    QPointer<SessionFlowStore> self(this);
+    auto waiting = awaitPaymentRecording();
+    co_await std::move(waiting);
+    if (!self)
+        co_return {};
+    self->m_recordingPayment = true;
+    auto recording = self->recordPayment(std::move(transactionId), amount, skipped);
+    const DbResult<void> recorded = co_await std::move(recording);
+    if (self)
+        self->endPaymentRecording();
+    co_return recorded;
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::recordPayment(std::optional<QString> transactionId,
+                                                            qint64 amount, bool skipped) {
     if (!m_state || !m_state->sessionConfig || !isAt(SessionStep::payment))
         co_return {};
     const SessionState paying = *m_state;
@@ -272,6 +288,20 @@ void SessionFlowStore::declineExtraPrint() {
 }
 
 QCoro::Task<DbResult<void>> SessionFlowStore::completeExtraPayment(qint64 amount, bool skipped) {
+    QPointer<SessionFlowStore> self(this);
+    auto waiting = awaitPaymentRecording();
+    co_await std::move(waiting);
+    if (!self)
+        co_return {};
+    self->m_recordingPayment = true;
+    auto recording = self->recordExtraPayment(amount, skipped);
+    const DbResult<void> recorded = co_await std::move(recording);
+    if (self)
+        self->endPaymentRecording();
+    co_return recorded;
+}
+
+QCoro::Task<DbResult<void>> SessionFlowStore::recordExtraPayment(qint64 amount, bool skipped) {
     if (!isAt(SessionStep::extraPayment) || !m_state || !m_state->extraPrintRequest)
         co_return {};
     const qint64 count = *m_state->extraPrintRequest;
@@ -286,6 +316,20 @@ QCoro::Task<DbResult<void>> SessionFlowStore::completeExtraPayment(qint64 amount
     updateState([](SessionState &state) { state.extraPrintRequest.reset(); });
     backToResult();
     co_return {};
+}
+
+QCoro::Task<> SessionFlowStore::awaitPaymentRecording() {
+    QPointer<SessionFlowStore> self(this);
+    // Every waiter wakes when a recording ends; the first to go on starts the next one.
+    while (self && self->m_recordingPayment) {
+        auto ended = qCoro(self.data(), &SessionFlowStore::paymentRecordingEnded);
+        co_await std::move(ended);
+    }
+}
+
+void SessionFlowStore::endPaymentRecording() {
+    m_recordingPayment = false;
+    Q_EMIT paymentRecordingEnded();
 }
 
 void SessionFlowStore::cancelExtraPayment() {

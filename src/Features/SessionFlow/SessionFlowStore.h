@@ -77,6 +77,9 @@ public:
 
     // At payment, with a package: writes the session's first row (base paid 0 when staff
     // skipped), then sets the paid amount and the deadline, starts the timer and moves on.
+    // A payment's recording (this or completeExtraPayment) made while another runs waits for
+    // it and then checks its step afresh: after a success it does nothing, after a failure
+    // it runs.
     QCoro::Task<DbResult<void>> completePayment(std::optional<QString> transactionId, qint64 amount,
                                                 bool skipped);
     // At frame, before time-up.
@@ -109,6 +112,8 @@ Q_SIGNALS:
     void stateChanged();
     void pathChanged();
     void isTimeUpChanged();
+    // A payment's recording ended; one waiting for it may go on.
+    void paymentRecordingEnded();
 
 private:
     // Which session an operation started for: a reset or a new session while its write
@@ -129,6 +134,12 @@ private:
     [[nodiscard]] bool isAt(SessionStep step) const;
     void backToResult();
     QCoro::Task<DbResult<void>> addExtraPrint(qint64 count, qint64 paid);
+    QCoro::Task<DbResult<void>> recordPayment(std::optional<QString> transactionId, qint64 amount,
+                                              bool skipped);
+    QCoro::Task<DbResult<void>> recordExtraPayment(qint64 amount, bool skipped);
+    // Returns once no payment's recording runs.
+    QCoro::Task<> awaitPaymentRecording();
+    void endPaymentRecording();
     void startTimer();
     // Sleeps until the deadline and then calls timeUp, holding the store weakly; ends at
     // once, doing nothing, when its token is destroyed.
@@ -145,6 +156,7 @@ private:
     bool m_isTimeUp = false;
     QDateTime m_deadlineOnWallClock;
     quint64 m_resets = 0;
+    bool m_recordingPayment = false;
     // The running timer's token: destroying it cancels the timer.
     std::unique_ptr<QObject> m_timerTask;
 };
