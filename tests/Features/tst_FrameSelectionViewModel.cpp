@@ -442,9 +442,16 @@ private Q_SLOTS:
         addFourFrames(f);
         f.atFrame();
         f.load();
+        QCOMPARE(f.model->deadlineValue().toDateTime(), f.store.deadlineOnWallClock());
+        QSignalSpy deadlines(f.model.get(), &FrameSelectionViewModel::deadlineChanged);
+        // Other changes of the session leave the timer alone.
+        f.store.updateState([](SessionState &state) { state.name = QStringLiteral("Bayu"); });
+        QCOMPARE(deadlines.count(), 0);
         f.clock->advance(std::chrono::minutes(6));
         QVERIFY(f.model->timedOut());
         f.model->restart();
+        QCOMPARE(deadlines.count(), 1);
+        QVERIFY(!f.model->deadlineValue().isValid());
         QVERIFY(f.store.path().isEmpty());
         QVERIFY(!f.store.state());
         QVERIFY(!f.model->timedOut());

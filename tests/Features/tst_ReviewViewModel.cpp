@@ -98,6 +98,8 @@ private Q_SLOTS:
         ReviewFixture f;
         f.atReview();
         QSignalSpy indices(f.model.get(), &ReviewViewModel::selectedIndexChanged);
+        QSignalSpy deadlines(f.model.get(), &ReviewViewModel::deadlineChanged);
+        QSignalSpy retakes(f.model.get(), &ReviewViewModel::retakeSlotsChanged);
         QSignalSpy mirrors(f.model.get(), &ReviewViewModel::mirroredChanged);
         if (action.startsWith(QLatin1String("select")))
             f.model->select(action.section(QLatin1Char(' '), 1).toInt());
@@ -109,6 +111,10 @@ private Q_SLOTS:
         QCOMPARE(mirrors.count(), stateMirrored ? 0 : 1);
         QCOMPARE(f.store.state()->filterId, stateFilter);
         QCOMPARE(f.store.state()->mirrored, stateMirrored);
+        // The write-back touches neither the timer nor the retake chips.
+        QCOMPARE(deadlines.count(), 0);
+        QCOMPARE(retakes.count(), 0);
+        QCOMPARE(f.model->deadlineValue().toDateTime(), f.store.deadlineOnWallClock());
         // Nothing reaches the database before the save.
         QCOMPARE(f.column(QStringLiteral("filter_id")), QString());
     }

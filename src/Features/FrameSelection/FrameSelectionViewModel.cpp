@@ -56,8 +56,14 @@ FrameSelectionViewModel::FrameSelectionViewModel(SessionFlowStore *flow,
     connect(m_flow, &SessionFlowStore::isTimeUpChanged, this,
             &FrameSelectionViewModel::refreshDerived);
     connect(m_flow, &SessionFlowStore::pathChanged, this, &FrameSelectionViewModel::refreshDerived);
-    connect(m_flow, &SessionFlowStore::stateChanged, this,
-            &FrameSelectionViewModel::deadlineChanged);
+    m_reportedDeadline = m_flow->deadlineOnWallClock();
+    connect(m_flow, &SessionFlowStore::stateChanged, this, [this] {
+        const QDateTime deadline = m_flow->deadlineOnWallClock();
+        if (deadline == m_reportedDeadline)
+            return;
+        m_reportedDeadline = deadline;
+        Q_EMIT deadlineChanged();
+    });
 }
 
 FrameSelectionViewModel::~FrameSelectionViewModel() = default;

@@ -7,6 +7,7 @@
 #include "Repositories/FrameDetail.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -203,6 +204,7 @@ private:
     bool m_reportedCanContinue = false;
     bool m_reportedTimedOut = false;
     bool m_reportedShowsAlert = false;
+    QDateTime m_reportedDeadline;
     // Counts load() calls: only the latest one sets the previews.
     quint64 m_loads = 0;
 };
