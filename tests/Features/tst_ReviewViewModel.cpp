@@ -11,7 +11,7 @@ namespace {
 enum class Start { noSession, nothingChosen, sepia, unknownFilter, mirroringOff };
 
 // What keeps a retake from happening.
-enum class Refusal { slotWithoutPhoto, timeUp, saving };
+enum class Refusal { slotWithoutPhoto, timeUp, saving, reviewNotOnTop };
 
 } // namespace
 
@@ -207,6 +207,7 @@ private Q_SLOTS:
         QTest::newRow("a slot without a photo") << Refusal::slotWithoutPhoto;
         QTest::newRow("after time-up") << Refusal::timeUp;
         QTest::newRow("while saving") << Refusal::saving;
+        QTest::newRow("with the result on top") << Refusal::reviewNotOnTop;
     }
 
     void retakeRefuses() {
@@ -229,7 +230,6 @@ private Q_SLOTS:
             QVERIFY(f.store.isTimeUp());
             QCOMPARE(slotsChanged.count(), 1);
             QVERIFY(f.model->retakeSlots().isEmpty());
-            QTest::qWait(50);
             break;
         }
         case Refusal::saving:
@@ -238,10 +238,18 @@ private Q_SLOTS:
             QVERIFY(f.model->isSaving());
             QVERIFY(f.model->retakeSlots().isEmpty());
             break;
+        case Refusal::reviewNotOnTop:
+            // A saved review stays below the result, its photos still in the session.
+            await(f.model->finish());
+            QVERIFY(f.isAt(SessionStep::result));
+            QCOMPARE(f.model->retakeSlots(), (QList<int>{0, 1}));
+            break;
         }
-        QVERIFY(f.isAt(SessionStep::review));
+        const SessionStep onTop = f.step();
+        QCOMPARE(onTop,
+                 refusal == Refusal::reviewNotOnTop ? SessionStep::result : SessionStep::review);
         f.model->retake(slot);
-        QVERIFY(f.isAt(SessionStep::review));
+        QCOMPARE(f.step(), onTop);
         QCOMPARE(f.store.state()->photos.keys(), (QList<int>{0, 1}));
         for (int s = 0; s < 2; ++s) {
             QVERIFY(QFile::exists(f.photoFile(s)));

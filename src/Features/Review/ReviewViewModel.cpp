@@ -219,6 +219,10 @@ void ReviewViewModel::setMirrored(bool mirrored) {
 void ReviewViewModel::retake(int slot) {
     if (!retakeSlots().contains(slot) || !m_flow->state())
         return;
+    // The store sends only the review step back to the camera: anywhere else it would keep
+    // the slot's photo after its file was deleted here.
+    if (m_flow->path().isEmpty() || m_flow->path().last() != SessionStep::review)
+        return;
     const QString sessionId = m_flow->state()->id;
     // Best effort, each whatever the other did.
     const QString photoPath = m_files->rawPhotoPath(sessionId, slot);

@@ -115,7 +115,7 @@ public:
     Q_INVOKABLE void select(int index);
     Q_INVOKABLE void setMirrored(bool mirrored);
     // Deletes the slot's photo and clip files and sends the session back to the camera for
-    // it; only for a slot in retakeSlots.
+    // it; only for a slot in retakeSlots, and only while review is the step on top.
     Q_INVOKABLE void retake(int slot);
 
 Q_SIGNALS:
