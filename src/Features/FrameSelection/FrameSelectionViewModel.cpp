@@ -223,7 +223,8 @@ void FrameSelectionViewModel::applyOffer(std::optional<Offer> offer) {
 
 QCoro::Task<> FrameSelectionViewModel::loadThumbnails(quint64 loading) {
     QPointer<FrameSelectionViewModel> self(this);
-    auto decoding = QtConcurrent::run(thumbnailJob(thumbnailSources(m_frames, m_files->root())));
+    auto job = thumbnailJob(thumbnailSources(m_frames, m_files->root()));
+    auto decoding = QtConcurrent::run(std::move(job));
     QHash<QString, QImage> thumbnails = co_await std::move(decoding);
     if (!self || loading != m_loads)
         co_return;
