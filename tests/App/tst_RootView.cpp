@@ -49,7 +49,7 @@ private Q_SLOTS:
         QTest::newRow("fresh database") << QString() << RootViewModel::Phase::Setup << setup;
         QTest::newRow("setup completed")
             << "INSERT INTO settings VALUES ('setup_completed', '1')" << RootViewModel::Phase::Ready
-            << QString::fromLatin1(Names::customerFlowPlaceholder);
+            << QString::fromLatin1(ObjectNames::SessionFlow::standbyView);
         QTest::newRow("stored as 0") << "INSERT INTO settings VALUES ('setup_completed', '0')"
                                      << RootViewModel::Phase::Setup << setup;
         QTest::newRow("read error")
@@ -124,14 +124,15 @@ private Q_SLOTS:
         auto container = makeContainer(db);
         QuickScene scene;
         QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(container.get())}}));
-        QTRY_VERIFY(scene.isShown(QLatin1String(Names::customerFlowPlaceholder)));
-        QPointer<QQuickItem> flow = scene.find(QLatin1String(Names::customerFlowPlaceholder));
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::SessionFlow::standbyView)));
+        QPointer<QQuickItem> flow =
+            scene.find(QLatin1String(ObjectNames::SessionFlow::standbyView));
 
         scene.click(QLatin1String(Names::adminButton));
         QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::AdminGuard::adminGuardOverlay)));
         scene.click(QLatin1String(ObjectNames::AdminGuard::closeGuardButton));
         QTRY_VERIFY(!scene.find(QLatin1String(ObjectNames::AdminGuard::adminGuardOverlay)));
-        QCOMPARE(scene.find(QLatin1String(Names::customerFlowPlaceholder)), flow.data());
+        QCOMPARE(scene.find(QLatin1String(ObjectNames::SessionFlow::standbyView)), flow.data());
 
         auto *model =
             scene.find(QLatin1String(Names::rootView))->property("model").value<RootViewModel *>();
@@ -206,7 +207,7 @@ private Q_SLOTS:
         AppContainer container(db.database(), std::move(environment));
         QuickScene scene;
         QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(&container)}}));
-        QTRY_VERIFY(scene.isShown(QLatin1String(Names::customerFlowPlaceholder)));
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::SessionFlow::standbyView)));
         namespace Guard = ObjectNames::AdminGuard;
 
         // Each opening starts afresh.
