@@ -64,6 +64,11 @@ QObject *CustomerScreenFactory::makeModel(int step, QObject *owner) const {
     return model;
 }
 
+bool CustomerScreenFactory::startsOverWhenUncovered(int step) const {
+    // A retake goes back to capture for a fresh round of shots.
+    return stepOf(step) == SessionStep::capture;
+}
+
 QObject *CustomerScreenFactory::build(SessionStep step) const {
     AppContainer &c = *m_container;
     SessionFlowStore *flow = c.sessionFlow();

@@ -22,6 +22,7 @@ public:
     [[nodiscard]] SessionFlowStore *flow() const override;
     [[nodiscard]] QUrl screenUrl(int step) const override;
     [[nodiscard]] QObject *makeModel(int step, QObject *owner) const override;
+    [[nodiscard]] bool startsOverWhenUncovered(int step) const override;
 
 private:
     [[nodiscard]] QObject *build(SessionStep step) const;

@@ -115,6 +115,7 @@ private Q_SLOTS:
         QCOMPARE(startOf(model), start);
         QCOMPARE(factory.screenUrl(ordinal(step)).toString(),
                  QStringLiteral("qrc:/qt/qml/Kilapo/Features/") + screen);
+        QCOMPARE(factory.startsOverWhenUncovered(ordinal(step)), step == SessionStep::capture);
         if (auto *standIn = qobject_cast<CustomerStepStandIn *>(model.data()))
             QCOMPARE(standIn->step(), step);
         // Building looked at the session and changed nothing.

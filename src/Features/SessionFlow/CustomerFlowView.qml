@@ -36,6 +36,10 @@ Item {
             ++common
         if (common === shown.length && common === path.length)
             return
+        // A step uncovered by a pop that starts over is popped and pushed again.
+        if (common < shown.length && common === path.length && common > 0
+                && root.screens.startsOverWhenUncovered(path[common - 1]))
+            --common
         root.following = true
         const pushes = path.length - common
         if (common < shown.length)

@@ -25,4 +25,7 @@ public:
     // A new view model for one visit of the step, owned by `owner` and deleted with it; null
     // for no step. Builds only: no database, file, network or camera access.
     Q_INVOKABLE virtual QObject *makeModel(int step, QObject *owner) const = 0;
+    // Whether the step's screen starts over, with a new model, when the steps above it leave
+    // the path (the capture step after a retake), rather than showing again as it was.
+    Q_INVOKABLE virtual bool startsOverWhenUncovered(int step) const = 0;
 };
