@@ -66,18 +66,21 @@ Item {
         : root.height
     readonly property real restingY: (root.height - form.height) / 2
     // How far the form must rise to keep "Lanjut..." 16 pt above the keyboard.
-    readonly property real rise: Math.max(0, root.restingY + form.height + 16 - root.keyboardTop)
+    readonly property real rise: Qt.inputMethod.visible
+        ? Math.max(0, root.restingY + form.height + 16 - root.keyboardTop)
+        : 0
+    // Only the rise moves smoothly; the resting place follows the screen's size at once.
+    property real shownRise: rise
+    Behavior on shownRise {
+        NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+    }
 
     Column {
         id: form
         objectName: "userInfoForm"
         width: 400
         x: root.width - 64 - width
-        y: root.restingY - root.rise
-
-        Behavior on y {
-            NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
-        }
+        y: root.restingY - root.shownRise
 
         PixelTextField {
             id: nameField
