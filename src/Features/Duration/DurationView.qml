@@ -110,12 +110,18 @@ Item {
         Item { width: 1; height: 32 }
 
         PixelPagination {
+            id: pagination
             objectName: "packagePagination"
             anchors.horizontalCenter: parent.horizontalCenter
-            page: root.model.page
             pageCount: root.model.pageCount
             visiblePages: 5
             onPageSelected: selected => root.model.page = selected
+        }
+        // The pagination sets its page itself on a tap; the model's page wins after every change.
+        Binding {
+            target: pagination
+            property: "page"
+            value: root.model.page
         }
 
         Item { width: 1; height: 48 }
