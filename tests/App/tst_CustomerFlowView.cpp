@@ -271,6 +271,26 @@ private Q_SLOTS:
         QCOMPARE(s.depth(), 2);
     }
 
+    void standbyAccessibleActionStartsASession() {
+        FlowScene s;
+        QVERIFY(s.load());
+        QQuickItem *standby = s.scene.find(QLatin1String(Flow::standbyView));
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
+        QObject *accessible = nullptr;
+        for (QObject *child : standby->children()) {
+            if (child->metaObject()->indexOfSignal("pressAction()") >= 0)
+                accessible = child;
+        }
+        QVERIFY(accessible);
+        QCOMPARE(accessible->property("name").toString(), QStringLiteral("Mulai sesi"));
+        s.booth.store.setState(SessionState{QStringLiteral("old"), QStringLiteral("Old"),
+                                            QStringLiteral("old@contoh.id")});
+        QVERIFY(QMetaObject::invokeMethod(accessible, "pressAction"));
+        QCOMPARE(s.booth.store.path(), QList<SessionStep>{SessionStep::userInfo});
+        QVERIFY(!s.booth.store.state());
+        QTRY_VERIFY(s.topShows(ObjectNames::UserInfo::userInfoView));
+    }
+
     void standbyPromptPulsesWithoutEnd() {
         FlowScene s;
         QVERIFY(s.load());
