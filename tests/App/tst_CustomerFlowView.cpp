@@ -315,21 +315,25 @@ private Q_SLOTS:
     // A customer who walks away before paying leaves nothing for the next one.
     void walkAwayReset_data() {
         QTest::addColumn<SessionStep>("step");
+        QTest::addColumn<QString>("activity"); // "key" or "tap" at 100 s, or nothing
         QTest::addColumn<int>("keyAt");
         QTest::addColumn<int>("idle");
         QTest::addColumn<bool>("resets");
-        QTest::newRow("details, 119 s") << SessionStep::userInfo << -1 << 119 << false;
-        QTest::newRow("details, 120 s") << SessionStep::userInfo << -1 << 120 << true;
+        QTest::newRow("details, 119 s") << SessionStep::userInfo << "" << -1 << 119 << false;
+        QTest::newRow("details, 120 s") << SessionStep::userInfo << "" << -1 << 120 << true;
         QTest::newRow("details, a key at 100 s, 219 s")
-            << SessionStep::userInfo << 100 << 219 << false;
+            << SessionStep::userInfo << "key" << 100 << 219 << false;
         QTest::newRow("details, a key at 100 s, 220 s")
-            << SessionStep::userInfo << 100 << 220 << true;
-        QTest::newRow("packages, 120 s") << SessionStep::duration << -1 << 120 << true;
-        QTest::newRow("payment, 10 min") << SessionStep::payment << -1 << 600 << false;
+            << SessionStep::userInfo << "key" << 100 << 220 << true;
+        QTest::newRow("packages, a tap at 100 s, 219 s")
+            << SessionStep::duration << "tap" << 100 << 219 << false;
+        QTest::newRow("packages, 120 s") << SessionStep::duration << "" << -1 << 120 << true;
+        QTest::newRow("payment, 10 min") << SessionStep::payment << "" << -1 << 600 << false;
     }
 
     void walkAwayReset() {
         QFETCH(SessionStep, step);
+        QFETCH(QString, activity);
         QFETCH(int, keyAt);
         QFETCH(int, idle);
         QFETCH(bool, resets);
@@ -353,7 +357,10 @@ private Q_SLOTS:
         if (keyAt >= 0) {
             s.booth.clock->advance(std::chrono::seconds(keyAt));
             elapsed = keyAt;
-            QTest::keyClick(s.scene.window(), Qt::Key_Shift);
+            if (activity == QLatin1String("key"))
+                QTest::keyClick(s.scene.window(), Qt::Key_Shift);
+            else
+                s.tapAt({683, 950}); // an empty part of the screen
         }
         s.booth.clock->advance(std::chrono::seconds(idle - elapsed));
         if (resets) {
