@@ -119,6 +119,8 @@ private Q_SLOTS:
             QVERIFY(s.booth.isAt(step));
             QTRY_VERIFY2(s.topShows(screen), screen);
             QVERIFY(s.followsPath());
+            if (step == SessionStep::payment)
+                s.scene.grab(QStringLiteral("customer-flow-stand-in.png"));
         }
         QVERIFY(qobject_cast<CaptureViewModel *>(s.topModel()));
         // Only the screen on top is shown; the ones beneath wait hidden.
@@ -215,6 +217,20 @@ private Q_SLOTS:
                      (QList<SessionStep>{SessionStep::userInfo, SessionStep::duration}));
         QTRY_VERIFY(s.followsPath());
         QTRY_VERIFY(s.topShows(ObjectNames::Duration::durationView));
+    }
+
+    void aStandInLeadsBackToStandby() {
+        FlowScene s;
+        QVERIFY(s.load());
+        s.booth.walkTo(SessionStep::payment);
+        QTRY_VERIFY(s.topShows(Flow::customerStandIn));
+        QQuickItem *button =
+            s.top()->findChild<QQuickItem *>(QLatin1String(Flow::standInRestartButton));
+        QVERIFY(button);
+        s.tapAt(button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+        QVERIFY(s.booth.store.path().isEmpty());
+        QVERIFY(!s.booth.store.state());
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
     }
 
     void standbyTapsStartOneSession_data() {
