@@ -71,8 +71,17 @@ Item {
                 objectName: "promptPulse"
                 running: root.visible
                 loops: Animation.Infinite
-                NumberAnimation { from: 1; to: 0.35; duration: 900; easing.type: Easing.InOutQuad }
-                NumberAnimation { from: 0.35; to: 1; duration: 900; easing.type: Easing.InOutQuad }
+                // The standard ease-in-out curve, 0.9 s each way.
+                NumberAnimation {
+                    from: 1; to: 0.35; duration: 900
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+                }
+                NumberAnimation {
+                    from: 0.35; to: 1; duration: 900
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+                }
             }
         }
     }
