@@ -100,8 +100,14 @@ private Q_SLOTS:
         QCOMPARE(first->width(), 330.0);
         QCOMPARE(first->height(), 207.9);
 
+        QQuickItem *panel = s.scene.find(ObjectNames::numbered(Names::packageCardPrefix, 1))
+                                ->findChild<QQuickItem *>(QStringLiteral("panel"));
+        const QColor unselected = panel->property("fill").value<QColor>();
         s.scene.click(ObjectNames::numbered(Names::packageCardPrefix, 1));
         QCOMPARE(s.model->selectedIdText(), QStringLiteral("00000000-0000-4000-8000-000000000002"));
+        // The card eases into its selected look rather than jumping.
+        QCOMPARE(panel->property("fill").value<QColor>(), unselected);
+        QTRY_VERIFY(panel->property("fill").value<QColor>() != unselected);
         QTRY_VERIFY(s.continueEnabled());
         s.settleAndGrab(QStringLiteral("customer-packages-page0.png"));
 
