@@ -112,7 +112,7 @@ private Q_SLOTS:
             {SessionStep::duration, ObjectNames::Duration::durationView},
             {SessionStep::payment, Flow::customerStandIn},
             {SessionStep::frame, Flow::customerStandIn},
-            {SessionStep::capture, "captureView"},
+            {SessionStep::capture, ObjectNames::Capture::captureView},
         };
         for (const auto &[step, screen] : screens) {
             s.booth.moveOn();
@@ -132,7 +132,7 @@ private Q_SLOTS:
         FlowScene s;
         QVERIFY(s.load());
         s.booth.walkTo(SessionStep::capture);
-        QTRY_VERIFY(s.topShows("captureView"));
+        QTRY_VERIFY(s.topShows(ObjectNames::Capture::captureView));
         QPointer<QObject> firstCapture = s.topModel();
         QVERIFY(qobject_cast<CaptureViewModel *>(firstCapture));
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
 
         s.booth.store.retakeFromReview(0);
         QVERIFY(s.booth.isAt(SessionStep::capture));
-        QTRY_VERIFY(s.topShows("captureView"));
+        QTRY_VERIFY(s.topShows(ObjectNames::Capture::captureView));
         QVERIFY(s.followsPath());
         QTRY_VERIFY(!review);       // went with its entry
         QTRY_VERIFY(!firstCapture); // a step pushed again gets a new model
@@ -364,7 +364,9 @@ private Q_SLOTS:
                 s.top()->findChild<QQuickItem *>(QLatin1String(ObjectNames::UserInfo::nameField));
             const QPointF centre = name->mapToScene({name->width() / 2, name->height() - 32});
             s.tapAt(centre.toPoint());
-            QTRY_VERIFY(name->findChild<QQuickItem *>(QStringLiteral("input"))->hasActiveFocus());
+            QTRY_VERIFY(
+                name->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::input))
+                    ->hasActiveFocus());
             s.scene.type(QStringLiteral("Sari"));
             QTRY_COMPARE(name->property("text").toString(), QStringLiteral("Sari"));
         }

@@ -55,7 +55,7 @@ struct Screen {
 
     [[nodiscard]] QString cardTitle(int index) const {
         QQuickItem *card = scene.find(ObjectNames::numbered(Names::packageCardPrefix, index));
-        return card ? card->findChild<QQuickItem *>(QStringLiteral("title"))
+        return card ? card->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::title))
                           ->property("text")
                           .toString()
                     : QString();
@@ -93,15 +93,18 @@ private Q_SLOTS:
         QVERIFY(!s.scene.isShown(QLatin1String(Names::packageNotice)));
         QVERIFY(s.scene.isShown(QLatin1String(Names::packagePagination)));
         QVERIFY(!s.continueEnabled());
-        QCOMPARE(s.scene.find(QStringLiteral("headline"))->property("text").toString(),
+        QCOMPARE(s.scene.find(QLatin1String(ObjectNames::DesignSystem::headline))
+                     ->property("text")
+                     .toString(),
                  QStringLiteral("Eits pilih waktu sesi dulu"));
         // The cards at 0.825 of their 400 × 252, 24 apart.
         QQuickItem *first = s.scene.find(ObjectNames::numbered(Names::packageCardPrefix, 0));
         QCOMPARE(first->width(), 330.0);
         QCOMPARE(first->height(), 207.9);
 
-        QQuickItem *panel = s.scene.find(ObjectNames::numbered(Names::packageCardPrefix, 1))
-                                ->findChild<QQuickItem *>(QStringLiteral("panel"));
+        QQuickItem *panel =
+            s.scene.find(ObjectNames::numbered(Names::packageCardPrefix, 1))
+                ->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::panel));
         const QColor unselected = panel->property("fill").value<QColor>();
         s.scene.click(ObjectNames::numbered(Names::packageCardPrefix, 1));
         QCOMPARE(s.model->selectedIdText(), QStringLiteral("00000000-0000-4000-8000-000000000002"));
@@ -111,13 +114,13 @@ private Q_SLOTS:
         QTRY_VERIFY(s.continueEnabled());
         s.settleAndGrab(QStringLiteral("customer-packages-page0.png"));
 
-        s.scene.click(QStringLiteral("page1"));
+        s.scene.click(ObjectNames::numbered(ObjectNames::DesignSystem::pagePrefix, 1));
         QTRY_COMPARE(s.model->page(), 1);
         QTRY_COMPARE(s.cardTitle(0), QStringLiteral("Puas"));
         QVERIFY(!s.scene.find(ObjectNames::numbered(Names::packageCardPrefix, 1)));
         QVERIFY(s.continueEnabled());
         s.settleAndGrab(QStringLiteral("customer-packages-page1.png"));
-        s.scene.click(QStringLiteral("previousPage"));
+        s.scene.click(QLatin1String(ObjectNames::DesignSystem::previousPage));
         QTRY_COMPARE(s.model->page(), 0);
 
         // "Lanjut..." takes the touch though the mascot hangs over it.

@@ -82,7 +82,7 @@ private:
 
     QQuickItem *input(const char *field) const {
         return m_scene->find(QLatin1String(field))
-            ->findChild<QQuickItem *>(QStringLiteral("input"));
+            ->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::input));
     }
     QVariant callScene(const char *function, QQuickItem *input) const {
         QVariant result;
@@ -102,7 +102,8 @@ private:
     }
     void tapField(const char *field) {
         QQuickItem *box =
-            m_scene->find(QLatin1String(field))->findChild<QQuickItem *>(QStringLiteral("box"));
+            m_scene->find(QLatin1String(field))
+                ->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::box));
         const QPointF centre = box->mapToScene({box->width() / 2, box->height() / 2});
         QTest::mouseClick(m_scene->window(), Qt::LeftButton, {}, centre.toPoint());
     }
@@ -135,7 +136,7 @@ private Q_SLOTS:
     }
 
     void nextMovesToTheEmailAndGoSubmits() {
-        QQuickItem *keyboard = m_scene->find(QStringLiteral("keyboard"));
+        QQuickItem *keyboard = m_scene->find(QLatin1String(ObjectNames::App::keyboard));
         QVERIFY(!keyboard->property("active").toBool());
         QQuickItem *name = input(Names::nameField);
         QQuickItem *email = input(Names::emailField);
@@ -187,7 +188,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(shownText(email), QStringLiteral("sari@contoh.id"), busyMachine);
         QQuickItem *button = m_scene->find(QLatin1String(Names::continueButton));
         QTRY_VERIFY_WITH_TIMEOUT(bottomOf(Names::continueButton) <=
-                                     m_scene->find(QStringLiteral("keyboard"))->y(),
+                                     m_scene->find(QLatin1String(ObjectNames::App::keyboard))->y(),
                                  busyMachine);
         const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
         QTest::mouseClick(m_scene->window(), Qt::LeftButton, {}, centre.toPoint());

@@ -38,16 +38,19 @@ struct Screen {
     }
 
     [[nodiscard]] QQuickItem *input(const char *field) const {
-        return scene.find(QLatin1String(field))->findChild<QQuickItem *>(QStringLiteral("input"));
+        return scene.find(QLatin1String(field))
+            ->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::input));
     }
     [[nodiscard]] QString helper(const char *field) const {
         QQuickItem *helper =
-            scene.find(QLatin1String(field))->findChild<QQuickItem *>(QStringLiteral("helper"));
+            scene.find(QLatin1String(field))
+                ->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::helper));
         return helper->isVisible() ? helper->property("text").toString() : QString();
     }
     void tapField(const char *field) {
         QQuickItem *box =
-            scene.find(QLatin1String(field))->findChild<QQuickItem *>(QStringLiteral("box"));
+            scene.find(QLatin1String(field))
+                ->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::box));
         const QPointF centre = box->mapToScene({box->width() / 2, box->height() / 2});
         QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centre.toPoint());
     }
@@ -71,7 +74,9 @@ private Q_SLOTS:
         Screen s;
         QVERIFY(s.show());
         QTRY_VERIFY(s.scene.isShown(QLatin1String(Names::userInfoForm)));
-        QCOMPARE(s.scene.find(QStringLiteral("headline"))->property("text").toString(),
+        QCOMPARE(s.scene.find(QLatin1String(ObjectNames::DesignSystem::headline))
+                     ->property("text")
+                     .toString(),
                  QStringLiteral("Kenalan dulu yuk!"));
         QCOMPARE(s.helper(Names::nameField), QString());
         QCOMPARE(s.helper(Names::emailField), QStringLiteral("Hasil foto dikirim ke email ini."));
