@@ -131,6 +131,50 @@ private Q_SLOTS:
         QCOMPARE(QQmlEngine::objectOwnership(model), QQmlEngine::CppOwnership);
     }
 
+    // What the stack keeps when the path changes; it pops to that and pushes the rest.
+    void keptEntries_data() {
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QList<int>>("path");
+        QTest::addColumn<int>("kept");
+        const auto steps = [](std::initializer_list<SessionStep> list) {
+            QList<int> out;
+            for (SessionStep step : list)
+                out.append(ordinal(step));
+            return out;
+        };
+        using S = SessionStep;
+        const QList<int> toReview =
+            steps({S::userInfo, S::duration, S::payment, S::frame, S::capture, S::review});
+        const QList<int> toCapture =
+            steps({S::userInfo, S::duration, S::payment, S::frame, S::capture});
+        const QList<int> toExtraPrint = steps({S::userInfo, S::duration, S::payment, S::frame,
+                                               S::capture, S::review, S::result, S::extraPrint});
+        const QList<int> toResult = steps(
+            {S::userInfo, S::duration, S::payment, S::frame, S::capture, S::review, S::result});
+        QTest::newRow("start from standby") << QList<int>() << steps({S::userInfo}) << 0;
+        QTest::newRow("unchanged") << toCapture << toCapture << 5;
+        QTest::newRow("one step on") << toCapture << toReview << 5;
+        QTest::newRow("retake: capture starts over") << toReview << toCapture << 4;
+        QTest::newRow("payment cancelled: packages shown again")
+            << steps({S::userInfo, S::duration, S::payment}) << steps({S::userInfo, S::duration})
+            << 2;
+        QTest::newRow("cut back to the result") << toExtraPrint << toResult << 7;
+        QTest::newRow("reset") << toReview << QList<int>() << 0;
+        QTest::newRow("a new session over an old one")
+            << steps({S::userInfo, S::duration}) << steps({S::userInfo}) << 1;
+        QTest::newRow("a different path")
+            << steps({S::userInfo, S::duration}) << steps({S::duration, S::payment}) << 0;
+    }
+
+    void keptEntries() {
+        QFETCH(QList<int>, shown);
+        QFETCH(QList<int>, path);
+        QFETCH(int, kept);
+        CustomerBooth booth;
+        CustomerScreenFactory factory(booth.container.get());
+        QCOMPARE(factory.keptEntries(shown, path), kept);
+    }
+
     void ownerTakesTheModelAlong() {
         CustomerBooth booth;
         CustomerScreenFactory factory(booth.container.get());

@@ -31,15 +31,9 @@ Item {
     function follow() {
         const path = root.flow.path
         const shown = shownSteps()
-        let common = 0
-        while (common < shown.length && common < path.length && shown[common] === path[common])
-            ++common
+        const common = root.screens.keptEntries(shown, path)
         if (common === shown.length && common === path.length)
             return
-        // A step uncovered by a pop that starts over is popped and pushed again.
-        if (common < shown.length && common === path.length && common > 0
-                && root.screens.startsOverWhenUncovered(path[common - 1]))
-            --common
         root.following = true
         const pushes = path.length - common
         if (common < shown.length)

@@ -2,6 +2,7 @@
 
 #include "Features/SessionFlow/SessionFlowStore.h"
 
+#include <QList>
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -28,4 +29,9 @@ public:
     // Whether the step's screen starts over, with a new model, when the steps above it leave
     // the path (the capture step after a retake), rather than showing again as it was.
     Q_INVOKABLE virtual bool startsOverWhenUncovered(int step) const = 0;
+
+    // How many entries above standby stay when the stack goes from showing the steps `shown`
+    // to showing `path` (SessionStep ordinals, bottom first): the start both share, less a
+    // step uncovered by a pop that starts over. The stack pops to them and pushes the rest.
+    Q_INVOKABLE int keptEntries(const QList<int> &shown, const QList<int> &path) const;
 };
