@@ -111,6 +111,18 @@ private Q_SLOTS:
         QVERIFY(!s.store.state());
     }
 
+    void fieldsFollowTheModelAfterTyping() {
+        Screen s;
+        QVERIFY(s.show());
+        s.tapField(Names::nameField);
+        QTRY_VERIFY(s.input(Names::nameField)->hasActiveFocus());
+        s.scene.type(QStringLiteral("Ay"));
+        QTRY_COMPARE(s.model->name(), QStringLiteral("Ay"));
+        s.model->setName(QStringLiteral("Sari"));
+        QTRY_COMPARE(s.scene.find(QLatin1String(Names::nameField))->property("text").toString(),
+                     QStringLiteral("Sari"));
+    }
+
     void returnInTheNameMovesOnWithoutChecking() {
         Screen s;
         QVERIFY(s.show());

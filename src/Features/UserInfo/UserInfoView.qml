@@ -88,7 +88,9 @@ Item {
             width: parent.width
             title: "Nama kamu"
             prompt: "Sari Wulandari"
-            text: root.model.name
+            // A Binding, not a plain binding: typing assigns the field's text, and the
+            // model's value must still reach it.
+            Binding on text { value: root.model.name }
             onTextChanged: root.model.name = text
             helper: root.model.nameError
             validation: root.model.nameValidation
@@ -103,7 +105,9 @@ Item {
             width: parent.width
             title: "Email kamu"
             prompt: "sari@contoh.id"
-            text: root.model.email
+            // A Binding, not a plain binding: typing assigns the field's text, and the
+            // model's value must still reach it.
+            Binding on text { value: root.model.email }
             onTextChanged: root.model.email = text
             helper: root.model.emailHelper
             validation: root.model.emailValidation
