@@ -314,17 +314,20 @@ private Q_SLOTS:
         QVERIFY(prompt);
         QCOMPARE(prompt->property("text").toString(),
                  QStringLiteral("Tekan di mana saja untuk memulai"));
-        qreal lowest = 1;
+        // 1.0 → 0.35 → 1.0 takes 1.8 s; the second cycle dims it again, and never below 0.35.
+        qreal lowestFirst = 1;
+        qreal lowestSecond = 1;
         qreal highest = 0;
-        // Over two and a half cycles it keeps moving between its two phases.
-        for (int tick = 0; tick < 45; ++tick) {
+        for (int tick = 1; tick <= 30; ++tick) {
             QTest::qWait(100);
+            qreal &lowest = tick <= 18 ? lowestFirst : lowestSecond;
             lowest = std::min(lowest, prompt->opacity());
             highest = std::max(highest, prompt->opacity());
         }
-        QVERIFY2(lowest < 0.5, qPrintable(QString::number(lowest)));
+        QVERIFY2(lowestFirst < 0.5, qPrintable(QString::number(lowestFirst)));
+        QVERIFY2(lowestSecond < 0.5, qPrintable(QString::number(lowestSecond)));
         QVERIFY2(highest > 0.9, qPrintable(QString::number(highest)));
-        QVERIFY(lowest >= 0.35 - 1e-6);
+        QVERIFY(std::min(lowestFirst, lowestSecond) >= 0.35 - 1e-6);
         s.scene.grab(QStringLiteral("customer-standby.png"));
     }
 
