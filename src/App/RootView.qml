@@ -2,6 +2,7 @@ import QtQuick
 import Kilapo.DesignSystem
 import Kilapo.App
 import Kilapo.Features.AdminGuard
+import Kilapo.Features.SessionFlow
 import Kilapo.Features.SetupWizard
 
 // Routes the booth between loading, first-run setup and the customer flow, with the admin
@@ -58,14 +59,14 @@ Item {
         anchors.fill: parent
         shown: model.phase === RootViewModel.Ready
         content: Item {
-            PlaceholderScreen {
-                objectName: "customerFlowPlaceholder"
+            Item {
+                id: flowHost
                 anchors.fill: parent
-                title: "Customer flow"
-                PlaceholderAction {
-                    objectName: "adminButton"
-                    label: "Admin"
-                    onClicked: model.openGuard()
+
+                CustomerFlowView {
+                    anchors.fill: parent
+                    screens: root.model.makeCustomerScreens(flowHost)
+                    onAdminRequested: model.openGuard()
                 }
             }
 

@@ -127,3 +127,11 @@ SetupWizardViewModel *RootViewModel::makeSetupWizardModel(QObject *owner) const 
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }
+
+CustomerScreenFactory *RootViewModel::makeCustomerScreens(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    auto *factory = new CustomerScreenFactory(m_container, owner);
+    QQmlEngine::setObjectOwnership(factory, QQmlEngine::CppOwnership);
+    return factory;
+}

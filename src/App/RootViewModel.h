@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppContainer.h"
+#include "App/CustomerScreenFactory.h"
 #include "Features/AdminGuard/AdminGuardViewModel.h"
 #include "Features/SetupWizard/SetupWizardViewModel.h"
 #include "Platform/ScenePhase.h"
@@ -49,6 +50,8 @@ public:
     // A new unlock card's model for one opening of the overlay, owned by `owner` (the overlay)
     // and deleted with it.
     Q_INVOKABLE AdminGuardViewModel *makeGuardModel(QObject *owner) const;
+    // The customer navigation's screen factory, owned by `owner` (the customer flow's view).
+    Q_INVOKABLE CustomerScreenFactory *makeCustomerScreens(QObject *owner) const;
     // The first-run setup wizard's model, owned by `owner` (the wizard's view).
     Q_INVOKABLE SetupWizardViewModel *makeSetupWizardModel(QObject *owner) const;
 

@@ -95,7 +95,7 @@ private Q_SLOTS:
                                    << QString::fromLatin1(ObjectNames::SetupWizard::setupWizard);
         QTest::newRow("set up") << "INSERT INTO settings VALUES ('setup_completed', '1')"
                                 << RootViewModel::Phase::Ready
-                                << QString::fromLatin1(Names::customerFlowPlaceholder);
+                                << QString::fromLatin1(ObjectNames::SessionFlow::standbyView);
     }
 
     void rootViewStartsOnTheContainer() {

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QTest::newRow("fresh database") << QString() << RootViewModel::Phase::Setup << setup;
         QTest::newRow("setup completed")
             << "INSERT INTO settings VALUES ('setup_completed', '1')" << RootViewModel::Phase::Ready
-            << QString::fromLatin1(Names::customerFlowPlaceholder);
+            << QString::fromLatin1(ObjectNames::SessionFlow::standbyView);
         QTest::newRow("stored as 0") << "INSERT INTO settings VALUES ('setup_completed', '0')"
                                      << RootViewModel::Phase::Setup << setup;
         QTest::newRow("read error")
@@ -124,24 +124,41 @@ private Q_SLOTS:
         auto container = makeContainer(db);
         QuickScene scene;
         QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(container.get())}}));
-        QTRY_VERIFY(scene.isShown(QLatin1String(Names::customerFlowPlaceholder)));
-        QPointer<QQuickItem> flow = scene.find(QLatin1String(Names::customerFlowPlaceholder));
+        namespace Flow = ObjectNames::SessionFlow;
+        QTRY_VERIFY(scene.isShown(QLatin1String(Flow::standbyView)));
+        QPointer<QQuickItem> flow = scene.find(QLatin1String(Flow::customerFlowView));
+        QVERIFY(flow);
 
+        // Standby's "Admin" opens the guard and starts no session.
         scene.click(QLatin1String(Names::adminButton));
         QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::AdminGuard::adminGuardOverlay)));
+        QVERIFY(container->sessionFlow()->path().isEmpty());
         scene.click(QLatin1String(ObjectNames::AdminGuard::closeGuardButton));
         QTRY_VERIFY(!scene.find(QLatin1String(ObjectNames::AdminGuard::adminGuardOverlay)));
-        QCOMPARE(scene.find(QLatin1String(Names::customerFlowPlaceholder)), flow.data());
+        QCOMPARE(scene.find(QLatin1String(Flow::customerFlowView)), flow.data());
 
+        // A session under way stays where it was beneath the guard and the shell.
+        container->sessionFlow()->beginSession();
+        container->sessionFlow()->submitUserInfo(QStringLiteral("Ayu"),
+                                                 QStringLiteral("ayu@example.com"));
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::Duration::durationView)));
+        QPointer<QQuickItem> packages =
+            scene.find(QLatin1String(ObjectNames::Duration::durationView));
         auto *model =
             scene.find(QLatin1String(Names::rootView))->property("model").value<RootViewModel *>();
         model->openGuard();
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::AdminGuard::adminGuardOverlay)));
         model->unlock();
         QVERIFY(!model->showsGuard());
         QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminShellPlaceholder)));
         scene.click(QLatin1String(Names::exitAdminButton));
         QTRY_VERIFY(!scene.find(QLatin1String(Names::adminShellPlaceholder)));
         QVERIFY(flow); // the flow beneath was never rebuilt
+        QCOMPARE(scene.find(QLatin1String(Flow::customerFlowView)), flow.data());
+        QVERIFY(packages);
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::Duration::durationView)));
+        QCOMPARE(container->sessionFlow()->path(),
+                 (QList<SessionStep>{SessionStep::userInfo, SessionStep::duration}));
     }
 
     // The settings table is gone but a password is stored: the first-run wizard demands the
@@ -206,7 +223,7 @@ private Q_SLOTS:
         AppContainer container(db.database(), std::move(environment));
         QuickScene scene;
         QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(&container)}}));
-        QTRY_VERIFY(scene.isShown(QLatin1String(Names::customerFlowPlaceholder)));
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::SessionFlow::standbyView)));
         namespace Guard = ObjectNames::AdminGuard;
 
         // Each opening starts afresh.

@@ -7,8 +7,11 @@
 #include "support/ObjectNames/App.h"
 #include "support/ObjectNames/Capture.h"
 #include "support/ObjectNames/DesignSystem.h"
+#include "support/ObjectNames/Duration.h"
 #include "support/ObjectNames/FrameDesigner.h"
+#include "support/ObjectNames/SessionFlow.h"
 #include "support/ObjectNames/SetupWizard.h"
+#include "support/ObjectNames/UserInfo.h"
 
 #include <QString>
 

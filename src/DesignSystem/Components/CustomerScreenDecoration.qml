@@ -23,7 +23,8 @@ Item {
     property int remainingSeconds: 0
 
     function refreshRemaining() {
-        if (hasDeadline)
+        // The deadline itself, not hasDeadline: its binding may not have caught up yet.
+        if (deadline !== null && deadline !== undefined)
             remainingSeconds = PixelSessionTimerRules.remainingSeconds(deadline, new Date())
     }
 

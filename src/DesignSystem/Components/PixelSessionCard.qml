@@ -35,6 +35,11 @@ Item {
         // whole size at or above 0.6 of the style's.
         minimumPixelSize: Math.ceil(textStyle.size * 0.6)
         Accessible.ignored: true
+
+        // Selecting a card eases into its new look.
+        Behavior on color {
+            ColorAnimation { duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
+        }
     }
 
     PixelSurface {
@@ -43,6 +48,10 @@ Item {
         fill: root.panel.fill
         stroke: root.panel.stroke
         raised: false
+
+        Behavior on fill {
+            ColorAnimation { duration: KilapoMotion.toggleDuration; easing: KilapoMotion.easeOut }
+        }
     }
 
     Column {

@@ -1,6 +1,7 @@
 import QtQuick
 import Kilapo.DesignSystem
 import Kilapo.Features.Common
+import Kilapo.Features.SessionFlow
 import Kilapo.Features.Capture
 
 // The screen of the capture step: the live camera in a pixel camera frame with the shutter

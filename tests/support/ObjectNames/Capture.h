@@ -9,6 +9,7 @@ inline constexpr char cameraFrame[] = "cameraFrame";
 inline constexpr char captionPanel[] = "captionPanel";
 inline constexpr char captionText[] = "captionText";
 inline constexpr char captureMascot[] = "captureMascot";
+inline constexpr char captureView[] = "captureView";
 inline constexpr char chipSurface[] = "chipSurface";
 inline constexpr char continueButton[] = "continueButton";
 inline constexpr char countdown[] = "countdown";

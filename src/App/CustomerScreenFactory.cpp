@@ -1,0 +1,93 @@
+#include "App/CustomerScreenFactory.h"
+
+#include "App/AppContainer.h"
+#include "Features/Capture/CaptureViewModel.h"
+#include "Features/Duration/DurationViewModel.h"
+#include "Features/SessionFlow/CustomerStepStandIn.h"
+#include "Features/UserInfo/UserInfoViewModel.h"
+
+#include <QQmlEngine>
+
+namespace {
+
+std::optional<SessionStep> stepOf(int ordinal) {
+    if (ordinal < 0 || ordinal >= static_cast<int>(allSessionSteps.size()))
+        return std::nullopt;
+    return allSessionSteps[static_cast<std::size_t>(ordinal)];
+}
+
+QUrl viewUrl(const char *module, const char *view) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kilapo/Features/%1/%2.qml")
+                    .arg(QLatin1String(module), QLatin1String(view)));
+}
+
+} // namespace
+
+CustomerScreenFactory::CustomerScreenFactory(AppContainer *container, QObject *parent)
+    : CustomerScreenSource(parent), m_container(container) {}
+
+SessionFlowStore *CustomerScreenFactory::flow() const {
+    return m_container ? m_container->sessionFlow() : nullptr;
+}
+
+QUrl CustomerScreenFactory::screenUrl(int step) const {
+    const auto known = stepOf(step);
+    if (!known)
+        return {};
+    switch (*known) {
+    case SessionStep::userInfo:
+        return viewUrl("UserInfo", "UserInfoView");
+    case SessionStep::duration:
+        return viewUrl("Duration", "DurationView");
+    case SessionStep::capture:
+        return viewUrl("Capture", "CaptureView");
+    case SessionStep::payment:
+    case SessionStep::frame:
+    case SessionStep::review:
+    case SessionStep::result:
+    case SessionStep::extraPrint:
+    case SessionStep::extraPayment:
+    case SessionStep::rating:
+        break;
+    }
+    return viewUrl("SessionFlow", "CustomerStandInView");
+}
+
+QObject *CustomerScreenFactory::makeModel(int step, QObject *owner) const {
+    const auto known = stepOf(step);
+    if (!known || !m_container)
+        return nullptr;
+    QObject *model = build(*known);
+    model->setParent(owner);
+    // The screen's entry owns it; the JavaScript collector never does.
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    return model;
+}
+
+bool CustomerScreenFactory::startsOverWhenUncovered(int step) const {
+    // A retake goes back to capture for a fresh round of shots.
+    return stepOf(step) == SessionStep::capture;
+}
+
+QObject *CustomerScreenFactory::build(SessionStep step) const {
+    AppContainer &c = *m_container;
+    SessionFlowStore *flow = c.sessionFlow();
+    switch (step) {
+    case SessionStep::userInfo:
+        return new UserInfoViewModel(flow);
+    case SessionStep::duration:
+        return new DurationViewModel(flow, &c.sessionConfigs());
+    case SessionStep::capture:
+        // No settings page on an unattended kiosk.
+        return new CaptureViewModel(flow, &c.frames(), &c.files(), c.camera(), nullptr);
+    case SessionStep::payment:
+    case SessionStep::frame:
+    case SessionStep::review:
+    case SessionStep::result:
+    case SessionStep::extraPrint:
+    case SessionStep::extraPayment:
+    case SessionStep::rating:
+        break;
+    }
+    return new CustomerStepStandIn(flow, step);
+}

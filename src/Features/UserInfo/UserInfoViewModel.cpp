@@ -1,0 +1,94 @@
+#include "Features/UserInfo/UserInfoViewModel.h"
+
+#include "Features/SessionFlow/SessionFlowStore.h"
+#include "Shared/Validation.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// Characters as a reader counts them: an accented letter or an emoji is one.
+int graphemeCount(const QString &text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+UserInfoViewModel::UserInfoViewModel(SessionFlowStore *flow, QObject *parent)
+    : QObject(parent), m_flow(flow) {
+    if (const auto &state = m_flow->state()) {
+        m_name = state->name;
+        m_email = state->email;
+    }
+}
+
+void UserInfoViewModel::setName(const QString &name) {
+    if (m_name == name)
+        return;
+    m_name = name;
+    Q_EMIT nameChanged();
+    Q_EMIT feedbackChanged();
+}
+
+void UserInfoViewModel::setEmail(const QString &email) {
+    if (m_email == email)
+        return;
+    m_email = email;
+    Q_EMIT emailChanged();
+    Q_EMIT feedbackChanged();
+}
+
+bool UserInfoViewModel::nameIsLongEnough() const {
+    return graphemeCount(m_name.trimmed()) >= minimumNameLength;
+}
+
+std::optional<QString> UserInfoViewModel::nameError() const {
+    if (!m_hasSubmitted || nameIsLongEnough())
+        return std::nullopt;
+    return QStringLiteral("Nama minimal 2 huruf.");
+}
+
+QVariant UserInfoViewModel::nameErrorValue() const {
+    const auto error = nameError();
+    return error ? QVariant(*error) : QVariant::fromValue(nullptr);
+}
+
+PixelFieldValidation UserInfoViewModel::nameValidation() const {
+    return nameError() ? PixelFieldValidation::Error : PixelFieldValidation::None;
+}
+
+bool UserInfoViewModel::showsEmailError() const {
+    return m_hasSubmitted && !isValidEmail(m_email);
+}
+
+QString UserInfoViewModel::emailHelper() const {
+    return showsEmailError() ? QStringLiteral("Format email belum benar.")
+                             : QStringLiteral("Hasil foto dikirim ke email ini.");
+}
+
+PixelFieldValidation UserInfoViewModel::emailValidation() const {
+    return showsEmailError() ? PixelFieldValidation::Error : PixelFieldValidation::None;
+}
+
+QString UserInfoViewModel::stepTitle() {
+    return title(SessionStep::userInfo);
+}
+
+UserInfoViewModel::Field UserInfoViewModel::submit() {
+    if (!m_hasSubmitted) {
+        m_hasSubmitted = true;
+        Q_EMIT hasSubmittedChanged();
+        Q_EMIT feedbackChanged();
+    }
+    if (!nameIsLongEnough())
+        return Field::Name;
+    if (!isValidEmail(m_email))
+        return Field::Email;
+    if (m_flow)
+        m_flow->submitUserInfo(m_name.trimmed(), m_email.trimmed());
+    return Field::None;
+}
