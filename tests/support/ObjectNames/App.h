@@ -6,7 +6,6 @@
 namespace ObjectNames::App {
 inline constexpr char adminButton[] = "adminButton";
 inline constexpr char adminCover[] = "adminCover";
-inline constexpr char adminShellPlaceholder[] = "adminShellPlaceholder";
 inline constexpr char customerFlowPlaceholder[] = "customerFlowPlaceholder";
 inline constexpr char databaseErrorIcon[] = "databaseErrorIcon";
 inline constexpr char databaseErrorMessage[] = "databaseErrorMessage";
