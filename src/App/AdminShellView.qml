@@ -36,7 +36,8 @@ Rectangle {
             id: logo
             x: 24
             y: 16
-            width: parent.width - 48
+            // As wide as the lockup at 36 pt, so it sits at the leading edge.
+            width: Math.min(parent.width - 48, height * 800 / 192)
             height: 36
             lockup: KilapoLogoLockup.Horizontal
             tone: KilapoLogoTone.Blue

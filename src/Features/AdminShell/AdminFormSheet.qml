@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Kilapo.DesignSystem
 
 // The frame of every admin editing sheet: a modal panel of the tablet's form size with a
@@ -89,14 +90,26 @@ Popup {
                 }
             }
 
-            AdminIconButton {
+            T.AbstractButton {
                 objectName: "sheetCloseButton"
                 x: parent.width - 32 - width
                 y: 32
-                symbol: "xmark"
-                label: "Close"
-                background: Item {}
+                implicitWidth: 44
+                implicitHeight: 44
+                Accessible.role: Accessible.Button
+                Accessible.name: "Close"
                 onClicked: root.close()
+
+                contentItem: Item {
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        name: "xmark"
+                        color: KilapoColor.muted
+                        Accessible.ignored: true
+                    }
+                }
             }
         }
 
@@ -113,7 +126,10 @@ Popup {
             boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds
                                                    : Flickable.StopAtBounds
             interactive: contentHeight > height
-            ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar {
+                visible: scroller.interactive
+                policy: ScrollBar.AlwaysOn
+            }
 
             Column {
                 id: fields
