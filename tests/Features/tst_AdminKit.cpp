@@ -22,6 +22,7 @@ Rectangle {
     property alias sheet: sheet
     property alias rows: rows
     property int primaryPresses: 0
+    property string asked
     property alias amount: amountField.text
     color: KilapoColor.surface
 
@@ -55,9 +56,20 @@ Rectangle {
             AdminStatCard { objectName: "longStat"; width: 240; title: "Total revenue"; value: "Rp 123.456.789.000"; symbol: "banknote" }
             FlatCard {
                 width: 300
-                FlatSwitch { objectName: "kitSwitch"; text: "Use Fingerprint"; isOn: true }
+                FlatSwitch {
+                    objectName: "kitSwitch"
+                    text: "Use Fingerprint"
+                    isOn: true
+                    onSwitched: wanted => root.asked = wanted ? "on" : "off"
+                }
             }
-            FlatSegmentedPicker { titles: ["Today", "This week", "This month"]; currentIndex: 1 }
+            FlatSegmentedPicker {
+                objectName: "kitPicker"
+                segmentName: "kitSegment"
+                titles: ["Today", "This week", "This month"]
+                currentIndex: 1
+                onActivated: index => root.asked = "segment " + index
+            }
         }
 
         FlatCard {
@@ -282,6 +294,49 @@ private Q_SLOTS:
         QVERIFY(!findVisual(k.find("emptyWithout"), QLatin1String(Names::emptyStateAction))
                      ->isVisible());
         k.scene.grab(QStringLiteral("admin-kit.png"));
+    }
+
+    void thePageKeepsToElevenHundredPointsFromTheLeft() {
+        KitScreen k;
+        QVERIFY2(k.open(), qPrintable(k.scene.errorString()));
+        QQuickItem *title = k.find(Names::adminPageTitle);
+        QVERIFY(title);
+        QCOMPARE(title->mapToScene(QPointF(0, 0)).x(), 32.0);
+        QQuickItem *table = k.find("kitTable");
+        // The padded column is 1100 pt wide at most, its content 64 pt narrower.
+        QCOMPARE(table->parentItem()->parentItem()->width(), 1100.0 - 64);
+        // Header controls end at the content's trailing edge.
+        QQuickItem *actions = k.find(Names::adminPageActions);
+        QCOMPARE(actions->mapToScene(QPointF(actions->width(), 0)).x(), 1100.0 - 32);
+    }
+
+    // The switch and the picker only ask; the page decides what they show.
+    void switchAndPickerAskWithoutMoving_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("unchanged");
+        QTest::newRow("switch") << QStringLiteral("kitSwitch") << QStringLiteral("off")
+                                << QStringLiteral("isOn") << QVariant(true);
+        QTest::newRow("another segment")
+            << QStringLiteral("kitSegment2") << QStringLiteral("segment 2")
+            << QStringLiteral("currentIndex") << QVariant(1);
+        QTest::newRow("the chosen segment") << QStringLiteral("kitSegment1") << QString()
+                                            << QStringLiteral("currentIndex") << QVariant(1);
+    }
+
+    void switchAndPickerAskWithoutMoving() {
+        QFETCH(QString, control);
+        QFETCH(QString, asked);
+        QFETCH(QString, property);
+        QFETCH(QVariant, unchanged);
+        KitScreen k;
+        QVERIFY2(k.open(), qPrintable(k.scene.errorString()));
+        k.clickItem(k.find(control));
+        QCOMPARE(k.root->property("asked").toString(), asked);
+        QQuickItem *owner =
+            property == QLatin1String("isOn") ? k.find(control) : k.find("kitPicker");
+        QCOMPARE(owner->property(qPrintable(property)), unchanged);
     }
 
     void sheetPrimaryRunsOnlyWhenEnabledAndNotSaving() {

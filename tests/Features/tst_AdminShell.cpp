@@ -187,8 +187,12 @@ private Q_SLOTS:
             if (other != section)
                 QVERIFY(!s.scene.find(rowName(other))->property("selected").toBool());
         }
-        if (section == AdminSection::Sessions)
+        if (section == AdminSection::Sessions) {
+            // A page without a subtitle shows its title alone.
+            QVERIFY(s.scene.isShown(QLatin1String(Names::adminPlaceholderPage)));
+            QVERIFY(!s.scene.isShown(QLatin1String(Names::adminPageSubtitle)));
             s.scene.grab(QStringLiteral("admin-shell-placeholder.png"));
+        }
     }
 
     void aSwitchDropsThePageAndAReturnBuildsANewModel() {
