@@ -168,6 +168,8 @@ void AdminDashboardViewModel::applySeries(ReportPeriod requested,
 }
 
 void AdminDashboardViewModel::setLoaded() {
+    // Every load ends here: the date line is read again.
+    Q_EMIT subtitleChanged();
     if (m_isLoaded)
         return;
     m_isLoaded = true;

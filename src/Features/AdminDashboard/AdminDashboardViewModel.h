@@ -27,7 +27,8 @@ class AdminDashboardViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the admin page factory")
-    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
+    // Today's date, read again at every load, so a page left open past midnight catches up.
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged)
     Q_PROPERTY(QString totalSessionsText READ totalSessionsText NOTIFY statsChanged)
     Q_PROPERTY(QString sessionsTodayText READ sessionsTodayText NOTIFY statsChanged)
     Q_PROPERTY(QString totalRevenueText READ totalRevenueText NOTIFY statsChanged)
@@ -113,6 +114,7 @@ Q_SIGNALS:
     void periodChanged();
     void isLoadedChanged();
     void errorMessageChanged();
+    void subtitleChanged();
 
 private:
     void setStats(DashboardStats stats);
