@@ -114,14 +114,9 @@ Item {
                 objectName: "adminCover"
                 anchors.fill: parent
                 active: model.showsAdmin
-                sourceComponent: PlaceholderScreen {
-                    objectName: "adminShellPlaceholder"
-                    title: "Admin"
-                    PlaceholderAction {
-                        objectName: "exitAdminButton"
-                        label: "Exit"
-                        onClicked: model.exitAdmin()
-                    }
+                sourceComponent: AdminShellView {
+                    container: root.container
+                    onExit: root.model.exitAdmin()
                 }
             }
         }

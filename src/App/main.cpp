@@ -3,7 +3,7 @@
 #include "Platform/IdleInhibitor.h"
 #include "Platform/ScenePhase.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 
 int main(int argc, char *argv[]) {
@@ -11,7 +11,8 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
 
-    QGuiApplication app(argc, argv);
+    // A QApplication, not a QGuiApplication: the dashboard's chart (Qt Charts) needs one.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Kilapo"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("sorvalind.id"));
 

@@ -2,3 +2,7 @@
 if(TARGET kilapo_feature_adminguard AND TARGET kilapo_feature_setupwizard)
   target_link_libraries(kilapo_feature_adminguard PUBLIC kilapo_feature_setupwizard)
 endif()
+# The setup page reopens the setup wizard.
+if(TARGET kilapo_feature_adminsetup AND TARGET kilapo_feature_setupwizard)
+  target_link_libraries(kilapo_feature_adminsetup PUBLIC kilapo_feature_setupwizard)
+endif()

@@ -1,3 +1,5 @@
+// KILAPO_TEST_NEEDS_WIDGETS: the admin cover opens on the dashboard, whose chart needs a
+// QApplication.
 #include "App/AppContainer.h"
 #include "App/RootViewModel.h"
 #include "Features/SetupWizard/SetupWizardViewModel.h"
@@ -150,9 +152,9 @@ private Q_SLOTS:
         QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::AdminGuard::adminGuardOverlay)));
         model->unlock();
         QVERIFY(!model->showsGuard());
-        QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminShellPlaceholder)));
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::AdminShell::adminShell)));
         scene.click(QLatin1String(Names::exitAdminButton));
-        QTRY_VERIFY(!scene.find(QLatin1String(Names::adminShellPlaceholder)));
+        QTRY_VERIFY(!scene.find(QLatin1String(ObjectNames::AdminShell::adminShell)));
         QVERIFY(flow); // the flow beneath was never rebuilt
         QCOMPARE(scene.find(QLatin1String(Flow::customerFlowView)), flow.data());
         QVERIFY(packages);
@@ -240,7 +242,7 @@ private Q_SLOTS:
 
         scene.type(password);
         QTest::keyClick(scene.window(), Qt::Key_Return);
-        QTRY_VERIFY(scene.isShown(QLatin1String(Names::adminShellPlaceholder)));
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::AdminShell::adminShell)));
         QTRY_VERIFY(!scene.find(QLatin1String(Guard::adminGuardCard)));
         await(keychain->remove(KeychainStore::Key::adminPassword));
     }

@@ -3,7 +3,11 @@
 // The objectNames screens give the items tests find and press, one header per area, so the
 // QML and its tests spell each name once. A new screen adds ObjectNames/<Area>.h and its
 // include here.
+#include "support/ObjectNames/AdminDashboard.h"
 #include "support/ObjectNames/AdminGuard.h"
+#include "support/ObjectNames/AdminServerStatus.h"
+#include "support/ObjectNames/AdminSetup.h"
+#include "support/ObjectNames/AdminShell.h"
 #include "support/ObjectNames/App.h"
 #include "support/ObjectNames/Capture.h"
 #include "support/ObjectNames/DesignSystem.h"

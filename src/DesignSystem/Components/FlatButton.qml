@@ -16,6 +16,8 @@ T.AbstractButton {
     property bool loading: false
     // A PixelIconName value, or empty for none.
     property string iconName: ""
+    // One of our symbol icons by name, or empty for none; shown when no pixel icon is set.
+    property string symbolName: ""
     // A KilapoButton.IconPosition.
     property int iconPosition: KilapoButton.Trailing
 
@@ -65,6 +67,7 @@ T.AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 title: root.text
                 icon: root.iconName
+                symbol: root.symbolName
                 iconPosition: root.iconPosition
                 loading: root.loading
                 family: "flat"

@@ -36,6 +36,9 @@ bool SymbolIcon::isValid() const {
 }
 
 void SymbolIcon::paint(QPainter *painter) {
+    // No name draws nothing (a label that shows a symbol only sometimes).
+    if (m_name.isEmpty())
+        return;
     QSvgRenderer renderer(resourcePath(m_name));
     if (!renderer.isValid() || width() <= 0 || height() <= 0)
         return;

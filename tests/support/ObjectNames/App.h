@@ -6,7 +6,6 @@
 namespace ObjectNames::App {
 inline constexpr char adminButton[] = "adminButton";
 inline constexpr char adminCover[] = "adminCover";
-inline constexpr char adminShellPlaceholder[] = "adminShellPlaceholder";
 inline constexpr char databaseErrorIcon[] = "databaseErrorIcon";
 inline constexpr char databaseErrorMessage[] = "databaseErrorMessage";
 inline constexpr char databaseErrorTitle[] = "databaseErrorTitle";

@@ -1,0 +1,45 @@
+#include "App/AdminPageFactory.h"
+
+#include <QQmlEngine>
+
+namespace {
+// The model lives as long as its owner; QML must never collect it.
+template <typename Model> Model *owned(Model *model) {
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    return model;
+}
+} // namespace
+
+AdminPageFactory::AdminPageFactory(QObject *parent) : QObject(parent) {}
+
+void AdminPageFactory::setContainer(AppContainer *container) {
+    if (m_container == container)
+        return;
+    m_container = container;
+    Q_EMIT containerChanged();
+}
+
+AdminShellViewModel *AdminPageFactory::makeShellModel(QObject *owner) const {
+    return owned(new AdminShellViewModel(owner));
+}
+
+AdminDashboardViewModel *AdminPageFactory::makeDashboardModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminDashboardViewModel(m_container->sessions(), {}, owner));
+}
+
+AdminServerStatusViewModel *AdminPageFactory::makeServerStatusModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminServerStatusViewModel(m_container->serverStatus(), m_container->clock(),
+                                                {}, owner));
+}
+
+AdminSetupViewModel *AdminPageFactory::makeSetupModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminSetupViewModel(m_container->adminAuth(), m_container->settings(),
+                                         m_container->googleDrive(),
+                                         m_container->webAuthentication(), owner));
+}

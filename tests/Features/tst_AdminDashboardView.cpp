@@ -1,0 +1,150 @@
+// KILAPO_TEST_NEEDS_WIDGETS: the chart (Qt Charts) draws only under a QApplication.
+#include "Features/AdminDashboard/AdminDashboardViewModel.h"
+#include "support/ObjectNames.h"
+#include "support/QmlWarningGuard.h"
+#include "support/QuickScene.h"
+#include "support/SessionRows.h"
+#include "support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace SessionRows;
+using Period = AdminDashboardViewModel::Period;
+
+namespace {
+namespace Names = ObjectNames::AdminDashboard;
+
+const QByteArray dashboardQml = R"QML(
+import QtQuick
+import Kilapo.Features.AdminDashboard
+AdminDashboardView {}
+)QML";
+
+QDateTime today(int hour, int minute = 0) {
+    return QDateTime(QDate::currentDate(), QTime(hour, minute));
+}
+
+struct DashboardScreen {
+    TestDatabase db;
+    SessionRepository sessions{db.pool()};
+    AdminDashboardViewModel model{sessions};
+    QuickScene scene;
+
+    bool open() {
+        return scene.load(dashboardQml, {{"model", QVariant::fromValue(&model)}}) != nullptr;
+    }
+    QString text(const char *name) const {
+        return scene.find(QLatin1String(name))->property("text").toString();
+    }
+    QString cardValue(const char *card) const {
+        QQuickItem *item = scene.find(QLatin1String(card));
+        return item ? item->property("value").toString() : QString();
+    }
+    void addSessions() {
+        const auto package = addPackage(db, QStringLiteral("Paket"));
+        const QStringList names{"Ayu", "Budi", "Citra", "Dewi", "Eka", "Fajar"};
+        // Early in the day, so each lands today wherever the test runs.
+        for (int i = 0; i < names.size(); ++i) {
+            const QString id =
+                addSession(sessions, package, today(0, i * 5), names[i],
+                           names[i].toLower() + QStringLiteral("@mail.test"), 35000 + i * 5000);
+            if (i % 2 == 0)
+                await(sessions.complete(id, 3 + i % 3, today(0, i * 5 + 1)));
+            if (i == 1)
+                await(sessions.setFrame(id, Sql::newId(), QStringLiteral("Retro Pop")));
+        }
+    }
+};
+} // namespace
+
+class TestAdminDashboardView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_warnings = std::make_unique<QmlWarningGuard>(); }
+    void cleanup() { QmlWarningGuard::finish(m_warnings); }
+
+    void emptyDatabase() {
+        DashboardScreen s;
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QTRY_VERIFY(s.model.isLoaded());
+        QCOMPARE(s.cardValue(Names::totalSessionsCard), QStringLiteral("0"));
+        QCOMPARE(s.cardValue(Names::sessionsTodayCard), QStringLiteral("0"));
+        QCOMPARE(s.cardValue(Names::totalRevenueCard), QStringLiteral("Rp 0"));
+        QCOMPARE(s.cardValue(Names::averageRatingCard), QStringLiteral("–"));
+        QCOMPARE(s.text(Names::periodTotals), QStringLiteral("0 sessions · Rp 0"));
+        QTRY_COMPARE(s.text(Names::recentEmptyTitle), QStringLiteral("No sessions yet"));
+        QVERIFY(s.scene.isShown(QLatin1String(Names::recentEmpty)));
+        QVERIFY(!s.scene.isShown(QLatin1String(Names::recentTable)));
+        QVERIFY(!s.scene.isShown(QLatin1String(Names::dashboardError)));
+        QObject *axis = s.scene.find(QLatin1String(Names::sessionsChart))
+                            ->property("sessionsAxis")
+                            .value<QObject *>();
+        QVERIFY(axis);
+        QCOMPARE(axis->property("max").toReal(), 4.0);
+        QTest::qWait(300); // the bars' animation
+        s.scene.grab(QStringLiteral("admin-dashboard-empty.png"));
+    }
+
+    void eachPeriod_data() {
+        QTest::addColumn<Period>("period");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("today") << Period::Today << QStringLiteral("today");
+        QTest::newRow("week") << Period::Week << QStringLiteral("week");
+        QTest::newRow("month") << Period::Month << QStringLiteral("month");
+    }
+
+    void eachPeriod() {
+        QFETCH(Period, period);
+        QFETCH(QString, name);
+        DashboardScreen s;
+        s.addSessions();
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QTRY_VERIFY(s.model.isLoaded());
+        if (period != Period::Week) {
+            s.scene.click(QLatin1String(Names::periodSegmentPrefix) + QString::number(int(period)));
+            QTRY_COMPARE(s.model.period(), ReportPeriod(int(period)));
+        }
+        QTRY_COMPARE(s.text(Names::periodTotals), QStringLiteral("6 sessions · Rp 285.000"));
+        QCOMPARE(s.cardValue(Names::totalSessionsCard), QStringLiteral("6"));
+        QVERIFY(s.scene.isShown(QLatin1String(Names::recentTable)));
+        QCOMPARE(s.scene.find(QLatin1String(Names::recentTable))->property("rowCount").toInt(), 5);
+        QTest::qWait(300);
+        s.scene.grab(QStringLiteral("admin-dashboard-%1.png").arg(name));
+    }
+
+    void aFailedReadShowsTheErrorLine() {
+        DashboardScreen s;
+        s.addSessions();
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QTRY_VERIFY(s.model.isLoaded());
+        s.db.exec(QStringLiteral("ALTER TABLE sessions RENAME TO sessions_away"));
+        s.scene.click(QLatin1String(Names::refreshButton));
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Names::dashboardError)));
+        QCOMPARE(s.scene.find(QLatin1String(Names::dashboardError))->property("text").toString(),
+                 QStringLiteral("Couldn't read the sessions database."));
+        QCOMPARE(s.cardValue(Names::totalSessionsCard), QStringLiteral("6"));
+        QTest::qWait(300);
+        s.scene.grab(QStringLiteral("admin-dashboard-error.png"));
+
+        s.db.exec(QStringLiteral("ALTER TABLE sessions_away RENAME TO sessions"));
+        s.scene.click(QLatin1String(Names::refreshButton));
+        QTRY_VERIFY(!s.scene.isShown(QLatin1String(Names::dashboardError)));
+    }
+
+    void viewAllAsksForTheSessionsPage() {
+        DashboardScreen s;
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QSignalSpy asks(s.scene.find(QLatin1String(Names::adminDashboard)),
+                        SIGNAL(viewAllSessions()));
+        s.scene.click(QLatin1String(Names::viewAllButton));
+        QCOMPARE(asks.count(), 1);
+    }
+
+private:
+    std::unique_ptr<QmlWarningGuard> m_warnings;
+};
+
+QTEST_MAIN(TestAdminDashboardView)
+#include "tst_AdminDashboardView.moc"
