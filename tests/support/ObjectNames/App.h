@@ -1,6 +1,6 @@
 #pragma once
 
-// objectNames of the booth's window and root view: phases, placeholders, the admin layers,
+// objectNames of the booth's window and root view: phases, the admin layers,
 // the database error screen and the on-screen keyboard.
 // Each one as the QML spells it; screens add their own area file beside this one.
 namespace ObjectNames::App {
@@ -16,7 +16,6 @@ inline constexpr char guardLoader[] = "guardLoader";
 inline constexpr char keyboard[] = "keyboard";
 inline constexpr char loadingPhase[] = "loadingPhase";
 inline constexpr char loadingSurface[] = "loadingSurface";
-inline constexpr char placeholderTitle[] = "placeholderTitle";
 inline constexpr char readyPhase[] = "readyPhase";
 inline constexpr char rootView[] = "rootView";
 inline constexpr char setupPhase[] = "setupPhase";
