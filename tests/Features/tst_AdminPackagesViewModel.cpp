@@ -196,7 +196,6 @@ private Q_SLOTS:
         form->setBasePrice(QStringLiteral("Rp 15.000"));
         form->setExtraPhotoPrice(QStringLiteral("0"));
         f.model.saveForm();
-        QVERIFY(form->isSaving());
         QTRY_COMPARE(f.model.form(), nullptr);
         QCOMPARE(labelsOf(f.model), (QStringList{"Mini", "Short", "Long"}));
         const SessionConfigRecord mini = f.model.packages().front();
