@@ -1,4 +1,5 @@
 #include "Features/AdminSessions/AdminSessionsViewModel.h"
+#include "Platform/FakeLinkOpener.h"
 #include "Platform/VirtualClock.h"
 #include "support/DriveUploadRig.h"
 #include "support/SecretServicePrecondition.h"
@@ -403,6 +404,46 @@ private Q_SLOTS:
         QVERIFY(detail->hasDriveFolder());
         QCOMPARE(detail->driveFolderUrl().toString(QUrl::FullyEncoded),
                  "https://drive.google.com/drive/folders/a%2Fb%3Fc%23d");
+    }
+
+    // The link goes only through the opener; without a browser the popup shows it.
+    void driveLinkGoesThroughTheOpener_data() {
+        QTest::addColumn<bool>("hasOpener");
+        QTest::addColumn<bool>("browserOpens");
+        QTest::addColumn<bool>("fallback");
+        QTest::newRow("browser") << true << true << false;
+        QTest::newRow("no browser") << true << false << true;
+        QTest::newRow("no opener") << false << false << true;
+    }
+
+    void driveLinkGoesThroughTheOpener() {
+        QFETCH(bool, hasOpener);
+        QFETCH(bool, browserOpens);
+        QFETCH(bool, fallback);
+        PlainSessions p;
+        p.f.addGuests(1);
+        p.db.exec(QStringLiteral("UPDATE sessions SET drive_folder_id = 'a/b?c#d'"));
+        FakeLinkOpener opener;
+        opener.opens = browserOpens;
+        AdminSessionsViewModel model(&p.sessions, nullptr, p.f.clock,
+                                     hasOpener ? &opener : nullptr);
+        await(model.load());
+        model.openDetails(model.items().front().record.id);
+        SessionDetail *detail = model.detail();
+        QSignalSpy fallbacks(detail, &SessionDetail::linkFallbackChanged);
+        detail->openDriveFolder();
+        if (fallback)
+            QTRY_VERIFY(detail->showsLinkFallback());
+        else
+            QTest::qWait(20);
+        QCOMPARE(detail->showsLinkFallback(), fallback);
+        QCOMPARE(detail->linkText(), "https://drive.google.com/drive/folders/a%2Fb%3Fc%23d");
+        QCOMPARE(opener.opened.size(), hasOpener ? 1u : 0u);
+        if (hasOpener)
+            QCOMPARE(opener.opened.front().toString(QUrl::FullyEncoded), detail->linkText());
+        detail->closeLinkFallback();
+        QVERIFY(!detail->showsLinkFallback());
+        QCOMPARE(fallbacks.count(), fallback ? 2 : 0);
     }
 
     // A file row the repository cannot read fails the read: the sheet says so, and claims

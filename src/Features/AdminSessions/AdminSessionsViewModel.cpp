@@ -1,6 +1,7 @@
 #include "Features/AdminSessions/AdminSessionsViewModel.h"
 
 #include "Features/AdminSessions/SessionTexts.h"
+#include "Platform/ExternalLinkOpener.h"
 #include "Repositories/SessionRepository.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
 
@@ -48,9 +49,9 @@ QString retryFailedText(const QString &name) {
 AdminSessionsViewModel::AdminSessionsViewModel(SessionRepository *sessions,
                                                DriveUploadService *uploads,
                                                std::shared_ptr<MonotonicClock> clock,
-                                               QObject *parent)
+                                               ExternalLinkOpener *links, QObject *parent)
     : QObject(parent), m_sessions(sessions), m_uploads(uploads), m_clock(std::move(clock)),
-      m_items(new SessionListModel(this)) {}
+      m_links(links), m_items(new SessionListModel(this)) {}
 
 AdminSessionsViewModel::~AdminSessionsViewModel() {
     // Ends a pending search's sleep while the model is still whole.
@@ -411,4 +412,21 @@ QCoro::Task<> AdminSessionsViewModel::runDetailRetry(QPointer<SessionDetail> det
     else
         detail->showReadFailure();
     detail->setRetrying(false);
+}
+
+void AdminSessionsViewModel::openDriveFolder(SessionDetail *detail) {
+    auto opening = runOpenLink(QPointer<SessionDetail>(detail));
+    Q_UNUSED(opening)
+}
+
+QCoro::Task<> AdminSessionsViewModel::runOpenLink(QPointer<SessionDetail> detail) {
+    if (!detail || !detail->hasDriveFolder())
+        co_return;
+    bool opened = false;
+    if (m_links) {
+        auto opening = m_links->open(detail->driveFolderUrl());
+        opened = co_await std::move(opening);
+    }
+    if (detail && !opened)
+        detail->setLinkFallback(true);
 }

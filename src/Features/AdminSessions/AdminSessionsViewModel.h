@@ -23,6 +23,7 @@
 #include <vector>
 
 class DriveUploadService;
+class ExternalLinkOpener;
 class SessionRepository;
 
 // The staff Sessions page: one page of the session search with the number of all matches,
@@ -80,9 +81,11 @@ public:
 
     static constexpr std::chrono::milliseconds searchPause{300};
 
-    // `sessions` and `uploads` must outlive the model; the debounce sleeps on `clock`.
+    // `sessions`, `uploads` and `links` must outlive the model; the debounce sleeps on
+    // `clock`. Without `links` every Drive link shows as a QR code.
     AdminSessionsViewModel(SessionRepository *sessions, DriveUploadService *uploads,
-                           std::shared_ptr<MonotonicClock> clock, QObject *parent = nullptr);
+                           std::shared_ptr<MonotonicClock> clock,
+                           ExternalLinkOpener *links = nullptr, QObject *parent = nullptr);
     ~AdminSessionsViewModel() override;
 
     void setListCall(ListCall call) { m_listCall = std::move(call); }
@@ -150,6 +153,7 @@ public:
     // The sheet's operations; they end whatever becomes of the sheet.
     void loadDetail(SessionDetail *detail);
     void retryDetail(SessionDetail *detail);
+    void openDriveFolder(SessionDetail *detail);
 
 Q_SIGNALS:
     void resultChanged();
@@ -165,6 +169,7 @@ private:
     QCoro::Task<DbResult<SessionListPage>> listPage(SessionQuery query);
     QCoro::Task<> runDetailLoad(QPointer<SessionDetail> detail);
     QCoro::Task<> runDetailRetry(QPointer<SessionDetail> detail);
+    QCoro::Task<> runOpenLink(QPointer<SessionDetail> detail);
     void startLoad();
     void applyPage(SessionListPage page);
     void setPage(qint64 page);
@@ -175,6 +180,7 @@ private:
     SessionRepository *m_sessions;
     QPointer<DriveUploadService> m_uploads;
     std::shared_ptr<MonotonicClock> m_clock;
+    ExternalLinkOpener *m_links;
     ListCall m_listCall;
 
     SessionListModel *m_items;

@@ -65,6 +65,18 @@ void SessionDetail::primary() {
     m_owner->retryDetail(this);
 }
 
+void SessionDetail::openDriveFolder() {
+    if (m_owner && hasDriveFolder())
+        m_owner->openDriveFolder(this);
+}
+
+void SessionDetail::setLinkFallback(bool shows) {
+    if (shows == m_showsLinkFallback)
+        return;
+    m_showsLinkFallback = shows;
+    Q_EMIT linkFallbackChanged();
+}
+
 void SessionDetail::setLoaded() {
     m_isLoaded = true;
 }

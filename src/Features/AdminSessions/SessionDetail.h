@@ -42,6 +42,9 @@ class SessionDetail : public QObject {
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY stateChanged)
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY stateChanged)
     Q_PROPERTY(bool isRetrying READ isRetrying NOTIFY stateChanged)
+    // The Drive link could not go to a browser: a popup shows its QR code and address.
+    Q_PROPERTY(bool showsLinkFallback READ showsLinkFallback NOTIFY linkFallbackChanged)
+    Q_PROPERTY(QString linkText READ linkText CONSTANT)
 
 public:
     SessionDetail(SessionListItem item, AdminSessionsViewModel *owner, QObject *parent = nullptr);
@@ -65,19 +68,26 @@ public:
     [[nodiscard]] QString primaryTitle() const;
     [[nodiscard]] bool isLoaded() const { return m_isLoaded; }
     [[nodiscard]] bool isRetrying() const { return m_isRetrying; }
+    [[nodiscard]] bool showsLinkFallback() const { return m_showsLinkFallback; }
+    [[nodiscard]] QString linkText() const { return m_driveFolderUrl.toString(QUrl::FullyEncoded); }
 
     // The sheet came on screen: reads the session's files.
     Q_INVOKABLE void load();
     // "Done" closes the sheet; "Retry n failed" queues the failed files again.
     Q_INVOKABLE void primary();
+    // "Open in Drive": the folder's page in the browser, or the popup when there is none.
+    Q_INVOKABLE void openDriveFolder();
+    Q_INVOKABLE void closeLinkFallback() { setLinkFallback(false); }
 
     // The outcome of a read: the files, or a failure that keeps the files shown.
     void showFiles(std::vector<SessionFileRecord> files);
     void showReadFailure();
     void setRetrying(bool retrying);
+    void setLinkFallback(bool shows);
 
 Q_SIGNALS:
     void stateChanged();
+    void linkFallbackChanged();
 
 private:
     void setLoaded();
@@ -89,4 +99,5 @@ private:
     bool m_isLoaded = false;
     bool m_readFailed = false;
     bool m_isRetrying = false;
+    bool m_showsLinkFallback = false;
 };
