@@ -491,9 +491,11 @@ private Q_SLOTS:
                  "Drive said no (attempt 3)");
         QCOMPARE(files->data(files->index(2), SessionFileListModel::SymbolRole).toString(), "film");
         const int before = f.reads();
+        bool wasRetrying = false;
+        connect(detail, &SessionDetail::stateChanged, this,
+                [&] { wasRetrying = wasRetrying || detail->isRetrying(); });
         detail->primary();
-        QVERIFY(detail->isRetrying());
-        QTRY_VERIFY(!detail->isRetrying());
+        QTRY_VERIFY(wasRetrying && !detail->isRetrying());
         QCOMPARE(f.reads(), before + 1);
         QCOMPARE(detail->primaryTitle(), "Done");
         for (const SessionFileRecord &file : detail->files()) {
