@@ -36,6 +36,18 @@ AdminServerStatusViewModel *AdminPageFactory::makeServerStatusModel(QObject *own
                                                 {}, owner));
 }
 
+AdminPackagesViewModel *AdminPageFactory::makePackagesModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminPackagesViewModel(&m_container->sessionConfigs(), owner));
+}
+
+AdminCategoriesViewModel *AdminPageFactory::makeCategoriesModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminCategoriesViewModel(&m_container->categories(), owner));
+}
+
 AdminSetupViewModel *AdminPageFactory::makeSetupModel(QObject *owner) const {
     if (!m_container)
         return nullptr;

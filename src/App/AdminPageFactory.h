@@ -1,7 +1,9 @@
 #pragma once
 
 #include "App/AppContainer.h"
+#include "Features/AdminCategories/AdminCategoriesViewModel.h"
 #include "Features/AdminDashboard/AdminDashboardViewModel.h"
+#include "Features/AdminPackages/AdminPackagesViewModel.h"
 #include "Features/AdminServerStatus/AdminServerStatusViewModel.h"
 #include "Features/AdminSetup/AdminSetupViewModel.h"
 #include "Features/AdminShell/AdminShellViewModel.h"
@@ -27,6 +29,8 @@ public:
     Q_INVOKABLE AdminShellViewModel *makeShellModel(QObject *owner) const;
     Q_INVOKABLE AdminDashboardViewModel *makeDashboardModel(QObject *owner) const;
     Q_INVOKABLE AdminServerStatusViewModel *makeServerStatusModel(QObject *owner) const;
+    Q_INVOKABLE AdminPackagesViewModel *makePackagesModel(QObject *owner) const;
+    Q_INVOKABLE AdminCategoriesViewModel *makeCategoriesModel(QObject *owner) const;
     Q_INVOKABLE AdminSetupViewModel *makeSetupModel(QObject *owner) const;
 
 Q_SIGNALS:

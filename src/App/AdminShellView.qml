@@ -2,7 +2,9 @@ import QtQuick
 import Kilapo.DesignSystem
 import Kilapo.App
 import Kilapo.Features.AdminShell
+import Kilapo.Features.AdminCategories
 import Kilapo.Features.AdminDashboard
+import Kilapo.Features.AdminPackages
 import Kilapo.Features.AdminServerStatus
 import Kilapo.Features.AdminSetup
 
@@ -179,6 +181,8 @@ Rectangle {
         function pageFor(section) {
             switch (section) {
             case AdminSection.Dashboard: return dashboardPage
+            case AdminSection.Packages: return packagesPage
+            case AdminSection.Categories: return categoriesPage
             case AdminSection.Server: return serverPage
             case AdminSection.Setup: return setupPage
             default: return placeholderPage
@@ -218,6 +222,32 @@ Rectangle {
                 anchors.fill: parent
                 model: dashboardHost.pageModel
                 onViewAllSessions: root.model.select(AdminSection.Sessions)
+            }
+        }
+    }
+
+    Component {
+        id: packagesPage
+        Item {
+            id: packagesHost
+            readonly property AdminPackagesViewModel pageModel: factory.makePackagesModel(packagesHost)
+
+            AdminPackagesView {
+                anchors.fill: parent
+                model: packagesHost.pageModel
+            }
+        }
+    }
+
+    Component {
+        id: categoriesPage
+        Item {
+            id: categoriesHost
+            readonly property AdminCategoriesViewModel pageModel: factory.makeCategoriesModel(categoriesHost)
+
+            AdminCategoriesView {
+                anchors.fill: parent
+                model: categoriesHost.pageModel
             }
         }
     }

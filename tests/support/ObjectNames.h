@@ -3,8 +3,10 @@
 // The objectNames screens give the items tests find and press, one header per area, so the
 // QML and its tests spell each name once. A new screen adds ObjectNames/<Area>.h and its
 // include here.
+#include "support/ObjectNames/AdminCategories.h"
 #include "support/ObjectNames/AdminDashboard.h"
 #include "support/ObjectNames/AdminGuard.h"
+#include "support/ObjectNames/AdminPackages.h"
 #include "support/ObjectNames/AdminServerStatus.h"
 #include "support/ObjectNames/AdminSetup.h"
 #include "support/ObjectNames/AdminShell.h"

@@ -16,6 +16,10 @@ inline constexpr char sidebarList[] = "sidebarList";
 
 // The kit.
 inline constexpr char adminFormSheet[] = "adminFormSheet";
+inline constexpr char alertCancelButton[] = "alertCancelButton";
+inline constexpr char alertConfirmButton[] = "alertConfirmButton";
+inline constexpr char alertMessage[] = "alertMessage";
+inline constexpr char alertTitle[] = "alertTitle";
 inline constexpr char emptyStateAction[] = "emptyStateAction";
 inline constexpr char emptyStateMessage[] = "emptyStateMessage";
 inline constexpr char emptyStateSymbol[] = "emptyStateSymbol";
