@@ -369,14 +369,24 @@ private Q_SLOTS:
         p.scene.grab(QStringLiteral("admin-packages-empty.png"));
     }
 
-    void cancellingTheAlertKeepsThePackage() {
+    void closingTheAlertAnyWayKeepsThePackage_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Escape key") << true;
+    }
+
+    void closingTheAlertAnyWayKeepsThePackage() {
+        QFETCH(bool, escape);
         PackagesPage p;
         p.add(QStringLiteral("short"), QStringLiteral("5 menit"), 300, 35000, 10000);
         QVERIFY2(p.open(), qPrintable(p.scene.errorString()));
         QTRY_VERIFY(p.shown(Names::packagesCard));
         p.click(id(Names::deletePackagePrefix, "short"));
         QTRY_VERIFY(p.alertOpen());
-        p.click(Names::cancelDeletePackageButton);
+        if (escape)
+            QTest::keyClick(p.scene.window(), Qt::Key_Escape);
+        else
+            p.click(Names::cancelDeletePackageButton);
         QTRY_VERIFY(!p.find(Kit::alertTitle));
         QVERIFY(!p.model.isConfirmingDelete());
         QTest::qWait(50);
