@@ -21,6 +21,9 @@ namespace {
 // Which job is still at work when the customer has rated and the next one has begun.
 enum class Slow { render, link, email };
 
+// Where the jobs stand when the frame panel is looked at.
+enum class Stage { beforeStart, renderingWithClips, doneWithClips, doneWithoutClips, frameMissing };
+
 bool isSessionFolderCreation(const Request &request) {
     return request.method == "POST" && request.path == QLatin1String("/drive/v3/files") &&
            request.json().value(QLatin1String("name")).toString() !=
@@ -238,6 +241,83 @@ private Q_SLOTS:
         QCOMPARE(sent.value("packageName").toString(), withPackage ? f.rig.package.label : "");
         QCOMPARE(sent.value("amount").toInteger(), f.rig.package.basePrice);
         QCOMPARE(sent.value("photoUrl").toString(), f.model->link()->toString());
+    }
+
+    void panelFollowsTheJobs_data() {
+        QTest::addColumn<Stage>("stage");
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<ResultViewModel::Panel>("panel");
+        using Panel = ResultViewModel::Panel;
+        QTest::newRow("before the frame is read: blank")
+            << Stage::beforeStart << Mode::Live << Panel::Blank;
+        QTest::newRow("live while rendering: the loader")
+            << Stage::renderingWithClips << Mode::Live << Panel::LiveLoading;
+        QTest::newRow("photo while rendering: the still frame")
+            << Stage::renderingWithClips << Mode::Photo << Panel::Still;
+        QTest::newRow("live once rendered: the video")
+            << Stage::doneWithClips << Mode::Live << Panel::Video;
+        QTest::newRow("live without a live video: the note")
+            << Stage::doneWithoutClips << Mode::Live << Panel::LiveMissing;
+        QTest::newRow("photo without clips: the still frame")
+            << Stage::doneWithoutClips << Mode::Photo << Panel::Still;
+        QTest::newRow("missing frame: blank in either mode")
+            << Stage::frameMissing << Mode::Live << Panel::Blank;
+    }
+
+    void panelFollowsTheJobs() {
+        QFETCH(Stage, stage);
+        QFETCH(Mode, mode);
+        QFETCH(ResultViewModel::Panel, panel);
+        ResultFixture f;
+        f.atResult(stage != Stage::doneWithoutClips);
+        if (stage == Stage::frameMissing)
+            f.rig.database.exec(QStringLiteral("DELETE FROM frames WHERE id = '%1'").arg(f.frame));
+        f.makeModel();
+        std::optional<WriterHold> hold;
+        if (stage == Stage::renderingWithClips)
+            hold.emplace(f.rig.database.pool());
+        if (stage != Stage::beforeStart)
+            f.start();
+        if (stage == Stage::renderingWithClips)
+            QTRY_VERIFY_WITH_TIMEOUT(f.model->hasFrame(), 10000);
+        else
+            QVERIFY(f.waitForJobs());
+        QSignalSpy panels(f.model.get(), &ResultViewModel::panelChanged);
+        f.model->setMode(mode == Mode::Live ? Mode::Photo : Mode::Live);
+        f.model->setMode(mode);
+        QCOMPARE(f.model->panel(), panel);
+        QCOMPARE(panels.count() > 0, f.model->hasFrame());
+        hold.reset();
+    }
+
+    void textsAreTheScreensOwn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("title") << ResultViewModel::stepTitle() << "Bawa pulang momenmu";
+        QTest::newRow("caption") << ResultViewModel::qrCaption() << "Scan untuk salinan digital";
+        QTest::newRow("QR label") << ResultViewModel::qrAccessibleLabel()
+                                  << "Kode QR salinan digital";
+        QTest::newRow("link loading")
+            << ResultViewModel::linkLoadingText() << "Menyiapkan link foto...";
+        QTest::newRow("not connected") << ResultViewModel::notConnectedText()
+                                       << "Foto tersimpan. Admin belum menghubungkan Google Drive.";
+        QTest::newRow("link failed") << ResultViewModel::linkFailedText()
+                                     << "Link foto belum bisa dibuat. Cek koneksi internet.";
+        QTest::newRow("retry") << ResultViewModel::retryTitle() << "Coba lagi";
+        QTest::newRow("share") << ResultViewModel::shareTitle() << "Bagikan";
+        QTest::newRow("print") << ResultViewModel::printTitle() << "Cetak foto";
+        QTest::newRow("live") << ResultViewModel::liveTitle() << "Live";
+        QTest::newRow("photo") << ResultViewModel::photoTitle() << "Foto";
+        QTest::newRow("live loading")
+            << ResultViewModel::liveLoadingText() << "Menyiapkan live photo...";
+        QTest::newRow("live missing")
+            << ResultViewModel::liveMissingText() << "Live photo belum tersedia.";
+    }
+
+    void textsAreTheScreensOwn() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
     }
 
     void previewShowsTheChosenFilter() {

@@ -94,6 +94,7 @@ ResultViewModel::ResultViewModel(SessionFlowStore *flow, const FrameRepository *
     m_reportedShare = sharePath();
     m_reportedLiveClips = hasLiveClips();
     m_reportedMirrored = isMirrored();
+    m_reportedPanel = panel();
     if (m_flow)
         connect(m_flow, &SessionFlowStore::stateChanged, this, &ResultViewModel::refreshDerived);
 }
@@ -149,6 +150,70 @@ bool ResultViewModel::isMirrored() const {
     if (m_session)
         return m_session->state().mirrored;
     return !m_flow || !m_flow->state() || m_flow->state()->mirrored;
+}
+
+ResultViewModel::Panel ResultViewModel::panel() const {
+    if (!m_frame)
+        return Panel::Blank;
+    if (m_mode == Mode::Photo)
+        return Panel::Still;
+    if (m_livePath)
+        return Panel::Video;
+    if (m_isRenderingVideos || !m_compositePath)
+        return Panel::LiveLoading;
+    return Panel::LiveMissing;
+}
+
+QString ResultViewModel::stepTitle() {
+    return title(SessionStep::result);
+}
+
+QString ResultViewModel::qrCaption() {
+    return QStringLiteral("Scan untuk salinan digital");
+}
+
+QString ResultViewModel::qrAccessibleLabel() {
+    return QStringLiteral("Kode QR salinan digital");
+}
+
+QString ResultViewModel::linkLoadingText() {
+    return QStringLiteral("Menyiapkan link foto...");
+}
+
+QString ResultViewModel::notConnectedText() {
+    return QStringLiteral("Foto tersimpan. Admin belum menghubungkan Google Drive.");
+}
+
+QString ResultViewModel::linkFailedText() {
+    return QStringLiteral("Link foto belum bisa dibuat. Cek koneksi internet.");
+}
+
+QString ResultViewModel::retryTitle() {
+    return QStringLiteral("Coba lagi");
+}
+
+QString ResultViewModel::shareTitle() {
+    return QStringLiteral("Bagikan");
+}
+
+QString ResultViewModel::printTitle() {
+    return QStringLiteral("Cetak foto");
+}
+
+QString ResultViewModel::liveTitle() {
+    return QStringLiteral("Live");
+}
+
+QString ResultViewModel::photoTitle() {
+    return QStringLiteral("Foto");
+}
+
+QString ResultViewModel::liveLoadingText() {
+    return QStringLiteral("Menyiapkan live photo...");
+}
+
+QString ResultViewModel::liveMissingText() {
+    return QStringLiteral("Live photo belum tersedia.");
 }
 
 void ResultViewModel::start() {
@@ -314,6 +379,7 @@ void ResultViewModel::setFrame(std::optional<FrameDetail> frame) {
         return;
     m_frame = std::move(frame);
     Q_EMIT frameChanged();
+    refreshDerived();
 }
 
 void ResultViewModel::setOverlay(QImage overlay) {
@@ -368,6 +434,7 @@ void ResultViewModel::setRenderingVideos(bool rendering) {
         return;
     m_isRenderingVideos = rendering;
     Q_EMIT isRenderingVideosChanged();
+    refreshDerived();
 }
 
 void ResultViewModel::setRenderFailed() {
@@ -389,5 +456,10 @@ void ResultViewModel::refreshDerived() {
         m_reportedLiveClips = liveClips;
         m_reportedMirrored = mirrored;
         Q_EMIT sessionChanged();
+    }
+    const Panel shown = panel();
+    if (shown != m_reportedPanel) {
+        m_reportedPanel = shown;
+        Q_EMIT panelChanged();
     }
 }

@@ -64,6 +64,21 @@ class ResultViewModel : public QObject {
     Q_PROPERTY(bool renderFailed READ renderFailed NOTIFY renderFailedChanged)
     Q_PROPERTY(bool hasLiveClips READ hasLiveClips NOTIFY sessionChanged)
     Q_PROPERTY(bool isMirrored READ isMirrored NOTIFY sessionChanged)
+    // What the frame panel shows now.
+    Q_PROPERTY(Panel panel READ panel NOTIFY panelChanged)
+    Q_PROPERTY(QString stepTitle READ stepTitle CONSTANT)
+    Q_PROPERTY(QString qrCaption READ qrCaption CONSTANT)
+    Q_PROPERTY(QString qrAccessibleLabel READ qrAccessibleLabel CONSTANT)
+    Q_PROPERTY(QString linkLoadingText READ linkLoadingText CONSTANT)
+    Q_PROPERTY(QString notConnectedText READ notConnectedText CONSTANT)
+    Q_PROPERTY(QString linkFailedText READ linkFailedText CONSTANT)
+    Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT)
+    Q_PROPERTY(QString shareTitle READ shareTitle CONSTANT)
+    Q_PROPERTY(QString printTitle READ printTitle CONSTANT)
+    Q_PROPERTY(QString liveTitle READ liveTitle CONSTANT)
+    Q_PROPERTY(QString photoTitle READ photoTitle CONSTANT)
+    Q_PROPERTY(QString liveLoadingText READ liveLoadingText CONSTANT)
+    Q_PROPERTY(QString liveMissingText READ liveMissingText CONSTANT)
 
 public:
     // The face of the result: the looping live photo or the still frame.
@@ -73,6 +88,12 @@ public:
     // Where the Drive link stands. Ready carries the link.
     enum class LinkState { Ready, NotConnected, Creating, Failed };
     Q_ENUM(LinkState)
+
+    // The frame panel: a blank fill until the frame is read, the still frame with the photos,
+    // the looping live video, its loader while the videos may still come, or the note that
+    // there is none.
+    enum class Panel { Blank, Still, Video, LiveLoading, LiveMissing };
+    Q_ENUM(Panel)
 
     // Every collaborator must outlive the jobs (the container's members do); the store is
     // held weakly. The session state gives the mode and any files rendered before.
@@ -107,6 +128,20 @@ public:
     // store's; mirrored without a session.
     [[nodiscard]] bool hasLiveClips() const;
     [[nodiscard]] bool isMirrored() const;
+    [[nodiscard]] Panel panel() const;
+    [[nodiscard]] static QString stepTitle();
+    [[nodiscard]] static QString qrCaption();
+    [[nodiscard]] static QString qrAccessibleLabel();
+    [[nodiscard]] static QString linkLoadingText();
+    [[nodiscard]] static QString notConnectedText();
+    [[nodiscard]] static QString linkFailedText();
+    [[nodiscard]] static QString retryTitle();
+    [[nodiscard]] static QString shareTitle();
+    [[nodiscard]] static QString printTitle();
+    [[nodiscard]] static QString liveTitle();
+    [[nodiscard]] static QString photoTitle();
+    [[nodiscard]] static QString liveLoadingText();
+    [[nodiscard]] static QString liveMissingText();
     [[nodiscard]] bool isStarted() const { return m_session != nullptr; }
     // The session the jobs run for, shared by them: it expires once the model and every job
     // have ended. Empty before start.
@@ -135,6 +170,7 @@ Q_SIGNALS:
     void isRenderingVideosChanged();
     void renderFailedChanged();
     void sessionChanged();
+    void panelChanged();
 
 private:
     // What the jobs hold instead of the model: the container's members.
@@ -166,7 +202,7 @@ private:
     void setLivePath(std::optional<QString> path);
     void setRenderingVideos(bool rendering);
     void setRenderFailed();
-    // Reports the share URL and the session's flags when they changed.
+    // Reports the share URL, the session's flags and the panel when they changed.
     void refreshDerived();
 
     QPointer<SessionFlowStore> m_flow;
@@ -188,4 +224,5 @@ private:
     std::optional<QString> m_reportedShare;
     bool m_reportedLiveClips = false;
     bool m_reportedMirrored = true;
+    Panel m_reportedPanel = Panel::Blank;
 };
