@@ -208,6 +208,26 @@ private Q_SLOTS:
         QTRY_VERIFY(s.isOpen(Names::needsCategoryAlert));
     }
 
+    void theCategoryMenuOffersActiveCategories() {
+        FramesScreen s;
+        s.addCategory(QStringLiteral("Anniversary"), true);
+        const QString birthday = s.addCategory(QStringLiteral("Birthday"));
+        const QString weddings = s.addCategory(QStringLiteral("Weddings"));
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QTRY_VERIFY(s.model.isLoaded());
+        s.openSheet();
+        QCOMPARE(s.model.sheetCategoryId(), birthday);
+        s.click(Names::categoryPicker);
+        QTRY_VERIFY(s.shown(QStringLiteral("categoryOption1")));
+        QVERIFY(!s.find(QStringLiteral("categoryOption2")));
+        s.settle();
+        s.scene.grab(QStringLiteral("admin-frames-category-menu.png"));
+        s.click(QStringLiteral("categoryOption1"));
+        QTRY_COMPARE(s.model.sheetCategoryId(), weddings);
+        QCOMPARE(s.find(Names::categoryPicker)->property("label").toString(),
+                 QStringLiteral("Weddings"));
+    }
+
     void aCreationClosesTheSheetThenOpensTheDesigner() {
         FramesScreen s;
         s.addCategory(QStringLiteral("Weddings"));
@@ -488,6 +508,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.shown(Names::filterCountBadge));
         s.click(Names::sortPicker);
         QTRY_VERIFY(s.shown(QStringLiteral("sortOption1")));
+        s.settle();
+        s.scene.grab(QStringLiteral("admin-frames-sort-menu.png"));
         s.click(QStringLiteral("sortOption1"));
         QTRY_COMPARE(s.model.sort(), FrameSort::Oldest);
         QCOMPARE(s.find(Names::sortPicker)->property("label").toString(), QStringLiteral("Oldest"));

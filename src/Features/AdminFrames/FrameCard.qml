@@ -114,10 +114,13 @@ FlatCard {
         }
 
         Row {
+            id: badges
             visible: root.hasNoSlots || root.isCategoryArchived
+            width: parent.width
             spacing: 8
 
             FlatStatusBadge {
+                id: noSlotsBadge
                 objectName: "noSlotsBadge_" + root.frameId
                 visible: root.hasNoSlots
                 title: "No slots yet"
@@ -126,6 +129,9 @@ FlatCard {
 
             FlatStatusBadge {
                 objectName: "archivedBadge_" + root.frameId
+                // Cut at its end when both badges do not fit the card.
+                width: Math.min(implicitWidth, badges.width
+                                - (noSlotsBadge.visible ? noSlotsBadge.width + badges.spacing : 0))
                 visible: root.isCategoryArchived
                 title: "Hidden: category archived"
                 tone: KilapoTone.Neutral
