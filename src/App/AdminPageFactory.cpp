@@ -36,6 +36,13 @@ AdminServerStatusViewModel *AdminPageFactory::makeServerStatusModel(QObject *own
                                                 {}, owner));
 }
 
+AdminFramesViewModel *AdminPageFactory::makeFramesModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminFramesViewModel(&m_container->frames(), &m_container->categories(),
+                                          &m_container->files(), owner));
+}
+
 AdminSetupViewModel *AdminPageFactory::makeSetupModel(QObject *owner) const {
     if (!m_container)
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "App/AppContainer.h"
 #include "Features/AdminDashboard/AdminDashboardViewModel.h"
+#include "Features/AdminFrames/AdminFramesViewModel.h"
 #include "Features/AdminServerStatus/AdminServerStatusViewModel.h"
 #include "Features/AdminSetup/AdminSetupViewModel.h"
 #include "Features/AdminShell/AdminShellViewModel.h"
@@ -27,6 +28,7 @@ public:
     Q_INVOKABLE AdminShellViewModel *makeShellModel(QObject *owner) const;
     Q_INVOKABLE AdminDashboardViewModel *makeDashboardModel(QObject *owner) const;
     Q_INVOKABLE AdminServerStatusViewModel *makeServerStatusModel(QObject *owner) const;
+    Q_INVOKABLE AdminFramesViewModel *makeFramesModel(QObject *owner) const;
     Q_INVOKABLE AdminSetupViewModel *makeSetupModel(QObject *owner) const;
 
 Q_SIGNALS:

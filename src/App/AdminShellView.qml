@@ -3,6 +3,7 @@ import Kilapo.DesignSystem
 import Kilapo.App
 import Kilapo.Features.AdminShell
 import Kilapo.Features.AdminDashboard
+import Kilapo.Features.AdminFrames
 import Kilapo.Features.AdminServerStatus
 import Kilapo.Features.AdminSetup
 
@@ -179,6 +180,7 @@ Rectangle {
         function pageFor(section) {
             switch (section) {
             case AdminSection.Dashboard: return dashboardPage
+            case AdminSection.Frames: return framesPage
             case AdminSection.Server: return serverPage
             case AdminSection.Setup: return setupPage
             default: return placeholderPage
@@ -218,6 +220,20 @@ Rectangle {
                 anchors.fill: parent
                 model: dashboardHost.pageModel
                 onViewAllSessions: root.model.select(AdminSection.Sessions)
+            }
+        }
+    }
+
+    Component {
+        id: framesPage
+        Item {
+            id: framesHost
+            readonly property AdminFramesViewModel pageModel: factory.makeFramesModel(framesHost)
+
+            AdminFramesView {
+                anchors.fill: parent
+                model: framesHost.pageModel
+                onOpenCategories: root.model.select(AdminSection.Categories)
             }
         }
     }

@@ -6,3 +6,7 @@ endif()
 if(TARGET kilapo_feature_adminsetup AND TARGET kilapo_feature_setupwizard)
   target_link_libraries(kilapo_feature_adminsetup PUBLIC kilapo_feature_setupwizard)
 endif()
+# The frames page opens the frame designer on a frame.
+if(TARGET kilapo_feature_adminframes AND TARGET kilapo_feature_framedesigner)
+  target_link_libraries(kilapo_feature_adminframes PUBLIC kilapo_feature_framedesigner)
+endif()

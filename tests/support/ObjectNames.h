@@ -4,6 +4,7 @@
 // QML and its tests spell each name once. A new screen adds ObjectNames/<Area>.h and its
 // include here.
 #include "support/ObjectNames/AdminDashboard.h"
+#include "support/ObjectNames/AdminFrames.h"
 #include "support/ObjectNames/AdminGuard.h"
 #include "support/ObjectNames/AdminServerStatus.h"
 #include "support/ObjectNames/AdminSetup.h"
