@@ -3,6 +3,7 @@
 #include "App/AppContainer.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/FrameSelection/FrameSelectionViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 
@@ -39,10 +40,11 @@ QUrl CustomerScreenFactory::screenUrl(int step) const {
         return viewUrl("UserInfo", "UserInfoView");
     case SessionStep::duration:
         return viewUrl("Duration", "DurationView");
+    case SessionStep::frame:
+        return viewUrl("FrameSelection", "FrameSelectionView");
     case SessionStep::capture:
         return viewUrl("Capture", "CaptureView");
     case SessionStep::payment:
-    case SessionStep::frame:
     case SessionStep::review:
     case SessionStep::result:
     case SessionStep::extraPrint:
@@ -69,6 +71,14 @@ bool CustomerScreenFactory::startsOverWhenUncovered(int step) const {
     return stepOf(step) == SessionStep::capture;
 }
 
+QObject *CustomerScreenFactory::frameSelection(SessionFlowStore *flow) const {
+    AppContainer &c = *m_container;
+    auto *model = new FrameSelectionViewModel(flow, &c.categories(), &c.frames(), &c.files());
+    // A session that already chose a frame finds it chosen again.
+    model->setSelectedFrameId(flow->state() ? flow->state()->frameId : std::nullopt);
+    return model;
+}
+
 QObject *CustomerScreenFactory::build(SessionStep step) const {
     AppContainer &c = *m_container;
     SessionFlowStore *flow = c.sessionFlow();
@@ -77,11 +87,12 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
         return new UserInfoViewModel(flow);
     case SessionStep::duration:
         return new DurationViewModel(flow, &c.sessionConfigs());
+    case SessionStep::frame:
+        return frameSelection(flow);
     case SessionStep::capture:
         // No settings page on an unattended kiosk.
         return new CaptureViewModel(flow, &c.frames(), &c.files(), c.camera(), nullptr);
     case SessionStep::payment:
-    case SessionStep::frame:
     case SessionStep::review:
     case SessionStep::result:
     case SessionStep::extraPrint:

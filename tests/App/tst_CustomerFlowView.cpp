@@ -111,7 +111,7 @@ private Q_SLOTS:
         const QList<std::pair<SessionStep, const char *>> screens{
             {SessionStep::duration, ObjectNames::Duration::durationView},
             {SessionStep::payment, Flow::customerStandIn},
-            {SessionStep::frame, Flow::customerStandIn},
+            {SessionStep::frame, ObjectNames::FrameSelection::frameSelectionView},
             {SessionStep::capture, ObjectNames::Capture::captureView},
         };
         for (const auto &[step, screen] : screens) {
