@@ -2,3 +2,7 @@
 if(TARGET kilapo_feature_adminguard AND TARGET kilapo_feature_setupwizard)
   target_link_libraries(kilapo_feature_adminguard PUBLIC kilapo_feature_setupwizard)
 endif()
+# The review screen lays the capture screen's retake chips over its frame.
+if(TARGET kilapo_feature_review AND TARGET kilapo_feature_capture)
+  target_link_libraries(kilapo_feature_review PUBLIC kilapo_feature_capture)
+endif()

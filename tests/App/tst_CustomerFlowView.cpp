@@ -138,7 +138,7 @@ private Q_SLOTS:
 
         s.booth.moveOn();
         QVERIFY(s.booth.isAt(SessionStep::review));
-        QTRY_VERIFY(s.topShows(Flow::customerStandIn));
+        QTRY_VERIFY(s.topShows(ObjectNames::Review::reviewView));
         QPointer<QObject> review = s.topModel();
         QVERIFY(firstCapture); // still on the path beneath the review
 

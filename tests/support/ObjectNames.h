@@ -10,6 +10,7 @@
 #include "support/ObjectNames/Duration.h"
 #include "support/ObjectNames/FrameDesigner.h"
 #include "support/ObjectNames/FrameSelection.h"
+#include "support/ObjectNames/Review.h"
 #include "support/ObjectNames/SessionFlow.h"
 #include "support/ObjectNames/SetupWizard.h"
 #include "support/ObjectNames/UserInfo.h"
