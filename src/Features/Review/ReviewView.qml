@@ -408,10 +408,14 @@ Item {
                 }
 
                 SlotRetakeChips {
+                    id: retakeChips
+                    // The last slots offered, so the chips fade out rather than vanish.
+                    property var offered: []
+
                     objectName: "retakeChips"
                     anchors.fill: parent
                     frameSlots: root.model.frameSlots
-                    slots: root.model.retakeSlots
+                    slots: offered
                     opacity: root.model.retakeSlots.length > 0 ? 1 : 0
                     visible: opacity > 0
                     enabled: root.model.retakeSlots.length > 0
@@ -419,6 +423,14 @@ Item {
 
                     Behavior on opacity {
                         NumberAnimation { duration: 200; easing: KilapoMotion.easeOut }
+                    }
+                    Component.onCompleted: offered = root.model.retakeSlots
+                    Connections {
+                        target: root.model
+                        function onRetakeSlotsChanged() {
+                            if (root.model.retakeSlots.length > 0)
+                                retakeChips.offered = root.model.retakeSlots
+                        }
                     }
                 }
             }
