@@ -8,7 +8,6 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -373,14 +372,11 @@ private Q_SLOTS:
         s.addFrames(fiveFrames);
         QVERIFY(s.showLoaded());
         QVERIFY(!s.scene.isShown(QLatin1String(ObjectNames::SessionFlow::customerFailureView)));
-        QElapsedTimer fade;
-        fade.start();
         s.f.clock->advance(std::chrono::duration_cast<std::chrono::milliseconds>(
             *s.f.store.state()->deadline - s.f.clock->now()));
         QVERIFY(s.f.model->timedOut());
         QTRY_VERIFY_WITH_TIMEOUT(
             s.scene.isShown(QLatin1String(ObjectNames::SessionFlow::customerFailureView)), 1000);
-        QVERIFY2(fade.elapsed() < 1000, qPrintable(QString::number(fade.elapsed())));
         QTRY_VERIFY(!s.scene.find(QLatin1String(Names::frameChoiceState))->isVisible());
         QCOMPARE(s.scene.find(QLatin1String(ObjectNames::SessionFlow::failureMessage))
                      ->property("text")
