@@ -10,3 +10,7 @@ endif()
 if(TARGET kilapo_feature_adminframes AND TARGET kilapo_feature_framedesigner)
   target_link_libraries(kilapo_feature_adminframes PUBLIC kilapo_feature_framedesigner)
 endif()
+# The review screen lays the capture screen's retake chips over its frame.
+if(TARGET kilapo_feature_review AND TARGET kilapo_feature_capture)
+  target_link_libraries(kilapo_feature_review PUBLIC kilapo_feature_capture)
+endif()

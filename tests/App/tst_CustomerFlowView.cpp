@@ -111,7 +111,7 @@ private Q_SLOTS:
         const QList<std::pair<SessionStep, const char *>> screens{
             {SessionStep::duration, ObjectNames::Duration::durationView},
             {SessionStep::payment, Flow::customerStandIn},
-            {SessionStep::frame, Flow::customerStandIn},
+            {SessionStep::frame, ObjectNames::FrameSelection::frameSelectionView},
             {SessionStep::capture, ObjectNames::Capture::captureView},
         };
         for (const auto &[step, screen] : screens) {
@@ -138,7 +138,7 @@ private Q_SLOTS:
 
         s.booth.moveOn();
         QVERIFY(s.booth.isAt(SessionStep::review));
-        QTRY_VERIFY(s.topShows(Flow::customerStandIn));
+        QTRY_VERIFY(s.topShows(ObjectNames::Review::reviewView));
         QPointer<QObject> review = s.topModel();
         QVERIFY(firstCapture); // still on the path beneath the review
 

@@ -1,6 +1,8 @@
 #include "App/CustomerScreenFactory.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/FrameSelection/FrameSelectionViewModel.h"
+#include "Features/Review/ReviewViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 #include "support/CustomerBooth.h"
@@ -21,6 +23,15 @@ QString startOf(QObject *model) {
         return QStringLiteral("selected=%1 loaded=%2")
             .arg(packages->selectedId().value_or(QStringLiteral("none")))
             .arg(packages->isLoaded());
+    if (auto *frames = qobject_cast<FrameSelectionViewModel *>(model))
+        return QStringLiteral("selected=%1 loaded=%2")
+            .arg(frames->selectedFrameId().value_or(QStringLiteral("none")))
+            .arg(frames->isLoaded());
+    if (auto *review = qobject_cast<ReviewViewModel *>(model))
+        return QStringLiteral("filter=%1 mirrored=%2 frame=%3")
+            .arg(review->selectedIndex())
+            .arg(review->mirrored())
+            .arg(review->hasFrame());
     if (auto *capture = qobject_cast<CaptureViewModel *>(model))
         return QStringLiteral("settings=%1").arg(capture->canOpenSettings());
     if (auto *standIn = qobject_cast<CustomerStepStandIn *>(model))
@@ -28,11 +39,20 @@ QString startOf(QObject *model) {
     return QStringLiteral("unknown");
 }
 
-// A session that has chosen its package, as the later steps find it.
+// The frame a held session has chosen.
+const QString keptFrame = QStringLiteral("00000000-0000-4000-8000-00000000f00d");
+
+// A session that has chosen its package and a frame, and "Sepia" without mirroring, as the
+// later steps find it.
 void holdSession(CustomerBooth &booth) {
     booth.store.beginSession();
     booth.store.submitUserInfo(QStringLiteral("Sari Wulandari"), QStringLiteral("sari@contoh.id"));
-    booth.store.updateState([&](SessionState &state) { state.sessionConfig = booth.package; });
+    booth.store.updateState([&](SessionState &state) {
+        state.sessionConfig = booth.package;
+        state.frameId = keptFrame;
+        state.filterId = QStringLiteral("sepia");
+        state.mirrored = false;
+    });
 }
 
 } // namespace
@@ -65,12 +85,12 @@ private Q_SLOTS:
              "selected=none loaded=0", "selected=" + package + " loaded=0"},
             {SessionStep::payment, "CustomerStepStandIn", standInView,
              "stand-in Selangkah lagi menuju seru!", "stand-in Selangkah lagi menuju seru!"},
-            {SessionStep::frame, "CustomerStepStandIn", standInView,
-             "stand-in Cari frame yang kamu banget", "stand-in Cari frame yang kamu banget"},
+            {SessionStep::frame, "FrameSelectionViewModel", "FrameSelection/FrameSelectionView.qml",
+             "selected=none loaded=0", "selected=" + keptFrame + " loaded=0"},
             {SessionStep::capture, "CaptureViewModel", "Capture/CaptureView.qml", "settings=0",
              "settings=0"},
-            {SessionStep::review, "CustomerStepStandIn", standInView, "stand-in Lihat lagi fotomu",
-             "stand-in Lihat lagi fotomu"},
+            {SessionStep::review, "ReviewViewModel", "Review/ReviewView.qml",
+             "filter=0 mirrored=1 frame=0", "filter=2 mirrored=0 frame=0"},
             {SessionStep::result, "CustomerStepStandIn", standInView,
              "stand-in Bawa pulang momenmu", "stand-in Bawa pulang momenmu"},
             {SessionStep::extraPrint, "CustomerStepStandIn", standInView,

@@ -14,6 +14,8 @@
 #include "support/ObjectNames/DesignSystem.h"
 #include "support/ObjectNames/Duration.h"
 #include "support/ObjectNames/FrameDesigner.h"
+#include "support/ObjectNames/FrameSelection.h"
+#include "support/ObjectNames/Review.h"
 #include "support/ObjectNames/SessionFlow.h"
 #include "support/ObjectNames/SetupWizard.h"
 #include "support/ObjectNames/UserInfo.h"
