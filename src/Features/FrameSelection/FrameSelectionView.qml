@@ -46,16 +46,17 @@ Item {
             showsTitle: true
         }
 
-        // Peeks in from the left edge, mirrored; decoration only.
+        // Peeks in from the left edge; decoration only. The art already faces into the screen
+        // and is drawn narrower than its square box, so the box sits far enough left for the
+        // cut edge to lie 15 pt past the screen's edge.
         MascotOverlayView {
             objectName: "frameMascot"
-            x: -15
+            x: -15 - (width - height * 640 / 1024) / 2
             y: 419
             width: 480
             height: 480
             pose: "mengintipKiri"
             enabled: false
-            transform: Scale { xScale: -1; origin.x: 240 }
         }
 
         PixelAlert {
