@@ -3,6 +3,7 @@
 #include "App/AppContainer.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/Payment/PaymentViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 
@@ -42,11 +43,12 @@ QUrl CustomerScreenFactory::screenUrl(int step) const {
     case SessionStep::capture:
         return viewUrl("Capture", "CaptureView");
     case SessionStep::payment:
+    case SessionStep::extraPayment:
+        return viewUrl("Payment", "PaymentView");
     case SessionStep::frame:
     case SessionStep::review:
     case SessionStep::result:
     case SessionStep::extraPrint:
-    case SessionStep::extraPayment:
     case SessionStep::rating:
         break;
     }
@@ -81,11 +83,13 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
         // No settings page on an unattended kiosk.
         return new CaptureViewModel(flow, &c.frames(), &c.files(), c.camera(), nullptr);
     case SessionStep::payment:
+        return new PaymentViewModel(flow, &c.payments(), PaymentPurpose::Session, c.adminAuth());
+    case SessionStep::extraPayment:
+        return new PaymentViewModel(flow, &c.payments(), PaymentPurpose::ExtraPrint, c.adminAuth());
     case SessionStep::frame:
     case SessionStep::review:
     case SessionStep::result:
     case SessionStep::extraPrint:
-    case SessionStep::extraPayment:
     case SessionStep::rating:
         break;
     }

@@ -110,7 +110,7 @@ private Q_SLOTS:
 
         const QList<std::pair<SessionStep, const char *>> screens{
             {SessionStep::duration, ObjectNames::Duration::durationView},
-            {SessionStep::payment, Flow::customerStandIn},
+            {SessionStep::payment, ObjectNames::Payment::paymentView},
             {SessionStep::frame, Flow::customerStandIn},
             {SessionStep::capture, ObjectNames::Capture::captureView},
         };
@@ -119,7 +119,7 @@ private Q_SLOTS:
             QVERIFY(s.booth.isAt(step));
             QTRY_VERIFY2(s.topShows(screen), screen);
             QVERIFY(s.followsPath());
-            if (step == SessionStep::payment)
+            if (step == SessionStep::frame)
                 s.scene.grab(QStringLiteral("customer-flow-stand-in.png"));
         }
         QVERIFY(qobject_cast<CaptureViewModel *>(s.topModel()));
@@ -222,7 +222,7 @@ private Q_SLOTS:
     void aStandInLeadsBackToStandby() {
         FlowScene s;
         QVERIFY(s.load());
-        s.booth.walkTo(SessionStep::payment);
+        s.booth.walkTo(SessionStep::frame);
         QTRY_VERIFY(s.topShows(Flow::customerStandIn));
         QQuickItem *button =
             s.top()->findChild<QQuickItem *>(QLatin1String(Flow::standInRestartButton));

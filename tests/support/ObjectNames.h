@@ -9,6 +9,7 @@
 #include "support/ObjectNames/DesignSystem.h"
 #include "support/ObjectNames/Duration.h"
 #include "support/ObjectNames/FrameDesigner.h"
+#include "support/ObjectNames/Payment.h"
 #include "support/ObjectNames/SessionFlow.h"
 #include "support/ObjectNames/SetupWizard.h"
 #include "support/ObjectNames/UserInfo.h"
