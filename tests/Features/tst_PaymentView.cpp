@@ -481,6 +481,18 @@ private Q_SLOTS:
         QCOMPARE(s.asks(), 2);
     }
 
+    // The screen and its model gone during the pause after a paid answer: the payment is
+    // recorded all the same.
+    void paidIsRecordedAfterTheScreenGoes() {
+        PaymentScreenFixture s(PaymentPurpose::Session);
+        QVERIFY(reach(s, Reach::Paid));
+        s.scene.reset();
+        s.model.reset();
+        QTRY_COMPARE(s.f.step(), SessionStep::frame);
+        QCOMPARE(s.f.column(QStringLiteral("base_paid")), QStringLiteral("35000"));
+        QCOMPARE(s.f.column(QStringLiteral("payment_skipped")), QStringLiteral("0"));
+    }
+
     // A paid payment is recorded after its pause and the session moves on; the screen shows
     // no failure on the way.
     void paidMovesTheSessionOn() {

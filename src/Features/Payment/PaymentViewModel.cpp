@@ -47,6 +47,10 @@ PaymentViewModel::PaymentViewModel(SessionFlowStore *flow, PaymentService *payme
 }
 
 PaymentViewModel::~PaymentViewModel() {
+    // A recording begun in the paid pause resumes while QObject's destructor runs and may
+    // make the store signal; nothing of it may reach this half-destroyed model.
+    if (m_flow)
+        disconnect(m_flow, nullptr, this, nullptr);
     // Ends the loop's sleep while the model is still whole; the loop sees its token gone and
     // touches nothing.
     m_loopToken.reset();
