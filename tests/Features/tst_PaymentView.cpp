@@ -6,83 +6,11 @@
 
 using namespace std::chrono_literals;
 using Phase = PaymentViewModel::Phase;
-using Response = PaymentScreenFixture::Response;
+using Reach = PaymentScreenFixture::Reach;
 namespace Names = ObjectNames::Payment;
 namespace Flow = ObjectNames::SessionFlow;
 
 namespace {
-
-// How a test brings the payment to the state it looks at.
-enum class Reach {
-    Waiting,
-    Creating,
-    Paid,
-    CancelDialog,
-    Cancelled,
-    Expired,
-    Rejected,
-    Unavailable,
-    SaveFailed
-};
-
-// Scripts the backend for `reach` and drives the screen there; false when it cannot.
-bool reach(PaymentScreenFixture &s, Reach where) {
-    const qint64 amount = s.model->amount();
-    switch (where) {
-    case Reach::Creating:
-        // The payment's answer takes longer than the test looks.
-        s.server.respond("POST", s.payPath, s.created(amount).withDelay(10s));
-        return s.show() && s.model->phase() == Phase::Creating;
-    case Reach::Unavailable:
-        s.server.respond("POST", s.payPath, Response::json(502, QJsonObject()));
-        return s.show() && QTest::qWaitFor([&] { return s.model->phase() == Phase::Failed; }) &&
-               QTest::qWaitFor([&] { return s.shows(Flow::customerFailureView); });
-    case Reach::Expired:
-        s.server.respond("POST", s.payPath, s.created(amount, 2));
-        break;
-    default:
-        s.server.respond("POST", s.payPath, s.created(amount));
-        break;
-    }
-    const bool paid = where == Reach::Paid || where == Reach::SaveFailed;
-    s.server.respond("POST", s.checkPath,
-                     s.status(paid                       ? "PAID"
-                              : where == Reach::Rejected ? "FAILED"
-                                                         : "PENDING"));
-    if (where == Reach::SaveFailed)
-        s.f.refuseSessionWrites();
-    if (!s.showQr())
-        return false;
-    switch (where) {
-    case Reach::Waiting:
-        return true;
-    case Reach::CancelDialog:
-        s.scene->click(QLatin1String(Names::cancelPaymentLink));
-        return QTest::qWaitFor([&] { return s.shows(Names::cancelDialog); });
-    case Reach::Cancelled:
-        s.cancelAndConfirm();
-        break;
-    case Reach::Expired:
-        s.tick();
-        s.tick();
-        break;
-    case Reach::Paid:
-    case Reach::Rejected:
-    case Reach::SaveFailed:
-        for (int i = 0; i < 3; ++i)
-            s.tick();
-        if (where == Reach::Paid)
-            return QTest::qWaitFor([&] { return s.model->phase() == Phase::Paid; });
-        // The pause after a paid answer, then the refused recording.
-        QTest::qWaitFor([&] { return s.model->phase() == Phase::Paid; });
-        s.f.clock->advance(PaymentViewModel::paidPause);
-        break;
-    default:
-        break;
-    }
-    return QTest::qWaitFor([&] { return s.model->phase() == Phase::Failed; }) &&
-           QTest::qWaitFor([&] { return s.shows(Flow::customerFailureView); });
-}
 
 // A long press on the hotspot through the window: held `holdMs`, moved by `moveBy` points
 // half-way through.
@@ -98,8 +26,6 @@ void pressHotspot(PaymentScreenFixture &s, int holdMs, int moveBy) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Reach)
 
 // The payment screen over the real payment model and a scripted backend: what each phase and
 // failure shows, the cancel, the staff hotspot and the countdown.
@@ -171,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QString, retry);
         QFETCH(QString, restart);
         PaymentScreenFixture s(purpose);
-        QVERIFY(reach(s, reached));
+        QVERIFY(s.reach(reached));
         QCOMPARE(s.headline(), headline);
         QCOMPARE(s.failureMessage(), message);
         QTRY_VERIFY(!s.find(Names::paymentContent)->isVisible());
@@ -206,7 +132,7 @@ private Q_SLOTS:
         QFETCH(qsizetype, creates);
         QFETCH(SessionStep, step);
         PaymentScreenFixture s(purpose);
-        QVERIFY(reach(s, reached));
+        QVERIFY(s.reach(reached));
         s.server.respond("POST", s.payPath, s.created(s.model->amount()));
         s.server.respond("POST", s.checkPath, s.status("PENDING"));
         if (reached == Reach::SaveFailed)
@@ -241,7 +167,7 @@ private Q_SLOTS:
         QFETCH(Reach, reached);
         QFETCH(bool, asksStaff);
         PaymentScreenFixture s(purpose);
-        QVERIFY(reach(s, reached));
+        QVERIFY(s.reach(reached));
         const QList<SessionStep> before = s.f.store.path();
         s.scene->click(QLatin1String(Flow::restartButton));
         if (asksStaff) {
@@ -308,7 +234,7 @@ private Q_SLOTS:
         QFETCH(bool, hasCode);
         QFETCH(QString, link);
         PaymentScreenFixture s(purpose);
-        QVERIFY(reach(s, reached));
+        QVERIFY(s.reach(reached));
         QTRY_COMPARE(s.remaining(), remaining);
         QCOMPARE(s.headline(), QStringLiteral("Selangkah lagi menuju seru!"));
         QCOMPARE(s.text(Names::orderSummary, ObjectNames::DesignSystem::title), summaryTitle);
@@ -355,7 +281,7 @@ private Q_SLOTS:
         QFETCH(PaymentPurpose, purpose);
         QFETCH(QString, message);
         PaymentScreenFixture s(purpose);
-        QVERIFY(reach(s, Reach::CancelDialog));
+        QVERIFY(s.reach(Reach::CancelDialog));
         QCOMPARE(s.text(Names::cancelDialog, ObjectNames::DesignSystem::title),
                  QStringLiteral("Batalkan pembayaran?"));
         QCOMPARE(s.text(Names::cancelDialog, "message"), message);
@@ -396,7 +322,7 @@ private Q_SLOTS:
         QFETCH(int, moveBy);
         QFETCH(bool, opens);
         PaymentScreenFixture s(PaymentPurpose::Session);
-        QVERIFY(reach(s, reached));
+        QVERIFY(s.reach(reached));
         QCOMPARE(s.find(Names::skipHotspot)->size(), QSizeF(222.424, 88));
         QCOMPARE(s.find(Names::skipHotspot)->mapToScene({222.424, 88}), QPointF(1366, 1024));
         QElapsedTimer pressed;
@@ -432,7 +358,7 @@ private Q_SLOTS:
     // negative time; the next tick ends the payment.
     void countdownNeverNegative() {
         PaymentScreenFixture s(PaymentPurpose::Session);
-        QVERIFY(reach(s, Reach::Waiting));
+        QVERIFY(s.reach(Reach::Waiting));
         QTRY_COMPARE(s.remaining(), QStringLiteral("05:00"));
         QCOMPARE(s.barShare(), 1.0);
         s.tick();
@@ -460,7 +386,7 @@ private Q_SLOTS:
     // it asks about the same payment; gone, it asks nothing more.
     void loopFollowsTheScreen() {
         PaymentScreenFixture s(PaymentPurpose::Session);
-        QVERIFY(reach(s, Reach::Waiting));
+        QVERIFY(s.reach(Reach::Waiting));
         for (int i = 0; i < 3; ++i)
             s.tick();
         QTRY_COMPARE(s.asks(), 1);
@@ -485,7 +411,7 @@ private Q_SLOTS:
     // recorded all the same.
     void paidIsRecordedAfterTheScreenGoes() {
         PaymentScreenFixture s(PaymentPurpose::Session);
-        QVERIFY(reach(s, Reach::Paid));
+        QVERIFY(s.reach(Reach::Paid));
         s.scene.reset();
         s.model.reset();
         QTRY_COMPARE(s.f.step(), SessionStep::frame);
@@ -497,7 +423,7 @@ private Q_SLOTS:
     // no failure on the way.
     void paidMovesTheSessionOn() {
         PaymentScreenFixture s(PaymentPurpose::Session);
-        QVERIFY(reach(s, Reach::Paid));
+        QVERIFY(s.reach(Reach::Paid));
         QCOMPARE(s.text(Names::qrPayment, "status"), QStringLiteral("Pembayaran berhasil!"));
         s.f.clock->advance(PaymentViewModel::paidPause);
         QTRY_COMPARE(s.f.step(), SessionStep::frame);

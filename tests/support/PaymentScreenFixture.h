@@ -146,4 +146,84 @@ PaymentView {}
         QTest::qWaitFor([&] { return shows(ObjectNames::Payment::confirmCancelButton); });
         scene->click(QLatin1String(ObjectNames::Payment::confirmCancelButton));
     }
+
+    // How a test brings the payment to the state it looks at.
+    enum class Reach {
+        Waiting,
+        Creating,
+        Paid,
+        CancelDialog,
+        Cancelled,
+        Expired,
+        Rejected,
+        Unavailable,
+        SaveFailed
+    };
+
+    // Scripts the backend for `where`, shows the screen and drives it there; false when it
+    // cannot.
+    bool reach(Reach where) {
+        namespace Names = ObjectNames::Payment;
+        namespace Flow = ObjectNames::SessionFlow;
+        const qint64 amount = model->amount();
+        switch (where) {
+        case Reach::Creating:
+            // The payment's answer takes longer than the test looks.
+            server.respond("POST", payPath, created(amount).withDelay(std::chrono::seconds(10)));
+            return show() && model->phase() == Phase::Creating;
+        case Reach::Unavailable:
+            server.respond("POST", payPath, Response::json(502, QJsonObject()));
+            return show() && QTest::qWaitFor([&] { return model->phase() == Phase::Failed; }) &&
+                   QTest::qWaitFor([&] { return shows(Flow::customerFailureView); });
+        case Reach::Expired:
+            server.respond("POST", payPath, created(amount, 2));
+            break;
+        default:
+            server.respond("POST", payPath, created(amount));
+            break;
+        }
+        const bool paid = where == Reach::Paid || where == Reach::SaveFailed;
+        server.respond("POST", checkPath,
+                       status(paid                       ? "PAID"
+                              : where == Reach::Rejected ? "FAILED"
+                                                         : "PENDING"));
+        if (where == Reach::SaveFailed)
+            f.refuseSessionWrites();
+        if (!showQr())
+            return false;
+        switch (where) {
+        case Reach::Waiting:
+            return true;
+        case Reach::CancelDialog:
+            scene->click(QLatin1String(Names::cancelPaymentLink));
+            return QTest::qWaitFor([&] { return shows(Names::cancelDialog); });
+        case Reach::Cancelled:
+            cancelAndConfirm();
+            break;
+        case Reach::Expired:
+            tick();
+            tick();
+            break;
+        case Reach::Paid:
+        case Reach::Rejected:
+        case Reach::SaveFailed:
+            for (int i = 0; i < 3; ++i)
+                tick();
+            if (where == Reach::Paid)
+                return QTest::qWaitFor([&] { return model->phase() == Phase::Paid; });
+            if (where == Reach::SaveFailed) {
+                // The pause after a paid answer, then the refused recording.
+                if (!QTest::qWaitFor([&] { return model->phase() == Phase::Paid; }))
+                    return false;
+                f.clock->advance(PaymentViewModel::paidPause);
+            }
+            break;
+        default:
+            break;
+        }
+        return QTest::qWaitFor([&] { return model->phase() == Phase::Failed; }) &&
+               QTest::qWaitFor([&] { return shows(Flow::customerFailureView); });
+    }
 };
+
+Q_DECLARE_METATYPE(PaymentScreenFixture::Reach)
