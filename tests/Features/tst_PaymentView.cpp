@@ -1,5 +1,6 @@
 #include "support/PaymentScreenFixture.h"
 #include "support/QmlWarningGuard.h"
+#include "support/SecretServicePrecondition.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -352,6 +353,68 @@ private Q_SLOTS:
         QVERIFY(!s.model->showsAdminGuard());
         QTRY_VERIFY(!s.find(Names::paymentGuardLayer)->isVisible());
         QCOMPARE(s.f.rowCount(), 0);
+    }
+
+    // Staff unlock the card with the admin password and the payment is skipped: the step is
+    // recorded with nothing paid. A payment received but not recorded is recorded as paid by
+    // the skip; its restart, once unlocked, leaves it.
+    void staffUnlock_data() {
+        QTest::addColumn<PaymentPurpose>("purpose");
+        QTest::addColumn<Reach>("reached");
+        QTest::addColumn<bool>("byRestart"); // else by the hotspot
+        QTest::addColumn<QString>("row");    // columns of the session row after; empty: none
+        QTest::addColumn<QList<SessionStep>>("path");
+        using P = PaymentPurpose;
+        using S = SessionStep;
+        const QList<S> toResult{S::userInfo, S::duration, S::payment, S::frame,
+                                S::capture,  S::review,   S::result};
+        QTest::newRow("session skipped")
+            << P::Session << Reach::Waiting << false << "base=0 skipped=1 prints=0/0"
+            << QList<S>{S::userInfo, S::duration, S::payment, S::frame};
+        QTest::newRow("prints skipped") << P::ExtraPrint << Reach::Rejected << false
+                                        << "base=35000 skipped=0 prints=2/0" << toResult;
+        QTest::newRow("received payment recorded by the skip")
+            << P::Session << Reach::SaveFailed << false << "base=35000 skipped=0 prints=0/0"
+            << QList<S>{S::userInfo, S::duration, S::payment, S::frame};
+        QTest::newRow("received payment left by the restart")
+            << P::Session << Reach::SaveFailed << true << QString() << QList<S>();
+    }
+
+    void staffUnlock() {
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        QFETCH(PaymentPurpose, purpose);
+        QFETCH(Reach, reached);
+        QFETCH(bool, byRestart);
+        QFETCH(QString, row);
+        QFETCH(QList<SessionStep>, path);
+        const QString password = QStringLiteral("Kilapo-Admin-2024!");
+        PaymentScreenFixture s(purpose);
+        QVERIFY(s.admin.storeQuickRecord(password));
+        QVERIFY(s.reach(reached));
+        if (reached == Reach::SaveFailed)
+            s.f.allowSessionWrites();
+        if (byRestart)
+            s.scene->click(QLatin1String(Flow::restartButton));
+        else
+            pressHotspot(s, 1700, 0);
+        QTRY_VERIFY(s.shows(Names::paymentGuardLayer));
+        QQuickItem *field = s.find(ObjectNames::AdminGuard::guardPasswordField);
+        QTRY_VERIFY(
+            s.descendant(field, QLatin1String(ObjectNames::DesignSystem::input))->hasActiveFocus());
+        s.scene->type(password);
+        QTest::keyClick(s.scene->window(), Qt::Key_Return);
+        QTRY_COMPARE(s.f.store.path(), path);
+        QTRY_VERIFY(!s.model->showsAdminGuard());
+        if (row.isEmpty()) {
+            QCOMPARE(s.f.rowCount(), 0);
+            return;
+        }
+        QCOMPARE(QStringLiteral("base=%1 skipped=%2 prints=%3/%4")
+                     .arg(s.f.column(QStringLiteral("base_paid")),
+                          s.f.column(QStringLiteral("payment_skipped")),
+                          s.f.column(QStringLiteral("extra_print_count")),
+                          s.f.column(QStringLiteral("extra_print_paid"))),
+                 row);
     }
 
     // The countdown runs with the clock, reaches 00:00 at the window's end and never shows a
