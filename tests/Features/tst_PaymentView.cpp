@@ -336,8 +336,7 @@ private Q_SLOTS:
                          });
         pressHotspot(s, holdMs, moveBy);
         QTest::qWait(200);
-        // Qt's coarse timers may fire up to 5 % early: never before 1.425 s.
-        QVERIFY2(openedAt < 0 || openedAt >= 1425, qPrintable(QString::number(openedAt)));
+        QVERIFY2(openedAt < 0 || openedAt >= 1500, qPrintable(QString::number(openedAt)));
         QCOMPARE(s.model->showsAdminGuard(), opens);
         if (!opens) {
             QVERIFY(!s.find(Names::paymentGuardLayer)->isVisible());

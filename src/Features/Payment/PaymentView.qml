@@ -230,10 +230,37 @@ Item {
         Accessible.ignored: true
 
         TapHandler {
+            id: hotspotHandler
             objectName: "skipHotspotHandler"
+            property double pressedAt: 0
             longPressThreshold: 1.5
             dragThreshold: 10
-            onLongPressed: root.model.askStaffUnlock()
+            onPressedChanged: {
+                if (pressed)
+                    pressedAt = Date.now()
+                else
+                    holdRest.stop()
+            }
+            // Qt's long-press timer may fire up to 5 % early: the press must last the full
+            // 1.5 s, so the rest is waited out, and a release or a move meanwhile ends it.
+            onLongPressed: {
+                const rest = Math.min(1500, Math.max(0, 1500 - (Date.now() - pressedAt)))
+                if (rest === 0) {
+                    root.model.askStaffUnlock()
+                    return
+                }
+                holdRest.interval = rest
+                holdRest.restart()
+            }
+        }
+
+        Timer {
+            id: holdRest
+            repeat: false
+            onTriggered: {
+                if (hotspotHandler.pressed)
+                    root.model.askStaffUnlock()
+            }
         }
     }
 
