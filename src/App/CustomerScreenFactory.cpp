@@ -4,6 +4,7 @@
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
 #include "Features/FrameSelection/FrameSelectionViewModel.h"
+#include "Features/Payment/PaymentViewModel.h"
 #include "Features/Review/ReviewViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
@@ -45,12 +46,13 @@ QUrl CustomerScreenFactory::screenUrl(int step) const {
         return viewUrl("FrameSelection", "FrameSelectionView");
     case SessionStep::capture:
         return viewUrl("Capture", "CaptureView");
+    case SessionStep::payment:
+    case SessionStep::extraPayment:
+        return viewUrl("Payment", "PaymentView");
     case SessionStep::review:
         return viewUrl("Review", "ReviewView");
-    case SessionStep::payment:
     case SessionStep::result:
     case SessionStep::extraPrint:
-    case SessionStep::extraPayment:
     case SessionStep::rating:
         break;
     }
@@ -94,12 +96,14 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
     case SessionStep::capture:
         // No settings page on an unattended kiosk.
         return new CaptureViewModel(flow, &c.frames(), &c.files(), c.camera(), nullptr);
+    case SessionStep::payment:
+        return new PaymentViewModel(flow, &c.payments(), PaymentPurpose::Session, c.adminAuth());
+    case SessionStep::extraPayment:
+        return new PaymentViewModel(flow, &c.payments(), PaymentPurpose::ExtraPrint, c.adminAuth());
     case SessionStep::review:
         return new ReviewViewModel(flow, &c.frames(), &c.files());
-    case SessionStep::payment:
     case SessionStep::result:
     case SessionStep::extraPrint:
-    case SessionStep::extraPayment:
     case SessionStep::rating:
         break;
     }

@@ -14,3 +14,7 @@ endif()
 if(TARGET kilapo_feature_review AND TARGET kilapo_feature_capture)
   target_link_libraries(kilapo_feature_review PUBLIC kilapo_feature_capture)
 endif()
+# The payment screen lays the unlock card over itself for the staff skip.
+if(TARGET kilapo_feature_payment AND TARGET kilapo_feature_adminguard)
+  target_link_libraries(kilapo_feature_payment PUBLIC kilapo_feature_adminguard)
+endif()

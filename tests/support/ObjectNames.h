@@ -15,6 +15,7 @@
 #include "support/ObjectNames/Duration.h"
 #include "support/ObjectNames/FrameDesigner.h"
 #include "support/ObjectNames/FrameSelection.h"
+#include "support/ObjectNames/Payment.h"
 #include "support/ObjectNames/Review.h"
 #include "support/ObjectNames/SessionFlow.h"
 #include "support/ObjectNames/SetupWizard.h"
