@@ -48,6 +48,13 @@ AdminCategoriesViewModel *AdminPageFactory::makeCategoriesModel(QObject *owner) 
     return owned(new AdminCategoriesViewModel(&m_container->categories(), owner));
 }
 
+AdminFramesViewModel *AdminPageFactory::makeFramesModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminFramesViewModel(&m_container->frames(), &m_container->categories(),
+                                          &m_container->files(), owner));
+}
+
 AdminSetupViewModel *AdminPageFactory::makeSetupModel(QObject *owner) const {
     if (!m_container)
         return nullptr;

@@ -3,6 +3,7 @@
 #include "App/AppContainer.h"
 #include "Features/AdminCategories/AdminCategoriesViewModel.h"
 #include "Features/AdminDashboard/AdminDashboardViewModel.h"
+#include "Features/AdminFrames/AdminFramesViewModel.h"
 #include "Features/AdminPackages/AdminPackagesViewModel.h"
 #include "Features/AdminServerStatus/AdminServerStatusViewModel.h"
 #include "Features/AdminSetup/AdminSetupViewModel.h"
@@ -30,6 +31,7 @@ public:
     Q_INVOKABLE AdminDashboardViewModel *makeDashboardModel(QObject *owner) const;
     Q_INVOKABLE AdminServerStatusViewModel *makeServerStatusModel(QObject *owner) const;
     Q_INVOKABLE AdminPackagesViewModel *makePackagesModel(QObject *owner) const;
+    Q_INVOKABLE AdminFramesViewModel *makeFramesModel(QObject *owner) const;
     Q_INVOKABLE AdminCategoriesViewModel *makeCategoriesModel(QObject *owner) const;
     Q_INVOKABLE AdminSetupViewModel *makeSetupModel(QObject *owner) const;
 

@@ -4,6 +4,7 @@ import Kilapo.App
 import Kilapo.Features.AdminShell
 import Kilapo.Features.AdminCategories
 import Kilapo.Features.AdminDashboard
+import Kilapo.Features.AdminFrames
 import Kilapo.Features.AdminPackages
 import Kilapo.Features.AdminServerStatus
 import Kilapo.Features.AdminSetup
@@ -182,6 +183,7 @@ Rectangle {
             switch (section) {
             case AdminSection.Dashboard: return dashboardPage
             case AdminSection.Packages: return packagesPage
+            case AdminSection.Frames: return framesPage
             case AdminSection.Categories: return categoriesPage
             case AdminSection.Server: return serverPage
             case AdminSection.Setup: return setupPage
@@ -248,6 +250,20 @@ Rectangle {
             AdminCategoriesView {
                 anchors.fill: parent
                 model: categoriesHost.pageModel
+            }
+        }
+    }
+
+    Component {
+        id: framesPage
+        Item {
+            id: framesHost
+            readonly property AdminFramesViewModel pageModel: factory.makeFramesModel(framesHost)
+
+            AdminFramesView {
+                anchors.fill: parent
+                model: framesHost.pageModel
+                onOpenCategories: root.model.select(AdminSection.Categories)
             }
         }
     }

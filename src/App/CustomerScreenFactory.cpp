@@ -3,6 +3,9 @@
 #include "App/AppContainer.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/FrameSelection/FrameSelectionViewModel.h"
+#include "Features/Payment/PaymentViewModel.h"
+#include "Features/Review/ReviewViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 
@@ -39,14 +42,17 @@ QUrl CustomerScreenFactory::screenUrl(int step) const {
         return viewUrl("UserInfo", "UserInfoView");
     case SessionStep::duration:
         return viewUrl("Duration", "DurationView");
+    case SessionStep::frame:
+        return viewUrl("FrameSelection", "FrameSelectionView");
     case SessionStep::capture:
         return viewUrl("Capture", "CaptureView");
     case SessionStep::payment:
-    case SessionStep::frame:
+    case SessionStep::extraPayment:
+        return viewUrl("Payment", "PaymentView");
     case SessionStep::review:
+        return viewUrl("Review", "ReviewView");
     case SessionStep::result:
     case SessionStep::extraPrint:
-    case SessionStep::extraPayment:
     case SessionStep::rating:
         break;
     }
@@ -69,6 +75,14 @@ bool CustomerScreenFactory::startsOverWhenUncovered(int step) const {
     return stepOf(step) == SessionStep::capture;
 }
 
+QObject *CustomerScreenFactory::frameSelection(SessionFlowStore *flow) const {
+    AppContainer &c = *m_container;
+    auto *model = new FrameSelectionViewModel(flow, &c.categories(), &c.frames(), &c.files());
+    // A session that already chose a frame finds it chosen again.
+    model->setSelectedFrameId(flow->state() ? flow->state()->frameId : std::nullopt);
+    return model;
+}
+
 QObject *CustomerScreenFactory::build(SessionStep step) const {
     AppContainer &c = *m_container;
     SessionFlowStore *flow = c.sessionFlow();
@@ -77,15 +91,19 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
         return new UserInfoViewModel(flow);
     case SessionStep::duration:
         return new DurationViewModel(flow, &c.sessionConfigs());
+    case SessionStep::frame:
+        return frameSelection(flow);
     case SessionStep::capture:
         // No settings page on an unattended kiosk.
         return new CaptureViewModel(flow, &c.frames(), &c.files(), c.camera(), nullptr);
     case SessionStep::payment:
-    case SessionStep::frame:
+        return new PaymentViewModel(flow, &c.payments(), PaymentPurpose::Session, c.adminAuth());
+    case SessionStep::extraPayment:
+        return new PaymentViewModel(flow, &c.payments(), PaymentPurpose::ExtraPrint, c.adminAuth());
     case SessionStep::review:
+        return new ReviewViewModel(flow, &c.frames(), &c.files());
     case SessionStep::result:
     case SessionStep::extraPrint:
-    case SessionStep::extraPayment:
     case SessionStep::rating:
         break;
     }

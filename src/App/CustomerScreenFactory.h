@@ -26,6 +26,7 @@ public:
 
 private:
     [[nodiscard]] QObject *build(SessionStep step) const;
+    [[nodiscard]] QObject *frameSelection(SessionFlowStore *flow) const;
 
     QPointer<AppContainer> m_container;
 };

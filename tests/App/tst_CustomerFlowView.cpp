@@ -110,8 +110,8 @@ private Q_SLOTS:
 
         const QList<std::pair<SessionStep, const char *>> screens{
             {SessionStep::duration, ObjectNames::Duration::durationView},
-            {SessionStep::payment, Flow::customerStandIn},
-            {SessionStep::frame, Flow::customerStandIn},
+            {SessionStep::payment, ObjectNames::Payment::paymentView},
+            {SessionStep::frame, ObjectNames::FrameSelection::frameSelectionView},
             {SessionStep::capture, ObjectNames::Capture::captureView},
         };
         for (const auto &[step, screen] : screens) {
@@ -119,8 +119,6 @@ private Q_SLOTS:
             QVERIFY(s.booth.isAt(step));
             QTRY_VERIFY2(s.topShows(screen), screen);
             QVERIFY(s.followsPath());
-            if (step == SessionStep::payment)
-                s.scene.grab(QStringLiteral("customer-flow-stand-in.png"));
         }
         QVERIFY(qobject_cast<CaptureViewModel *>(s.topModel()));
         // Only the screen on top is shown; the ones beneath wait hidden.
@@ -138,7 +136,7 @@ private Q_SLOTS:
 
         s.booth.moveOn();
         QVERIFY(s.booth.isAt(SessionStep::review));
-        QTRY_VERIFY(s.topShows(Flow::customerStandIn));
+        QTRY_VERIFY(s.topShows(ObjectNames::Review::reviewView));
         QPointer<QObject> review = s.topModel();
         QVERIFY(firstCapture); // still on the path beneath the review
 
@@ -222,8 +220,12 @@ private Q_SLOTS:
     void aStandInLeadsBackToStandby() {
         FlowScene s;
         QVERIFY(s.load());
-        s.booth.walkTo(SessionStep::payment);
+        s.booth.walkTo(SessionStep::review);
+        QList<SessionStep> path = s.booth.store.path();
+        path.append(SessionStep::result);
+        s.booth.store.setPath(path);
         QTRY_VERIFY(s.topShows(Flow::customerStandIn));
+        s.scene.grab(QStringLiteral("customer-flow-stand-in.png"));
         QQuickItem *button =
             s.top()->findChild<QQuickItem *>(QLatin1String(Flow::standInRestartButton));
         QVERIFY(button);

@@ -1,6 +1,9 @@
 #include "App/CustomerScreenFactory.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/FrameSelection/FrameSelectionViewModel.h"
+#include "Features/Payment/PaymentViewModel.h"
+#include "Features/Review/ReviewViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 #include "support/CustomerBooth.h"
@@ -21,24 +24,61 @@ QString startOf(QObject *model) {
         return QStringLiteral("selected=%1 loaded=%2")
             .arg(packages->selectedId().value_or(QStringLiteral("none")))
             .arg(packages->isLoaded());
+    if (auto *frames = qobject_cast<FrameSelectionViewModel *>(model))
+        return QStringLiteral("selected=%1 loaded=%2")
+            .arg(frames->selectedFrameId().value_or(QStringLiteral("none")))
+            .arg(frames->isLoaded());
+    if (auto *review = qobject_cast<ReviewViewModel *>(model))
+        return QStringLiteral("filter=%1 mirrored=%2 frame=%3")
+            .arg(review->selectedIndex())
+            .arg(review->mirrored())
+            .arg(review->hasFrame());
     if (auto *capture = qobject_cast<CaptureViewModel *>(model))
         return QStringLiteral("settings=%1").arg(capture->canOpenSettings());
+    if (auto *payment = qobject_cast<PaymentViewModel *>(model)) {
+        // The unlock card it makes can check a password: it holds the container's admin
+        // service.
+        QObject owner;
+        AdminGuardViewModel *guard = payment->makeGuardModel(&owner);
+        if (guard)
+            guard->setPassword(QStringLiteral("typed"));
+        return QStringLiteral("%1 %2 amount=%3 reference=%4 phase=%5 attempt=%6 unlock=%7")
+            .arg(QLatin1String(QMetaEnum::fromType<PaymentPurpose>().valueToKey(
+                     static_cast<int>(payment->purpose()))),
+                 payment->headline())
+            .arg(payment->amount())
+            .arg(payment->reference().isEmpty() ? QStringLiteral("none") : payment->reference())
+            .arg(QLatin1String(QMetaEnum::fromType<PaymentViewModel::Phase>().valueToKey(
+                static_cast<int>(payment->phase()))))
+            .arg(payment->attempt())
+            .arg(guard && guard->parent() == &owner && guard->canSubmit());
+    }
     if (auto *standIn = qobject_cast<CustomerStepStandIn *>(model))
         return QStringLiteral("stand-in %1").arg(standIn->stepTitle());
     return QStringLiteral("unknown");
 }
 
-// A session that has chosen its package, as the later steps find it.
+// The frame a held session has chosen.
+const QString keptFrame = QStringLiteral("00000000-0000-4000-8000-00000000f00d");
+
+// A session that has chosen its package and a frame, and "Sepia" without mirroring, as the
+// later steps find it.
 void holdSession(CustomerBooth &booth) {
     booth.store.beginSession();
     booth.store.submitUserInfo(QStringLiteral("Sari Wulandari"), QStringLiteral("sari@contoh.id"));
-    booth.store.updateState([&](SessionState &state) { state.sessionConfig = booth.package; });
+    booth.store.updateState([&](SessionState &state) {
+        state.sessionConfig = booth.package;
+        state.frameId = keptFrame;
+        state.filterId = QStringLiteral("sepia");
+        state.mirrored = false;
+    });
 }
 
 } // namespace
 
 // Each of the ten steps gets its own screen and a new model made from the container and the
-// session as it stands; the steps the booth has no screen for yet get a titled stand-in.
+// session as it stands; the steps the booth has no screen for yet get a titled stand-in. The
+// two payment steps share one screen, told apart by the model's purpose.
 class TestCustomerScreenFactory : public QObject {
     Q_OBJECT
 
@@ -63,20 +103,27 @@ private Q_SLOTS:
              "name= email= submitted=0", "name=Sari Wulandari email=sari@contoh.id submitted=0"},
             {SessionStep::duration, "DurationViewModel", "Duration/DurationView.qml",
              "selected=none loaded=0", "selected=" + package + " loaded=0"},
-            {SessionStep::payment, "CustomerStepStandIn", standInView,
-             "stand-in Selangkah lagi menuju seru!", "stand-in Selangkah lagi menuju seru!"},
-            {SessionStep::frame, "CustomerStepStandIn", standInView,
-             "stand-in Cari frame yang kamu banget", "stand-in Cari frame yang kamu banget"},
+            {SessionStep::payment, "PaymentViewModel", "Payment/PaymentView.qml",
+             "Session Selangkah lagi menuju seru! amount=0 reference=none phase=Creating "
+             "attempt=0 unlock=1",
+             "Session Selangkah lagi menuju seru! amount=35000 reference={ref} / Paket 5 menit "
+             "phase=Creating attempt=0 unlock=1"},
+            {SessionStep::frame, "FrameSelectionViewModel", "FrameSelection/FrameSelectionView.qml",
+             "selected=none loaded=0", "selected=" + keptFrame + " loaded=0"},
             {SessionStep::capture, "CaptureViewModel", "Capture/CaptureView.qml", "settings=0",
              "settings=0"},
-            {SessionStep::review, "CustomerStepStandIn", standInView, "stand-in Lihat lagi fotomu",
-             "stand-in Lihat lagi fotomu"},
+            {SessionStep::review, "ReviewViewModel", "Review/ReviewView.qml",
+             "filter=0 mirrored=1 frame=0", "filter=2 mirrored=0 frame=0"},
             {SessionStep::result, "CustomerStepStandIn", standInView,
              "stand-in Bawa pulang momenmu", "stand-in Bawa pulang momenmu"},
             {SessionStep::extraPrint, "CustomerStepStandIn", standInView,
              "stand-in Mau cetak foto tambahan?", "stand-in Mau cetak foto tambahan?"},
-            {SessionStep::extraPayment, "CustomerStepStandIn", standInView,
-             "stand-in Selangkah lagi menuju seru!", "stand-in Selangkah lagi menuju seru!"},
+            // Nothing asked for yet: no extra prints, nothing to pay.
+            {SessionStep::extraPayment, "PaymentViewModel", "Payment/PaymentView.qml",
+             "ExtraPrint Selangkah lagi menuju seru! amount=0 reference=none phase=Creating "
+             "attempt=0 unlock=1",
+             "ExtraPrint Selangkah lagi menuju seru! amount=0 reference={ref} / Paket 5 menit "
+             "phase=Creating attempt=0 unlock=1"},
             {SessionStep::rating, "CustomerStepStandIn", standInView,
              "stand-in Terima kasih telah menggunakan Kilapo",
              "stand-in Terima kasih telah menggunakan Kilapo"},
@@ -103,6 +150,9 @@ private Q_SLOTS:
         if (withSession)
             holdSession(booth);
         start.replace(QStringLiteral("{package}"), booth.package.id);
+        if (withSession)
+            start.replace(QStringLiteral("{ref}"),
+                          QStringLiteral("KLP-") + booth.store.state()->id.left(4).toUpper());
         const SessionState before = booth.store.state().value_or(SessionState{});
         const QList<SessionStep> pathBefore = booth.store.path();
         CustomerScreenFactory factory(booth.container.get());
@@ -118,6 +168,8 @@ private Q_SLOTS:
         QCOMPARE(factory.startsOverWhenUncovered(ordinal(step)), step == SessionStep::capture);
         if (auto *standIn = qobject_cast<CustomerStepStandIn *>(model.data()))
             QCOMPARE(standIn->step(), step);
+        if (auto *payment = qobject_cast<PaymentViewModel *>(model.data()))
+            QCOMPARE(payment->stepOrdinal(), ordinal(step));
         // Building looked at the session and changed nothing.
         QCOMPARE(booth.store.state().value_or(SessionState{}), before);
         QCOMPARE(booth.store.path(), pathBefore);

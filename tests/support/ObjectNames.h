@@ -5,6 +5,7 @@
 // include here.
 #include "support/ObjectNames/AdminCategories.h"
 #include "support/ObjectNames/AdminDashboard.h"
+#include "support/ObjectNames/AdminFrames.h"
 #include "support/ObjectNames/AdminGuard.h"
 #include "support/ObjectNames/AdminPackages.h"
 #include "support/ObjectNames/AdminServerStatus.h"
@@ -15,6 +16,9 @@
 #include "support/ObjectNames/DesignSystem.h"
 #include "support/ObjectNames/Duration.h"
 #include "support/ObjectNames/FrameDesigner.h"
+#include "support/ObjectNames/FrameSelection.h"
+#include "support/ObjectNames/Payment.h"
+#include "support/ObjectNames/Review.h"
 #include "support/ObjectNames/SessionFlow.h"
 #include "support/ObjectNames/SetupWizard.h"
 #include "support/ObjectNames/UserInfo.h"

@@ -60,10 +60,10 @@ struct ReviewFixture : SessionFlowFixture {
         return detail.record.id;
     }
 
-    // A new session at review on a new frame with `slotCount` slots, each holding a photo
-    // and a clip, and its view model (not loaded).
-    void atReview(int slotCount = 2, bool withOverlay = true) {
-        frame = addReviewFrame(slotCount, withOverlay);
+    // A new session at review on a new frame of `size` pixels with `slotCount` slots, each
+    // holding a photo and a clip, and its view model (not loaded).
+    void atReview(int slotCount = 2, bool withOverlay = true, QSize size = QSize(1200, 1800)) {
+        frame = addReviewFrame(slotCount, withOverlay, size);
         walkTo(SessionStep::capture);
         for (int slot = 0; slot < slotCount; ++slot) {
             const QString photo = photoFile(slot);

@@ -1,10 +1,15 @@
 #include "Features/Payment/PaymentViewModel.h"
 
+#include "Features/Payment/PaymentTexts.h"
 #include "Features/SessionFlow/SessionFlowStore.h"
 #include "Services/Backend/PaymentService.h"
+#include "Shared/Formatting.h"
 #include "Shared/QRCode.h"
+#include "Shared/SessionStep.h"
 
 #include <QCoro/QCoroSignal>
+#include <QQmlEngine>
+#include <QVariantMap>
 
 #include <algorithm>
 
@@ -33,14 +38,19 @@ PaymentViewModel::Completion skippedCompletion() {
 } // namespace
 
 PaymentViewModel::PaymentViewModel(SessionFlowStore *flow, PaymentService *payments,
-                                   PaymentPurpose purpose, QObject *parent)
+                                   PaymentPurpose purpose, AdminAuthService *adminAuth,
+                                   QObject *parent)
     : QObject(parent), m_flow(flow), m_payments(payments), m_purpose(purpose),
-      m_clock(flow ? flow->clock() : nullptr) {
+      m_adminAuth(adminAuth), m_clock(flow ? flow->clock() : nullptr) {
     if (flow)
         connect(flow, &SessionFlowStore::stateChanged, this, &PaymentViewModel::derivedChanged);
 }
 
 PaymentViewModel::~PaymentViewModel() {
+    // A recording begun in the paid pause resumes while QObject's destructor runs and may
+    // make the store signal; nothing of it may reach this half-destroyed model.
+    if (m_flow)
+        disconnect(m_flow, nullptr, this, nullptr);
     // Ends the loop's sleep while the model is still whole; the loop sees its token gone and
     // touches nothing.
     m_loopToken.reset();
@@ -112,6 +122,125 @@ int PaymentViewModel::remainingNow() const {
 
 double PaymentViewModel::progressNow() const {
     return m_clock ? progress(m_clock->now()) : 1;
+}
+
+namespace {
+
+PaymentTexts::Stage stageOf(PaymentViewModel::Phase phase) {
+    switch (phase) {
+    case PaymentViewModel::Phase::Creating:
+        return PaymentTexts::Stage::Creating;
+    case PaymentViewModel::Phase::Waiting:
+        return PaymentTexts::Stage::Waiting;
+    case PaymentViewModel::Phase::Paid:
+        return PaymentTexts::Stage::Paid;
+    case PaymentViewModel::Phase::Failed:
+        break;
+    }
+    return PaymentTexts::Stage::Failed;
+}
+
+} // namespace
+
+int PaymentViewModel::stepOrdinal() const {
+    return ordinal(m_purpose == PaymentPurpose::ExtraPrint ? SessionStep::extraPayment
+                                                           : SessionStep::payment);
+}
+
+QString PaymentViewModel::headline() const {
+    return PaymentTexts::headline(stageOf(m_phase), failureValue());
+}
+
+QString PaymentViewModel::failureMessage() const {
+    return m_phase == Phase::Failed ? PaymentTexts::failureMessage(failureValue(), m_purpose)
+                                    : QString();
+}
+
+bool PaymentViewModel::offersRetry() const {
+    return m_phase == Phase::Failed && PaymentTexts::retryTitle(failureValue()).has_value();
+}
+
+QString PaymentViewModel::retryTitle() const {
+    return offersRetry() ? *PaymentTexts::retryTitle(failureValue()) : QString();
+}
+
+QString PaymentViewModel::restartTitle() const {
+    return PaymentTexts::restartTitle(m_purpose);
+}
+
+QString PaymentViewModel::summaryTitle() const {
+    return PaymentTexts::summaryTitle(stageOf(m_phase));
+}
+
+QVariantList PaymentViewModel::orderRows() const {
+    const SessionState *state = m_flow && m_flow->state() ? &*m_flow->state() : nullptr;
+    QVariantList rows;
+    for (const PaymentTexts::OrderRow &row : PaymentTexts::orderRows(m_purpose, state, amount()))
+        rows.append(QVariantMap{{QStringLiteral("label"), row.label},
+                                {QStringLiteral("value"), row.value}});
+    return rows;
+}
+
+QString PaymentViewModel::totalText() const {
+    return PaymentTexts::total(amount());
+}
+
+QString PaymentViewModel::amountText() const {
+    return formatRupiah(amount());
+}
+
+QString PaymentViewModel::qrTitle() const {
+    return PaymentTexts::qrTitle(m_purpose);
+}
+
+QString PaymentViewModel::instructions() const {
+    return PaymentTexts::instructions();
+}
+
+QString PaymentViewModel::statusText() const {
+    return PaymentTexts::status(stageOf(m_phase));
+}
+
+KilapoTones::Tone PaymentViewModel::statusTone() const {
+    return PaymentTexts::statusTone(stageOf(m_phase));
+}
+
+QString PaymentViewModel::cancelLinkText() const {
+    return PaymentTexts::cancelLink();
+}
+
+QString PaymentViewModel::cancelTitle() const {
+    return PaymentTexts::cancelTitle();
+}
+
+QString PaymentViewModel::cancelMessage() const {
+    return PaymentTexts::cancelMessage(m_purpose);
+}
+
+QString PaymentViewModel::keepPayingTitle() const {
+    return PaymentTexts::keepPaying();
+}
+
+QString PaymentViewModel::confirmCancelTitle() const {
+    return PaymentTexts::confirmCancel();
+}
+
+QString PaymentViewModel::countdownNow() const {
+    return PaymentTexts::countdown(remainingNow());
+}
+
+void PaymentViewModel::askStaffUnlock() {
+    // A paid payment is being recorded: there is nothing to skip.
+    if (m_phase == Phase::Paid)
+        return;
+    setAsksCancel(false);
+    setShowsAdminGuard(true);
+}
+
+AdminGuardViewModel *PaymentViewModel::makeGuardModel(QObject *owner) const {
+    auto *model = new AdminGuardViewModel(m_adminAuth, owner);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    return model;
 }
 
 bool PaymentViewModel::isWaitingFor(const Payment &payment) const {

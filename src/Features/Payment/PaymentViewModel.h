@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Database/DatabaseError.h"
+#include "DesignSystem/Components/PixelAlertLook.h"
+#include "Features/AdminGuard/AdminGuardViewModel.h"
 #include "Features/Payment/PaymentFailure.h"
 #include "Features/Payment/PaymentPurpose.h"
 #include "Platform/MonotonicClock.h"
@@ -11,12 +13,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
+class AdminAuthService;
 class PaymentService;
 class SessionFlowStore;
 
@@ -51,6 +55,33 @@ class PaymentViewModel : public QObject {
     Q_PROPERTY(bool holdsPaidCompletion READ holdsPaidCompletion NOTIFY pendingCompletionChanged)
     Q_PROPERTY(bool isCompleting READ isCompleting NOTIFY isCompletingChanged)
 
+    // What the screen shows, chosen here by purpose, phase and failure.
+    Q_PROPERTY(int stepOrdinal READ stepOrdinal CONSTANT)
+    Q_PROPERTY(QString headline READ headline NOTIFY phaseChanged)
+    Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY phaseChanged)
+    Q_PROPERTY(bool offersRetry READ offersRetry NOTIFY phaseChanged)
+    Q_PROPERTY(QString retryTitle READ retryTitle NOTIFY phaseChanged)
+    Q_PROPERTY(QString restartTitle READ restartTitle CONSTANT)
+    Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY phaseChanged)
+    // [{label, value}, …]: the summary's two fixed rows.
+    Q_PROPERTY(QVariantList orderRows READ orderRows NOTIFY derivedChanged)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY derivedChanged)
+    Q_PROPERTY(QString amountText READ amountText NOTIFY derivedChanged)
+    Q_PROPERTY(QString qrTitle READ qrTitle CONSTANT)
+    Q_PROPERTY(QString instructions READ instructions CONSTANT)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY phaseChanged)
+    Q_PROPERTY(KilapoTones::Tone statusTone READ statusTone NOTIFY phaseChanged)
+    // The cancel link takes taps only while the QR code waits, and is hidden once paid.
+    Q_PROPERTY(bool canAskCancel READ canAskCancel NOTIFY phaseChanged)
+    Q_PROPERTY(bool showsCancelLink READ showsCancelLink NOTIFY phaseChanged)
+    Q_PROPERTY(QString cancelLinkText READ cancelLinkText CONSTANT)
+    Q_PROPERTY(QString cancelTitle READ cancelTitle CONSTANT)
+    Q_PROPERTY(QString cancelMessage READ cancelMessage CONSTANT)
+    Q_PROPERTY(QString keepPayingTitle READ keepPayingTitle CONSTANT)
+    Q_PROPERTY(QString confirmCancelTitle READ confirmCancelTitle CONSTANT)
+    // The staff hotspot opens the unlock overlay in every phase but Paid.
+    Q_PROPERTY(bool takesStaffHotspot READ takesStaffHotspot NOTIFY phaseChanged)
+
 public:
     enum class Phase { Creating, Waiting, Paid, Failed };
     Q_ENUM(Phase)
@@ -70,9 +101,10 @@ public:
     static constexpr int ticksPerCheck = 3;
     static constexpr std::chrono::milliseconds paidPause{1200};
 
-    // `flow` and `payments` must outlive the model.
+    // `flow`, `payments` and `adminAuth` must outlive the model; `adminAuth` unlocks the
+    // staff skip.
     PaymentViewModel(SessionFlowStore *flow, PaymentService *payments, PaymentPurpose purpose,
-                     QObject *parent = nullptr);
+                     AdminAuthService *adminAuth = nullptr, QObject *parent = nullptr);
     ~PaymentViewModel() override;
 
     [[nodiscard]] Phase phase() const { return m_phase; }
@@ -112,6 +144,36 @@ public:
     [[nodiscard]] double progress(MonotonicClock::TimePoint now) const;
     Q_INVOKABLE int remainingNow() const;
     Q_INVOKABLE double progressNow() const;
+
+    [[nodiscard]] int stepOrdinal() const;
+    [[nodiscard]] QString headline() const;
+    [[nodiscard]] QString failureMessage() const;
+    [[nodiscard]] bool offersRetry() const;
+    [[nodiscard]] QString retryTitle() const;
+    [[nodiscard]] QString restartTitle() const;
+    [[nodiscard]] QString summaryTitle() const;
+    [[nodiscard]] QVariantList orderRows() const;
+    [[nodiscard]] QString totalText() const;
+    [[nodiscard]] QString amountText() const;
+    [[nodiscard]] QString qrTitle() const;
+    [[nodiscard]] QString instructions() const;
+    [[nodiscard]] QString statusText() const;
+    [[nodiscard]] KilapoTones::Tone statusTone() const;
+    [[nodiscard]] bool canAskCancel() const { return m_phase == Phase::Waiting; }
+    [[nodiscard]] bool showsCancelLink() const { return m_phase != Phase::Paid; }
+    [[nodiscard]] QString cancelLinkText() const;
+    [[nodiscard]] QString cancelTitle() const;
+    [[nodiscard]] QString cancelMessage() const;
+    [[nodiscard]] QString keepPayingTitle() const;
+    [[nodiscard]] QString confirmCancelTitle() const;
+    [[nodiscard]] bool takesStaffHotspot() const { return m_phase != Phase::Paid; }
+    // The QR card's time left, "04:59", for now on the model's clock.
+    Q_INVOKABLE QString countdownNow() const;
+    // The staff hotspot's long press: closes the cancel dialog and opens the unlock overlay;
+    // nothing once paid.
+    Q_INVOKABLE void askStaffUnlock();
+    // A new model for one opening of the unlock card, owned by `owner`.
+    Q_INVOKABLE AdminGuardViewModel *makeGuardModel(QObject *owner) const;
 
     // Creates the payment when there is none yet, then ticks once a second until it ends or
     // the loop is stopped.
@@ -175,6 +237,7 @@ private:
     QPointer<SessionFlowStore> m_flow;
     PaymentService *m_payments;
     const PaymentPurpose m_purpose;
+    QPointer<AdminAuthService> m_adminAuth;
     std::shared_ptr<MonotonicClock> m_clock;
 
     Phase m_phase = Phase::Creating;

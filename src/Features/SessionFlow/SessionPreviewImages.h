@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QThreadPool;
+
 // Small copies of a session's slot photos and of its frame's overlay, for the review and
 // result screens, and the filtered variants the review screen shows for each filter. Files
 // are decoded straight to the small size, away from the GUI thread; nothing is enlarged.
@@ -23,14 +25,16 @@ struct SessionPreviewImages {
     std::optional<QImage> overlay; // none without an overlay file or when it cannot be read
     QMap<int, QImage> photos;      // by 0-based slot index; unreadable files are left out
 
-    // Never fails: whatever cannot be read is left out.
+    // Never fails: whatever cannot be read is left out. The work runs on `pool` when given
+    // (it must outlive the call), else on the global pool.
     [[nodiscard]] static QCoro::Task<SessionPreviewImages> load(std::optional<QString> overlayPath,
-                                                                QMap<int, QString> photoPaths);
+                                                                QMap<int, QString> photoPaths,
+                                                                QThreadPool *pool = nullptr);
 
     // Every filter applied to every photo, unmirrored (screens mirror when they draw). A filter
-    // listed twice gives one entry. Never fails.
-    [[nodiscard]] QCoro::Task<FilteredPreviews>
-    filteredByFilter(std::vector<PhotoFilter> filters) const;
+    // listed twice gives one entry. Never fails. The work runs on `pool` as for load().
+    [[nodiscard]] QCoro::Task<FilteredPreviews> filteredByFilter(std::vector<PhotoFilter> filters,
+                                                                 QThreadPool *pool = nullptr) const;
 
     friend bool operator==(const SessionPreviewImages &, const SessionPreviewImages &) = default;
 };
