@@ -4,6 +4,7 @@
 #include "Features/AdminDashboard/AdminDashboardViewModel.h"
 #include "Features/AdminFrames/AdminFramesViewModel.h"
 #include "Features/AdminServerStatus/AdminServerStatusViewModel.h"
+#include "Features/AdminSessions/AdminSessionsViewModel.h"
 #include "Features/AdminSetup/AdminSetupViewModel.h"
 #include "Features/AdminShell/AdminShellViewModel.h"
 
@@ -30,6 +31,7 @@ public:
     Q_INVOKABLE AdminServerStatusViewModel *makeServerStatusModel(QObject *owner) const;
     Q_INVOKABLE AdminFramesViewModel *makeFramesModel(QObject *owner) const;
     Q_INVOKABLE AdminSetupViewModel *makeSetupModel(QObject *owner) const;
+    Q_INVOKABLE AdminSessionsViewModel *makeSessionsModel(QObject *owner) const;
 
 Q_SIGNALS:
     void containerChanged();

@@ -5,6 +5,7 @@ import Kilapo.Features.AdminShell
 import Kilapo.Features.AdminDashboard
 import Kilapo.Features.AdminFrames
 import Kilapo.Features.AdminServerStatus
+import Kilapo.Features.AdminSessions
 import Kilapo.Features.AdminSetup
 
 // The staff area: the sidebar of sections (logo, four headings, "Exit admin" and the
@@ -181,6 +182,7 @@ Rectangle {
             switch (section) {
             case AdminSection.Dashboard: return dashboardPage
             case AdminSection.Frames: return framesPage
+            case AdminSection.Sessions: return sessionsPage
             case AdminSection.Server: return serverPage
             case AdminSection.Setup: return setupPage
             default: return placeholderPage
@@ -234,6 +236,19 @@ Rectangle {
                 anchors.fill: parent
                 model: framesHost.pageModel
                 onOpenCategories: root.model.select(AdminSection.Categories)
+            }
+        }
+    }
+
+    Component {
+        id: sessionsPage
+        Item {
+            id: sessionsHost
+            readonly property AdminSessionsViewModel pageModel: factory.makeSessionsModel(sessionsHost)
+
+            AdminSessionsView {
+                anchors.fill: parent
+                model: sessionsHost.pageModel
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "support/ObjectNames/AdminFrames.h"
 #include "support/ObjectNames/AdminGuard.h"
 #include "support/ObjectNames/AdminServerStatus.h"
+#include "support/ObjectNames/AdminSessions.h"
 #include "support/ObjectNames/AdminSetup.h"
 #include "support/ObjectNames/AdminShell.h"
 #include "support/ObjectNames/App.h"
