@@ -10,7 +10,6 @@
 #include <QHostAddress>
 #include <QLocale>
 #include <QPromise>
-#include <QQuickTextEdit>
 #include <QTcpServer>
 #include <QTest>
 
@@ -248,11 +247,10 @@ private Q_SLOTS:
         const QString fileRow = ObjectNames::numbered(Names::sessionFilePrefix, 0);
         QCOMPARE(s.textIn(fileRow, Names::fileName), "<b>photo</b>.jpg");
         QCOMPARE(s.textIn(fileRow, Names::fileError), error + " (attempt 3)");
-        auto *errorLine = qobject_cast<QQuickTextEdit *>(s.find(Names::fileError));
-        QVERIFY(errorLine);
-        QCOMPARE(errorLine->textFormat(), QQuickTextEdit::PlainText);
-        QVERIFY(errorLine->isReadOnly());
-        QVERIFY(errorLine->selectByMouse());
+        QQuickItem *errorLine = s.find(Names::fileError);
+        QCOMPARE(errorLine->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(errorLine->property("readOnly").toBool());
+        QVERIFY(errorLine->property("selectByMouse").toBool());
         s.scene.grab(QStringLiteral("admin-sessions-html-sheet.png"));
         QVERIFY(!anyConnection(server));
     }
@@ -310,8 +308,8 @@ private Q_SLOTS:
         QStringList ids;
         int minutes = 10;
         for (const Row &row : rows) {
-            const QString id = s.add(row.name, row.name.toLower() + "@example.com", 35000,
-                                     row.name == "Hadi", minutes--);
+            const QString id = s.add(row.name, row.name.toLower() + "@example.com",
+                                     row.name == "Hadi" ? 0 : 35000, row.name == "Hadi", minutes--);
             ids.append(id);
             if (row.status.isEmpty())
                 continue;
