@@ -27,6 +27,10 @@ AdminFormSheet {
         padding: 16
 
         Grid {
+            id: infoGrid
+            // Wide enough for every label; a long value wraps in what is left.
+            readonly property real labelWidth: 96
+            readonly property real valueWidth: width - labelWidth - columnSpacing
             width: parent.width
             columns: 2
             columnSpacing: 24
@@ -41,6 +45,8 @@ AdminFormSheet {
                     readonly property var line: root.detail.infoLines[Math.floor(index / 2)]
                     readonly property bool isLabel: index % 2 === 0
                     objectName: (isLabel ? "infoLabel" : "infoValue") + Math.floor(index / 2)
+                    width: isLabel ? infoGrid.labelWidth : Math.min(implicitWidth, infoGrid.valueWidth)
+                    wrapMode: Text.WrapAnywhere
                     text: isLabel ? line.label : line.value
                     family: "flat"
                     scale: isLabel ? "paragraphSmall" : "paragraphMedium"
@@ -51,6 +57,7 @@ AdminFormSheet {
 
             KilapoText {
                 objectName: "driveFolderLabel"
+                width: infoGrid.labelWidth
                 visible: root.detail.hasDriveFolder
                 text: "Drive folder"
                 family: "flat"
