@@ -62,3 +62,11 @@ AdminSetupViewModel *AdminPageFactory::makeSetupModel(QObject *owner) const {
                                          m_container->googleDrive(),
                                          m_container->webAuthentication(), owner));
 }
+
+AdminSessionsViewModel *AdminPageFactory::makeSessionsModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminSessionsViewModel(&m_container->sessions(), m_container->driveUploads(),
+                                            m_container->clock(), m_container->linkOpener(),
+                                            owner));
+}

@@ -6,6 +6,7 @@
 #include "Features/AdminFrames/AdminFramesViewModel.h"
 #include "Features/AdminPackages/AdminPackagesViewModel.h"
 #include "Features/AdminServerStatus/AdminServerStatusViewModel.h"
+#include "Features/AdminSessions/AdminSessionsViewModel.h"
 #include "Features/AdminSetup/AdminSetupViewModel.h"
 #include "Features/AdminShell/AdminShellViewModel.h"
 
@@ -34,6 +35,7 @@ public:
     Q_INVOKABLE AdminFramesViewModel *makeFramesModel(QObject *owner) const;
     Q_INVOKABLE AdminCategoriesViewModel *makeCategoriesModel(QObject *owner) const;
     Q_INVOKABLE AdminSetupViewModel *makeSetupModel(QObject *owner) const;
+    Q_INVOKABLE AdminSessionsViewModel *makeSessionsModel(QObject *owner) const;
 
 Q_SIGNALS:
     void containerChanged();

@@ -7,6 +7,7 @@ import Kilapo.Features.AdminDashboard
 import Kilapo.Features.AdminFrames
 import Kilapo.Features.AdminPackages
 import Kilapo.Features.AdminServerStatus
+import Kilapo.Features.AdminSessions
 import Kilapo.Features.AdminSetup
 
 // The staff area: the sidebar of sections (logo, four headings, "Exit admin" and the
@@ -184,6 +185,7 @@ Rectangle {
             case AdminSection.Dashboard: return dashboardPage
             case AdminSection.Packages: return packagesPage
             case AdminSection.Frames: return framesPage
+            case AdminSection.Sessions: return sessionsPage
             case AdminSection.Categories: return categoriesPage
             case AdminSection.Server: return serverPage
             case AdminSection.Setup: return setupPage
@@ -264,6 +266,19 @@ Rectangle {
                 anchors.fill: parent
                 model: framesHost.pageModel
                 onOpenCategories: root.model.select(AdminSection.Categories)
+            }
+        }
+    }
+
+    Component {
+        id: sessionsPage
+        Item {
+            id: sessionsHost
+            readonly property AdminSessionsViewModel pageModel: factory.makeSessionsModel(sessionsHost)
+
+            AdminSessionsView {
+                anchors.fill: parent
+                model: sessionsHost.pageModel
             }
         }
     }

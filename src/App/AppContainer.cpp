@@ -1,6 +1,7 @@
 #include "App/AppContainer.h"
 
 #include "BuildConfig.h"
+#include "Platform/DesktopLinkOpener.h"
 #include "Platform/FprintdBiometry.h"
 #include "Platform/SteadyClock.h"
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
@@ -71,6 +72,10 @@ AppContainer::AppContainer(AppDatabase database, AppEnvironment environment, QOb
         m_webAuthentication = std::move(environment.webAuthentication);
     else
         m_webAuthentication = std::make_unique<SystemBrowserWebAuthenticationSession>();
+    if (environment.linkOpener)
+        m_linkOpener = std::move(environment.linkOpener);
+    else
+        m_linkOpener = std::make_unique<DesktopLinkOpener>();
 }
 
 AppContainer::~AppContainer() = default;

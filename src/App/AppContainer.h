@@ -74,6 +74,8 @@ public:
     [[nodiscard]] WebAuthenticationSession *webAuthentication() const {
         return m_webAuthentication.get();
     }
+    // Staff links to web pages, or a QR code where no browser takes them.
+    [[nodiscard]] ExternalLinkOpener *linkOpener() const { return m_linkOpener.get(); }
 
 private:
     // Declared in construction order; destroyed in reverse, so services go before what
@@ -99,4 +101,5 @@ private:
     std::unique_ptr<SessionFlowStore> m_sessionFlow;
     std::unique_ptr<PhotoCamera> m_camera;
     std::unique_ptr<WebAuthenticationSession> m_webAuthentication;
+    std::unique_ptr<ExternalLinkOpener> m_linkOpener;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Biometry.h"
+#include "Platform/ExternalLinkOpener.h"
 #include "Platform/MonotonicClock.h"
 #include "Platform/WebAuthenticationSession.h"
 #include "Services/Camera/PhotoCamera.h"
@@ -34,6 +35,8 @@ struct AppEnvironment {
     // The sign-in's browser hand-off; null: the system browser coming back to a loopback
     // listener.
     std::unique_ptr<WebAuthenticationSession> webAuthentication;
+    // Web pages staff open (a session's Drive folder); null: the desktop's browser.
+    std::unique_ptr<ExternalLinkOpener> linkOpener;
     // Null: the front camera.
     std::unique_ptr<PhotoCamera> camera;
     // Null: the machine's fingerprint reader (through fprintd).

@@ -187,7 +187,9 @@ private Q_SLOTS:
             if (other != section)
                 QVERIFY(!s.scene.find(rowName(other))->property("selected").toBool());
         }
-        if (section == AdminSection::Sessions) {
+        if (section == AdminSection::Sessions)
+            QTRY_VERIFY(s.scene.isShown(QLatin1String(ObjectNames::AdminSessions::adminSessions)));
+        if (section == AdminSection::Storage) {
             // A page without a subtitle shows its title alone.
             QVERIFY(s.scene.isShown(QLatin1String(Names::adminPlaceholderPage)));
             QVERIFY(!s.scene.isShown(QLatin1String(Names::adminPageSubtitle)));

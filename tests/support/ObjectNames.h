@@ -9,6 +9,7 @@
 #include "support/ObjectNames/AdminGuard.h"
 #include "support/ObjectNames/AdminPackages.h"
 #include "support/ObjectNames/AdminServerStatus.h"
+#include "support/ObjectNames/AdminSessions.h"
 #include "support/ObjectNames/AdminSetup.h"
 #include "support/ObjectNames/AdminShell.h"
 #include "support/ObjectNames/App.h"

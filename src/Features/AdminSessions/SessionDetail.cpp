@@ -2,6 +2,7 @@
 
 #include "Features/AdminSessions/AdminSessionsViewModel.h"
 #include "Features/AdminSessions/SessionTexts.h"
+#include "Shared/QRCode.h"
 
 #include <QVariantMap>
 
@@ -68,6 +69,12 @@ void SessionDetail::primary() {
 void SessionDetail::openDriveFolder() {
     if (m_owner && hasDriveFolder())
         m_owner->openDriveFolder(this);
+}
+
+QImage SessionDetail::linkQrImage() const {
+    if (!hasDriveFolder())
+        return {};
+    return makeQRCode(linkText(), QStringLiteral("M")).value_or(QImage());
 }
 
 void SessionDetail::setLinkFallback(bool shows) {

@@ -4,6 +4,7 @@
 #include "Features/AdminSessions/SessionFileListModel.h"
 #include "Repositories/SessionListItem.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,8 @@ class SessionDetail : public QObject {
     // The Drive link could not go to a browser: a popup shows its QR code and address.
     Q_PROPERTY(bool showsLinkFallback READ showsLinkFallback NOTIFY linkFallbackChanged)
     Q_PROPERTY(QString linkText READ linkText CONSTANT)
+    // The address as a QR code for a phone to scan; null without a Drive folder.
+    Q_PROPERTY(QImage linkQrImage READ linkQrImage CONSTANT)
 
 public:
     SessionDetail(SessionListItem item, AdminSessionsViewModel *owner, QObject *parent = nullptr);
@@ -70,6 +73,7 @@ public:
     [[nodiscard]] bool isRetrying() const { return m_isRetrying; }
     [[nodiscard]] bool showsLinkFallback() const { return m_showsLinkFallback; }
     [[nodiscard]] QString linkText() const { return m_driveFolderUrl.toString(QUrl::FullyEncoded); }
+    [[nodiscard]] QImage linkQrImage() const;
 
     // The sheet came on screen: reads the session's files.
     Q_INVOKABLE void load();
