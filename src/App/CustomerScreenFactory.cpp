@@ -3,6 +3,8 @@
 #include "App/AppContainer.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/ExtraPrint/ExtraPrintViewModel.h"
+#include "Features/Rating/RatingViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 
@@ -41,13 +43,15 @@ QUrl CustomerScreenFactory::screenUrl(int step) const {
         return viewUrl("Duration", "DurationView");
     case SessionStep::capture:
         return viewUrl("Capture", "CaptureView");
+    case SessionStep::extraPrint:
+        return viewUrl("ExtraPrint", "ExtraPrintView");
+    case SessionStep::rating:
+        return viewUrl("Rating", "RatingView");
     case SessionStep::payment:
     case SessionStep::frame:
     case SessionStep::review:
     case SessionStep::result:
-    case SessionStep::extraPrint:
     case SessionStep::extraPayment:
-    case SessionStep::rating:
         break;
     }
     return viewUrl("SessionFlow", "CustomerStandInView");
@@ -80,13 +84,15 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
     case SessionStep::capture:
         // No settings page on an unattended kiosk.
         return new CaptureViewModel(flow, &c.frames(), &c.files(), c.camera(), nullptr);
+    case SessionStep::extraPrint:
+        return new ExtraPrintViewModel(flow);
+    case SessionStep::rating:
+        return new RatingViewModel(flow);
     case SessionStep::payment:
     case SessionStep::frame:
     case SessionStep::review:
     case SessionStep::result:
-    case SessionStep::extraPrint:
     case SessionStep::extraPayment:
-    case SessionStep::rating:
         break;
     }
     return new CustomerStepStandIn(flow, step);

@@ -1,6 +1,8 @@
 #include "App/CustomerScreenFactory.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/ExtraPrint/ExtraPrintViewModel.h"
+#include "Features/Rating/RatingViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 #include "support/CustomerBooth.h"
@@ -23,6 +25,15 @@ QString startOf(QObject *model) {
             .arg(packages->isLoaded());
     if (auto *capture = qobject_cast<CaptureViewModel *>(model))
         return QStringLiteral("settings=%1").arg(capture->canOpenSettings());
+    if (auto *extra = qobject_cast<ExtraPrintViewModel *>(model))
+        return QStringLiteral("phase=%1 count=%2")
+            .arg(QLatin1String(QMetaEnum::fromType<ExtraPrintViewModel::Phase>().valueToKey(
+                static_cast<int>(extra->phase()))))
+            .arg(extra->count());
+    if (auto *rating = qobject_cast<RatingViewModel *>(model))
+        return QStringLiteral("rating=%1 submitted=%2")
+            .arg(rating->rating())
+            .arg(rating->submitted());
     if (auto *standIn = qobject_cast<CustomerStepStandIn *>(model))
         return QStringLiteral("stand-in %1").arg(standIn->stepTitle());
     return QStringLiteral("unknown");
@@ -73,13 +84,12 @@ private Q_SLOTS:
              "stand-in Lihat lagi fotomu"},
             {SessionStep::result, "CustomerStepStandIn", standInView,
              "stand-in Bawa pulang momenmu", "stand-in Bawa pulang momenmu"},
-            {SessionStep::extraPrint, "CustomerStepStandIn", standInView,
-             "stand-in Mau cetak foto tambahan?", "stand-in Mau cetak foto tambahan?"},
+            {SessionStep::extraPrint, "ExtraPrintViewModel", "ExtraPrint/ExtraPrintView.qml",
+             "phase=Ask count=0", "phase=Ask count=0"},
             {SessionStep::extraPayment, "CustomerStepStandIn", standInView,
              "stand-in Selangkah lagi menuju seru!", "stand-in Selangkah lagi menuju seru!"},
-            {SessionStep::rating, "CustomerStepStandIn", standInView,
-             "stand-in Terima kasih telah menggunakan Kilapo",
-             "stand-in Terima kasih telah menggunakan Kilapo"},
+            {SessionStep::rating, "RatingViewModel", "Rating/RatingView.qml",
+             "rating=0 submitted=0", "rating=0 submitted=0"},
         };
         for (const Row &row : rows) {
             const QByteArray name =
