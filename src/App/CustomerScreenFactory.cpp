@@ -3,8 +3,10 @@
 #include "App/AppContainer.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/ExtraPrint/ExtraPrintViewModel.h"
 #include "Features/FrameSelection/FrameSelectionViewModel.h"
 #include "Features/Payment/PaymentViewModel.h"
+#include "Features/Rating/RatingViewModel.h"
 #include "Features/Review/ReviewViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
@@ -46,14 +48,16 @@ QUrl CustomerScreenFactory::screenUrl(int step) const {
         return viewUrl("FrameSelection", "FrameSelectionView");
     case SessionStep::capture:
         return viewUrl("Capture", "CaptureView");
+    case SessionStep::extraPrint:
+        return viewUrl("ExtraPrint", "ExtraPrintView");
+    case SessionStep::rating:
+        return viewUrl("Rating", "RatingView");
     case SessionStep::payment:
     case SessionStep::extraPayment:
         return viewUrl("Payment", "PaymentView");
     case SessionStep::review:
         return viewUrl("Review", "ReviewView");
     case SessionStep::result:
-    case SessionStep::extraPrint:
-    case SessionStep::rating:
         break;
     }
     return viewUrl("SessionFlow", "CustomerStandInView");
@@ -96,6 +100,10 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
     case SessionStep::capture:
         // No settings page on an unattended kiosk.
         return new CaptureViewModel(flow, &c.frames(), &c.files(), c.camera(), nullptr);
+    case SessionStep::extraPrint:
+        return new ExtraPrintViewModel(flow);
+    case SessionStep::rating:
+        return new RatingViewModel(flow);
     case SessionStep::payment:
         return new PaymentViewModel(flow, &c.payments(), PaymentPurpose::Session, c.adminAuth());
     case SessionStep::extraPayment:
@@ -103,8 +111,6 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
     case SessionStep::review:
         return new ReviewViewModel(flow, &c.frames(), &c.files());
     case SessionStep::result:
-    case SessionStep::extraPrint:
-    case SessionStep::rating:
         break;
     }
     return new CustomerStepStandIn(flow, step);

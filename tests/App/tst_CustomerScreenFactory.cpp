@@ -1,8 +1,10 @@
 #include "App/CustomerScreenFactory.h"
 #include "Features/Capture/CaptureViewModel.h"
 #include "Features/Duration/DurationViewModel.h"
+#include "Features/ExtraPrint/ExtraPrintViewModel.h"
 #include "Features/FrameSelection/FrameSelectionViewModel.h"
 #include "Features/Payment/PaymentViewModel.h"
+#include "Features/Rating/RatingViewModel.h"
 #include "Features/Review/ReviewViewModel.h"
 #include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
@@ -53,6 +55,15 @@ QString startOf(QObject *model) {
             .arg(payment->attempt())
             .arg(guard && guard->parent() == &owner && guard->canSubmit());
     }
+    if (auto *extra = qobject_cast<ExtraPrintViewModel *>(model))
+        return QStringLiteral("phase=%1 count=%2")
+            .arg(QLatin1String(QMetaEnum::fromType<ExtraPrintViewModel::Phase>().valueToKey(
+                static_cast<int>(extra->phase()))))
+            .arg(extra->count());
+    if (auto *rating = qobject_cast<RatingViewModel *>(model))
+        return QStringLiteral("rating=%1 submitted=%2")
+            .arg(rating->rating())
+            .arg(rating->submitted());
     if (auto *standIn = qobject_cast<CustomerStepStandIn *>(model))
         return QStringLiteral("stand-in %1").arg(standIn->stepTitle());
     return QStringLiteral("unknown");
@@ -116,17 +127,16 @@ private Q_SLOTS:
              "filter=0 mirrored=1 frame=0", "filter=2 mirrored=0 frame=0"},
             {SessionStep::result, "CustomerStepStandIn", standInView,
              "stand-in Bawa pulang momenmu", "stand-in Bawa pulang momenmu"},
-            {SessionStep::extraPrint, "CustomerStepStandIn", standInView,
-             "stand-in Mau cetak foto tambahan?", "stand-in Mau cetak foto tambahan?"},
+            {SessionStep::extraPrint, "ExtraPrintViewModel", "ExtraPrint/ExtraPrintView.qml",
+             "phase=Ask count=0", "phase=Ask count=0"},
             // Nothing asked for yet: no extra prints, nothing to pay.
             {SessionStep::extraPayment, "PaymentViewModel", "Payment/PaymentView.qml",
              "ExtraPrint Selangkah lagi menuju seru! amount=0 reference=none phase=Creating "
              "attempt=0 unlock=1",
              "ExtraPrint Selangkah lagi menuju seru! amount=0 reference={ref} / Paket 5 menit "
              "phase=Creating attempt=0 unlock=1"},
-            {SessionStep::rating, "CustomerStepStandIn", standInView,
-             "stand-in Terima kasih telah menggunakan Kilapo",
-             "stand-in Terima kasih telah menggunakan Kilapo"},
+            {SessionStep::rating, "RatingViewModel", "Rating/RatingView.qml",
+             "rating=0 submitted=0", "rating=0 submitted=0"},
         };
         for (const Row &row : rows) {
             const QByteArray name =
