@@ -32,6 +32,25 @@ constexpr std::array<std::pair<UploadFilter, std::optional<SessionUploadState>>,
     {UploadFilter::NoFiles, SessionUploadState::none},
 }};
 
+// The menu choice showing a query value, or the first choice (no filter) when none does.
+template <typename Choices, typename Value>
+auto filterShowing(const Choices &choices, const Value &value) {
+    for (const auto &[filter, shown] : choices) {
+        if (shown == value)
+            return filter;
+    }
+    return choices.front().first;
+}
+
+// The query value a menu choice stands for; nullptr for a value the menu does not offer.
+template <typename Choices, typename Filter>
+auto valueOf(const Choices &choices, Filter filter) -> const
+    typename Choices::value_type::second_type * {
+    const auto choice = std::find_if(choices.begin(), choices.end(),
+                                     [filter](const auto &entry) { return entry.first == filter; });
+    return choice == choices.end() ? nullptr : &choice->second;
+}
+
 QVariantMap option(const QString &label, const QVariant &value) {
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
 }
@@ -87,40 +106,30 @@ void AdminSessionsViewModel::setSearchText(const QString &text) {
 }
 
 PeriodFilter AdminSessionsViewModel::periodFilter() const {
-    for (const auto &[filter, period] : periodChoices) {
-        if (period == m_query.period)
-            return filter;
-    }
-    return PeriodFilter::AllTime;
+    return filterShowing(periodChoices, m_query.period);
 }
 
 void AdminSessionsViewModel::setPeriodFilter(PeriodFilter filter) {
-    const auto choice = std::find_if(periodChoices.begin(), periodChoices.end(),
-                                     [filter](const auto &entry) { return entry.first == filter; });
-    if (choice == periodChoices.end() || choice->second == m_query.period)
+    const auto *period = valueOf(periodChoices, filter);
+    if (!period || *period == m_query.period)
         return;
     SessionQuery query = m_query;
-    query.period = choice->second;
+    query.period = *period;
     query.page = 0;
     changeQuery(std::move(query));
     startLoad();
 }
 
 UploadFilter AdminSessionsViewModel::uploadFilter() const {
-    for (const auto &[filter, state] : uploadChoices) {
-        if (state == m_query.uploadState)
-            return filter;
-    }
-    return UploadFilter::AnyStatus;
+    return filterShowing(uploadChoices, m_query.uploadState);
 }
 
 void AdminSessionsViewModel::setUploadFilter(UploadFilter filter) {
-    const auto choice = std::find_if(uploadChoices.begin(), uploadChoices.end(),
-                                     [filter](const auto &entry) { return entry.first == filter; });
-    if (choice == uploadChoices.end() || choice->second == m_query.uploadState)
+    const auto *state = valueOf(uploadChoices, filter);
+    if (!state || *state == m_query.uploadState)
         return;
     SessionQuery query = m_query;
-    query.uploadState = choice->second;
+    query.uploadState = *state;
     query.page = 0;
     changeQuery(std::move(query));
     startLoad();
