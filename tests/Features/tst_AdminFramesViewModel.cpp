@@ -9,19 +9,19 @@
 namespace {
 
 // A frame to store: its name, minutes after the base time, and the clones of each slot.
-struct FrameSpec {
+struct StoredFrame {
     QString name;
     int minute = 0;
     std::vector<int> clones;
 };
-using FrameSpecs = QList<FrameSpec>;
+using StoredFrames = QList<StoredFrame>;
 
 struct Frames : AdminFramesFixture {
     QString categoryId = addCategory(QStringLiteral("Weddings"));
 
-    void store(const FrameSpecs &specs) {
-        for (const FrameSpec &spec : specs)
-            addFrame(spec.name, categoryId, spec.minute, spec.clones);
+    void store(const StoredFrames &rows) {
+        for (const StoredFrame &frame : rows)
+            addFrame(frame.name, categoryId, frame.minute, frame.clones);
     }
 };
 
@@ -31,7 +31,7 @@ QVariant cardData(FrameCardListModel &cards, int row, FrameCardListModel::Role r
 
 } // namespace
 
-Q_DECLARE_METATYPE(FrameSpecs)
+Q_DECLARE_METATYPE(StoredFrames)
 Q_DECLARE_METATYPE(std::vector<int>)
 
 class TestAdminFramesViewModel : public QObject {
@@ -42,12 +42,12 @@ private Q_SLOTS:
     void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void sortOrdersTheGrid_data() {
-        QTest::addColumn<FrameSpecs>("frames");
+        QTest::addColumn<StoredFrames>("frames");
         QTest::addColumn<FrameSort>("sort");
         // Empty: the order of the load (equal frames keep it).
         QTest::addColumn<QStringList>("expected");
 
-        const FrameSpecs numbered{{"Frame 10", 0, {}}, {"Frame 2", 1, {}}, {"frame 3", 2, {}}};
+        const StoredFrames numbered{{"Frame 10", 0, {}}, {"Frame 2", 1, {}}, {"frame 3", 2, {}}};
         QTest::newRow("names by number, ignoring case")
             << numbered << FrameSort::NameAscending
             << QStringList{"Frame 2", "frame 3", "Frame 10"};
@@ -58,25 +58,25 @@ private Q_SLOTS:
         QTest::newRow("oldest first")
             << numbered << FrameSort::Oldest << QStringList{"Frame 10", "Frame 2", "frame 3"};
 
-        const FrameSpecs slotted{{"Beta", 0, {0, 0, 0}},
-                                 {"Gamma", 1, {0, 0, 0, 0}},
-                                 {"Alpha", 2, {1, 1}},
-                                 {"Empty", 3, {}}};
+        const StoredFrames slotted{{"Beta", 0, {0, 0, 0}},
+                                   {"Gamma", 1, {0, 0, 0, 0}},
+                                   {"Alpha", 2, {1, 1}},
+                                   {"Empty", 3, {}}};
         QTest::newRow("most slots counts clones, ties by name")
             << slotted << FrameSort::MostSlots << QStringList{"Alpha", "Gamma", "Beta", "Empty"};
 
-        const FrameSpecs sameTime{{"One", 5, {}}, {"Two", 5, {}}, {"Three", 5, {}}};
+        const StoredFrames sameTime{{"One", 5, {}}, {"Two", 5, {}}, {"Three", 5, {}}};
         QTest::newRow("equal creation times keep their order")
             << sameTime << FrameSort::Newest << QStringList();
         QTest::newRow("equal creation times keep their order, oldest")
             << sameTime << FrameSort::Oldest << QStringList();
-        const FrameSpecs sameName{{"Classic", 0, {}}, {"classic", 1, {}}, {"CLASSIC", 2, {}}};
+        const StoredFrames sameName{{"Classic", 0, {}}, {"classic", 1, {}}, {"CLASSIC", 2, {}}};
         QTest::newRow("names equal but for case keep their order")
             << sameName << FrameSort::NameAscending << QStringList();
     }
 
     void sortOrdersTheGrid() {
-        QFETCH(FrameSpecs, frames);
+        QFETCH(StoredFrames, frames);
         QFETCH(FrameSort, sort);
         QFETCH(QStringList, expected);
         Frames f;
