@@ -4,6 +4,7 @@
 #include "Features/AdminFrames/AdminFramesViewModel.h"
 #include "Features/AdminShell/AdminSection.h"
 #include "Features/AdminShell/AdminShellViewModel.h"
+#include "support/AdminShellScene.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
@@ -16,32 +17,16 @@ namespace {
 namespace Names = ObjectNames::AdminFrames;
 namespace Shell = ObjectNames::AdminShell;
 
-const QByteArray shellQml = R"QML(
-import QtQuick
-import Kilapo.App
-AdminShellView {}
-)QML";
-
-AppEnvironment testEnvironment() {
-    AppEnvironment environment;
-    environment.backendBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
-    environment.keychain =
-        std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test"));
-    return environment;
-}
-
-QString rowName(AdminSection section) {
-    return QLatin1String(Shell::sidebarRowPrefix) + rawValue(section);
-}
+using AdminShellScene::rowName;
 
 // The whole admin shell over a real container, opened on its Frames page.
 struct FramesInShell {
     TestDatabase db;
-    AppContainer container{db.database(), testEnvironment()};
+    AppContainer container{db.database(), AdminShellScene::environment()};
     QuickScene scene;
 
     bool open() {
-        if (!scene.load(shellQml, {{"container", QVariant::fromValue(&container)}}))
+        if (!scene.load(AdminShellScene::qml, {{"container", QVariant::fromValue(&container)}}))
             return false;
         scene.click(rowName(AdminSection::Frames));
         return true;

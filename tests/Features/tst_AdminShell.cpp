@@ -6,6 +6,7 @@
 #include "Features/AdminDashboard/AdminDashboardViewModel.h"
 #include "Features/AdminShell/AdminSection.h"
 #include "Features/AdminShell/AdminShellViewModel.h"
+#include "support/AdminShellScene.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
@@ -19,31 +20,16 @@
 namespace {
 namespace Names = ObjectNames::AdminShell;
 
-const QByteArray shellQml = R"QML(
-import QtQuick
-import Kilapo.App
-AdminShellView {}
-)QML";
-
-AppEnvironment testEnvironment() {
-    AppEnvironment environment;
-    environment.backendBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
-    environment.keychain =
-        std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test"));
-    return environment;
-}
-
-QString rowName(AdminSection section) {
-    return QLatin1String(Names::sidebarRowPrefix) + rawValue(section);
-}
+using AdminShellScene::rowName;
 
 struct ShellScreen {
     TestDatabase db;
-    AppContainer container{db.database(), testEnvironment()};
+    AppContainer container{db.database(), AdminShellScene::environment()};
     QuickScene scene;
 
     bool open() {
-        return scene.load(shellQml, {{"container", QVariant::fromValue(&container)}}) != nullptr;
+        return scene.load(AdminShellScene::qml, {{"container", QVariant::fromValue(&container)}}) !=
+               nullptr;
     }
     AdminShellViewModel *model() const {
         return scene.find(QLatin1String(Names::adminShell))
