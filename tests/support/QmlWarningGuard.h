@@ -39,9 +39,11 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text) {
         QmlWarningGuard *self = s_active;
-        // QStandardPaths speaks of the machine the tests run on, never of a screen.
+        // QStandardPaths and the keyboard's word prediction (its dictionaries) speak of the
+        // machine the tests run on, never of a screen.
         if (self && type != QtDebugMsg && type != QtInfoMsg &&
-            !text.startsWith(QLatin1String("QStandardPaths:"))) {
+            !text.startsWith(QLatin1String("QStandardPaths:")) &&
+            qstrcmp(context.category, "qt.virtualkeyboard.hunspell") != 0) {
             QMutexLocker lock(&self->m_mutex);
             self->m_messages << text;
         }

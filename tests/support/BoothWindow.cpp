@@ -1,0 +1,241 @@
+#include "support/BoothWindow.h"
+
+#include "App/AppContainer.h"
+#include "KilapoQmlModules.h"
+#include "Platform/ScenePhase.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+
+namespace {
+
+constexpr char keyboardName[] = "keyboard";
+
+bool hasProperty(const QObject *object, const char *name) {
+    return object->metaObject()->indexOfProperty(name) >= 0;
+}
+
+} // namespace
+
+BoothWindow::BoothWindow(AppContainer *container, ScenePhase *scenePhase) {
+    prepareKilapoQmlEngine(m_engine);
+    m_engine.setInitialProperties({
+        {QStringLiteral("container"), QVariant::fromValue(container)},
+        {QStringLiteral("scenePhase"), QVariant::fromValue(scenePhase)},
+        {QStringLiteral("errorMessage"), QString()},
+    });
+}
+
+bool BoothWindow::open() {
+    m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kilapo/App/AppWindow.qml")));
+    if (m_engine.rootObjects().size() != 1)
+        return false;
+    m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().first());
+    if (!m_window || !QTest::qWaitForWindowExposed(m_window))
+        return false;
+    // The on-screen keyboard serves the active window only.
+    m_window->requestActivate();
+    return QTest::qWaitFor([this] { return m_window->isActive(); }, busyMachine);
+}
+
+void BoothWindow::visit(QQuickItem *root, const std::function<void(QQuickItem *)> &visitor) {
+    std::deque<QQuickItem *> pending{root};
+    while (!pending.empty()) {
+        QQuickItem *item = pending.front();
+        pending.pop_front();
+        visitor(item);
+        const QList<QQuickItem *> children = item->childItems();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+}
+
+QRectF BoothWindow::visibleRect(const QQuickItem *item) {
+    QRectF visible = item->mapRectToScene(item->boundingRect());
+    if (item->window())
+        visible &= QRectF(QPointF(0, 0), item->window()->size());
+    // A carousel shows only what its clipping parents let through.
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip())
+            visible &= up->mapRectToScene(up->boundingRect());
+    }
+    return visible;
+}
+
+bool BoothWindow::isOnScreen(const QQuickItem *item) {
+    if (!item || !item->window())
+        return false;
+    for (const QQuickItem *up = item; up; up = up->parentItem()) {
+        if (!up->isVisible() || up->opacity() < 0.999)
+            return false;
+        // A stack between two screens is at rest only once its transition has ended.
+        if (hasProperty(up, "busy") && up->property("busy").toBool())
+            return false;
+    }
+    const QRectF visible = visibleRect(item);
+    return visible.width() >= 1 && visible.height() >= 1;
+}
+
+QQuickItem *BoothWindow::shown(const QString &name, QQuickItem *within) const {
+    QQuickItem *root = within ? within : m_window->contentItem();
+    QQuickItem *found = nullptr;
+    visit(root, [&](QQuickItem *item) {
+        if (!found && item->objectName() == name && isOnScreen(item))
+            found = item;
+    });
+    return found;
+}
+
+bool BoothWindow::waitShown(const QString &name, QQuickItem *within, int timeout) const {
+    return QTest::qWaitFor([&] { return shown(name, within) != nullptr; }, timeout);
+}
+
+bool BoothWindow::tap(const QString &name, QQuickItem *within) {
+    QQuickItem *item = nullptr;
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            item = shown(name, within);
+            return item && item->isEnabled();
+        },
+        busyMachine);
+    if (!ready) {
+        qWarning("nothing named %s to tap", qPrintable(name));
+        return false;
+    }
+    tapAt(visibleRect(item).center());
+    return true;
+}
+
+void BoothWindow::tapAt(QPointF scenePoint) {
+    const QPoint point = scenePoint.toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, point, 40);
+}
+
+QQuickItem *BoothWindow::keyboard() const {
+    QQuickItem *found = nullptr;
+    visit(m_window->contentItem(), [&](QQuickItem *item) {
+        if (!found && item->objectName() == QLatin1String(keyboardName))
+            found = item;
+    });
+    return found;
+}
+
+bool BoothWindow::keyboardShown() const {
+    QQuickItem *panel = keyboard();
+    return panel && panel->property("active").toBool() && panel->isVisible() &&
+           qFuzzyCompare(panel->y() + panel->height(), qreal(m_window->height()));
+}
+
+QList<QQuickItem *> BoothWindow::keys() const {
+    QList<QQuickItem *> found;
+    QQuickItem *panel = keyboard();
+    if (!panel)
+        return found;
+    visit(panel, [&](QQuickItem *item) {
+        if (hasProperty(item, "keyType") && hasProperty(item, "key") && isOnScreen(item) &&
+            item->isEnabled())
+            found.append(item);
+    });
+    return found;
+}
+
+QQuickItem *BoothWindow::keyWithCode(int code) const {
+    for (QQuickItem *key : keys()) {
+        if (key->property("key").toInt() == code)
+            return key;
+    }
+    return nullptr;
+}
+
+QQuickItem *BoothWindow::keyFor(QChar c) const {
+    if (c == QLatin1Char(' '))
+        return keyWithCode(Qt::Key_Space);
+    for (QQuickItem *key : keys()) {
+        const QString text = key->property("text").toString();
+        if (text.size() == 1 && text.at(0).toLower() == c.toLower())
+            return key;
+    }
+    return nullptr;
+}
+
+void BoothWindow::pressKey(QQuickItem *key) {
+    tapAt(visibleRect(key).center());
+    QTest::qWait(30);
+}
+
+bool BoothWindow::typeOne(QChar c) {
+    QQuickItem *key = keyFor(c);
+    // What the letter page lacks is on the symbol page, and back.
+    for (int page = 0; !key && page < 2; ++page) {
+        QQuickItem *symbols = keyWithCode(Qt::Key_Context1);
+        if (!symbols)
+            return false;
+        pressKey(symbols);
+        QTest::qWaitFor([&] { return keyFor(c) != nullptr; }, 2000);
+        key = keyFor(c);
+    }
+    if (!key)
+        return false;
+    if (c.isLetter() && key->property("uppercased").toBool() != c.isUpper()) {
+        QQuickItem *shift = keyWithCode(Qt::Key_Shift);
+        if (!shift)
+            return false;
+        pressKey(shift);
+        if (!QTest::qWaitFor([&] { return key->property("uppercased").toBool() == c.isUpper(); },
+                             2000))
+            return false;
+    }
+    pressKey(key);
+    return true;
+}
+
+bool BoothWindow::type(const QString &text) {
+    if (!QTest::qWaitFor([this] { return keyboardShown(); }, busyMachine))
+        return false;
+    for (const QChar c : text) {
+        if (!typeOne(c)) {
+            qWarning("no key for '%s'", qPrintable(QString(c)));
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList BoothWindow::texts(QQuickItem *within) const {
+    QStringList found;
+    visit(within ? within : m_window->contentItem(), [&](QQuickItem *item) {
+        if (item->inherits("QQuickText") && isOnScreen(item))
+            found << item->property("text").toString();
+    });
+    return found;
+}
+
+QImage BoothWindow::shot(const QString &fileName) {
+    const QImage image = m_window->grabWindow();
+    const QString dir = QStringLiteral(KILAPO_TEST_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + fileName);
+    return image;
+}
+
+QStringList readQrCodes(const QImage &image) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screen.png"));
+    if (!image.save(path))
+        return {};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                QStringLiteral("-Sqrcode.enable"), path});
+    if (!zbar.waitForFinished(30000))
+        return {};
+    QStringList codes;
+    const QString out = QString::fromUtf8(zbar.readAllStandardOutput());
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        codes << line.trimmed();
+    return codes;
+}
