@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-KilapoApp::KilapoApp() {
+KilapoApp::KilapoApp(AppEnvironment environment) {
     // Photos, clips, renders and the database are customers' data: nothing the booth creates
     // may be readable by another account on the machine, whatever mask it was started with.
     ::umask(S_IRWXG | S_IRWXO);
@@ -12,7 +12,7 @@ KilapoApp::KilapoApp() {
         m_container = database.error();
         return;
     }
-    auto container = std::make_unique<AppContainer>(std::move(*database));
+    auto container = std::make_unique<AppContainer>(std::move(*database), std::move(environment));
     // The backend identity and the Drive account arrive a moment later; services refuse to
     // call out until then.
     container->credentials()->load(container->keychain());

@@ -14,7 +14,8 @@
 // shows the error for the rest of the process.
 class KilapoApp {
 public:
-    KilapoApp();
+    // `environment` is everything outside the process; the default is the booth's.
+    explicit KilapoApp(AppEnvironment environment = {});
 
     [[nodiscard]] AppContainer *container() const;
     [[nodiscard]] QString errorMessage() const;

@@ -6,7 +6,21 @@
 #include <QApplication>
 #include <QQmlApplicationEngine>
 
+#ifdef KILAPO_TEST_SEAMS
+#include "TestSeam/BoothTestSeam.h"
+
+#include <cstdio>
+#endif
+
 int main(int argc, char *argv[]) {
+#ifdef KILAPO_TEST_SEAMS
+    // Read before anything starts: a value the seam refuses stops the booth here.
+    const auto seam = BoothTestSeam::fromEnvironment(QProcessEnvironment::systemEnvironment());
+    if (!seam) {
+        std::fprintf(stderr, "kilapo: %s\n", qPrintable(seam.error()));
+        return 2;
+    }
+#endif
     // A touch kiosk has no hardware keyboard: text fields use the on-screen one.
     if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
@@ -16,7 +30,11 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Kilapo"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("sorvalind.id"));
 
+#ifdef KILAPO_TEST_SEAMS
+    KilapoApp kilapo(seam->environment());
+#else
     KilapoApp kilapo;
+#endif
     ScenePhase scenePhase;
     IdleInhibitor idleInhibitor;
     idleInhibitor.inhibit();

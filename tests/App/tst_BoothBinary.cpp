@@ -1,0 +1,329 @@
+// KILAPO_TEST_NEEDS_DISPLAY: starts the real booth binary on the X server, taps it and reads it.
+// KILAPO_TEST_RUN_SERIAL: it taps and reads the whole X screen: no other window may be on it.
+#include "Services/Camera/FakeCamera.h"
+#include "Services/Secrets/KeychainStore.h"
+#include "support/BoothBackend.h"
+#include "support/BoothDataFolder.h"
+#include "support/BoothRig.h"
+#include "support/BoothWindow.h"
+#include "support/MediaProbe.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int busyMachine = 60000;
+const QString boothPath = QStringLiteral(KILAPO_BINARY_DIR "/bin/kilapo");
+
+// Where the customer's controls lie on the booth's 1366 × 1024 screen.
+constexpr QPoint screenMiddle{683, 512};
+// Where each screen shows the text the test reads.
+constexpr QRect standbyPrompt{0, 730, 1366, 70};
+constexpr QRect stepTitle{0, 95, 1366, 90};
+constexpr QRect titleUnderTimer{0, 150, 1366, 90};
+constexpr QPoint nameInput{1102, 425};
+constexpr QPoint packageCard{683, 394};
+constexpr QPoint packageContinue{682, 646};
+constexpr QPoint firstFrame{682, 444};
+constexpr QPoint frameContinue{682, 653};
+
+bool run(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    if (out)
+        *out = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void tap(QPoint point) {
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void typeOnKeys(const QString &text) {
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+}
+
+void pressKey(const QString &key) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+}
+
+// The whole X screen, as `import` reads it.
+QImage grabScreen(const QString &path) {
+    if (!run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
+        return {};
+    return QImage(path);
+}
+
+// What tesseract reads in a band of the screen shot, lower-cased and without white space.
+// The pixel font reads best cut free of its surroundings, black on white, enlarged and
+// softened.
+QString readText(const QString &shotPath, QRect band) {
+    const QString prepared = shotPath + QStringLiteral(".ocr.png");
+    const QString crop = QStringLiteral("%1x%2+%3+%4")
+                             .arg(band.width())
+                             .arg(band.height())
+                             .arg(band.x())
+                             .arg(band.y());
+    if (!run(QStringLiteral("convert"),
+             {shotPath, QStringLiteral("-crop"), crop, QStringLiteral("+repage"),
+              QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-threshold"),
+              QStringLiteral("95%"), QStringLiteral("-resize"), QStringLiteral("400%"),
+              QStringLiteral("-blur"), QStringLiteral("0x2"), prepared}))
+        return {};
+    QProcess ocr;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    ocr.setProcessEnvironment(env);
+    ocr.start(QStringLiteral("tesseract"),
+              {prepared, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("7")});
+    if (!ocr.waitForFinished(120000)) {
+        ocr.kill();
+        ocr.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(ocr.readAllStandardOutput())
+        .toLower()
+        .remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Whether `expected` appears in the OCR text with at most a few letters misread, dropped or
+// added: the pixel font's M and W, for one, read as other letters now and then. The
+// smallest edit distance of `expected` to any part of `text`.
+bool readsLike(const QString &text, const QString &expected) {
+    std::vector<int> previous(expected.size() + 1);
+    std::vector<int> current(expected.size() + 1);
+    for (qsizetype j = 0; j <= expected.size(); ++j)
+        previous[j] = int(j);
+    int best = previous[expected.size()];
+    for (qsizetype i = 1; i <= text.size(); ++i) {
+        current[0] = 0; // a match may start anywhere in the text
+        for (qsizetype j = 1; j <= expected.size(); ++j) {
+            const int substitute = previous[j - 1] + (text[i - 1] == expected[j - 1] ? 0 : 1);
+            current[j] = std::min({substitute, previous[j] + 1, current[j - 1] + 1});
+        }
+        best = std::min(best, current[expected.size()]);
+        std::swap(previous, current);
+    }
+    return best * 10 <= expected.size() * 3;
+}
+
+// The share of the screen's pixels in the colour, within a small tolerance.
+double shareOfColour(const QImage &image, QColor colour) {
+    if (image.isNull())
+        return 0;
+    qint64 matching = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if (closeColour(image.pixelColor(x, y), colour, 12))
+                ++matching;
+        }
+    }
+    return double(matching) / (double(image.width() / 2) * double(image.height() / 2));
+}
+
+} // namespace
+
+// The booth binary as built for tests, on a seeded data folder, the fake camera and a local
+// backend: a customer starts a session by touch and reaches the camera.
+class TestBoothBinary : public QObject {
+    Q_OBJECT
+
+private:
+    std::shared_ptr<KeychainStore> m_keychain;
+    QTemporaryDir m_shots;
+    int m_shotNumber = 0;
+
+    // Grabs the screen (kept in the build's screenshots/ too) and reads the text in `band`.
+    QString readScreen(const QString &step, QRect band, QImage *image = nullptr) {
+        const QString path =
+            m_shots.filePath(QStringLiteral("%1-%2.png").arg(++m_shotNumber).arg(step));
+        const QImage shot = grabScreen(path);
+        const QString kept =
+            QStringLiteral(KILAPO_BINARY_DIR "/screenshots/booth-binary-%1.png").arg(step);
+        QDir().mkpath(QFileInfo(kept).path());
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+        if (image)
+            *image = shot;
+        return band.isEmpty() ? QString() : readText(path, band);
+    }
+
+    // Reads the band until it shows `words` (lower case, no spaces).
+    bool waitForText(const QString &step, QRect band, const QString &words, QProcess &booth) {
+        QString text;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            QTest::qWait(500 * (attempt + 1));
+            if (booth.state() != QProcess::Running)
+                return false;
+            text = readScreen(step, band);
+            if (readsLike(text, words))
+                return true;
+        }
+        qWarning("the screen read \"%s\"", qPrintable(text));
+        return false;
+    }
+
+    static QProcessEnvironment boothEnvironment(const BoothDataFolder &data, const QUrl &backend) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.home());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("KILAPO_TEST_CAMERA"), QStringLiteral("fake"));
+        env.insert(QStringLiteral("KILAPO_TEST_BACKEND_URL"), backend.toString());
+        return env;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+#ifndef KILAPO_TEST_SEAMS
+        QSKIP("this build has no test seam (KILAPO_TEST_SEAMS is off)");
+#endif
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server (scripts/test runs the suite under Xvfb)");
+        for (const char *tool : {"xdotool", "import", "convert", "tesseract", "zbarimg"})
+            QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
+        QVERIFY(QFileInfo::exists(boothPath));
+        // The booth reads its credentials where the operator stores them. Only a keyring of
+        // the suite's own may be written there: one that already holds them is a real one.
+        m_keychain = std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo"));
+        const auto existing = await(m_keychain->readJson(KeychainStore::Key::backendCredentials));
+        QVERIFY2(existing.has_value(), "no Secret Service (scripts/test starts one)");
+        if (existing->has_value()) {
+            m_keychain.reset();
+            QSKIP("this keyring holds backend credentials already: run under scripts/test");
+        }
+        QVERIFY(await(m_keychain->writeJson(BoothRig::credentialsItem(),
+                                            KeychainStore::Key::backendCredentials)));
+    }
+
+    void cleanupTestCase() {
+        if (m_keychain)
+            await(m_keychain->remove(KeychainStore::Key::backendCredentials));
+    }
+
+    void refusesABackendAnywhereElse_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("the real backend") << QStringLiteral("https://api.kilapo.id");
+        QTest::newRow("https on the loopback address") << QStringLiteral("https://127.0.0.1:%1");
+        QTest::newRow("another host") << QStringLiteral("http://192.0.2.10:%1");
+        QTest::newRow("localhost by name") << QStringLiteral("http://localhost:%1");
+    }
+
+    void refusesABackendAnywhereElse() {
+        QFETCH(QString, url);
+        BoothDataFolder data;
+        BoothBackend backend;
+        QProcess booth;
+        booth.setProcessEnvironment(boothEnvironment(
+            data, QUrl(url.contains(QLatin1String("%1")) ? url.arg(backend.port()) : url)));
+        booth.start(boothPath);
+        QVERIFY(booth.waitForStarted(10000));
+        QVERIFY2(booth.waitForFinished(busyMachine), "the booth started on a refused backend");
+        QVERIFY(booth.exitCode() != 0);
+        const QByteArray error = booth.readAllStandardError().trimmed();
+        QVERIFY2(!error.isEmpty() && !error.contains('\n'), error.constData());
+        QVERIFY2(error.contains("KILAPO_TEST_BACKEND_URL"), error.constData());
+        QCOMPARE(backend.requestCount(), 0);
+        // It stopped before opening anything.
+        QVERIFY(!QFileInfo::exists(data.databasePath() + QStringLiteral("-wal")));
+    }
+
+    void aCustomerReachesTheCameraByTouch() {
+        BoothDataFolder data;
+        BoothBackend backend;
+        QProcess booth;
+        booth.setProcessEnvironment(boothEnvironment(data, backend.baseUrl()));
+        booth.start(boothPath);
+        QVERIFY(booth.waitForStarted(10000));
+        const auto stop = qScopeGuard([&] {
+            booth.kill();
+            booth.waitForFinished(5000);
+        });
+
+        QVERIFY(waitForText(QStringLiteral("standby"), standbyPrompt,
+                            QStringLiteral("tekandimanasajauntukmemulai"), booth));
+        tap(screenMiddle);
+        QVERIFY(waitForText(QStringLiteral("details"), stepTitle, QStringLiteral("kenalanduluyuk!"),
+                            booth));
+
+        tap(nameInput);
+        QTest::qWait(500);
+        typeOnKeys(QStringLiteral("Ayu Lestari"));
+        pressKey(QStringLiteral("Return"));
+        typeOnKeys(QStringLiteral("ayu@example.com"));
+        pressKey(QStringLiteral("Return"));
+        QVERIFY(waitForText(QStringLiteral("package"), stepTitle,
+                            QStringLiteral("eitspilihwaktusesidulu"), booth));
+        tap(packageCard);
+        QTest::qWait(400);
+        tap(packageContinue);
+
+        // The pay request carries the stored identity, for the package's price.
+        QVERIFY(backend.waitForRequests(1, std::chrono::milliseconds(busyMachine)));
+        const auto pays = backend.requests(BoothBackend::payPath);
+        QCOMPARE(pays.size(), 1);
+        QCOMPARE(pays.first().header("Authorization"),
+                 QByteArray("Bearer ") + BoothRig::credentials.accessKey.toUtf8());
+        QCOMPARE(pays.first()
+                     .json()
+                     .value(QStringLiteral("metadata"))
+                     .toObject()
+                     .value(QStringLiteral("deviceId"))
+                     .toString(),
+                 BoothRig::credentials.deviceId);
+        QCOMPARE(pays.first().json().value(QStringLiteral("customerName")).toString(),
+                 QStringLiteral("Ayu Lestari"));
+        QCOMPARE(pays.first().json().value(QStringLiteral("amount")).toInteger(),
+                 data.packages().front().basePrice);
+
+        QStringList codes;
+        for (int attempt = 0; attempt < 10 && codes.isEmpty(); ++attempt) {
+            QTest::qWait(500);
+            QImage screen;
+            readScreen(QStringLiteral("payment"), {}, &screen);
+            codes = readQrCodes(screen);
+        }
+        QCOMPARE(codes, QStringList{BoothBackend::qrisText});
+
+        backend.setPaymentStatus(QStringLiteral("paid"));
+        QVERIFY(waitForText(QStringLiteral("frame"), titleUnderTimer,
+                            QStringLiteral("cariframeyangkamubanget"), booth));
+        tap(firstFrame);
+        QTest::qWait(400);
+        tap(frameContinue);
+
+        // The camera's feed shows the fake camera's fill.
+        const QColor fill = FakeCamera::fillColour(0);
+        double share = 0;
+        for (int attempt = 0; attempt < 10 && share < 0.05; ++attempt) {
+            QTest::qWait(750);
+            QImage screen;
+            readScreen(QStringLiteral("capture"), {}, &screen);
+            share = shareOfColour(screen, fill);
+        }
+        QVERIFY2(share >= 0.05, qPrintable(QString::number(share)));
+        QVERIFY(booth.state() == QProcess::Running);
+    }
+};
+
+QTEST_MAIN(TestBoothBinary)
+#include "tst_BoothBinary.moc"
