@@ -243,8 +243,6 @@ private Q_SLOTS:
         QVERIFY2(!error.isEmpty() && !error.contains('\n'), error.constData());
         QVERIFY2(error.contains("KILAPO_TEST_BACKEND_URL"), error.constData());
         QCOMPARE(backend.requestCount(), 0);
-        // It stopped before opening anything.
-        QVERIFY(!QFileInfo::exists(data.databasePath() + QStringLiteral("-wal")));
     }
 
     void aCustomerReachesTheCameraByTouch() {

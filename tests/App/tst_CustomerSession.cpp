@@ -102,6 +102,15 @@ private:
                store().path().isEmpty() && !store().state();
     }
 
+    // No Drive folder for a session that made no files.
+    [[nodiscard]] bool noDriveFolderFor(const QString &customer) const {
+        for (const FakeDriveServer::Item &item : m_rig->drive.items()) {
+            if (item.name.startsWith(customer))
+                return false;
+        }
+        return true;
+    }
+
     // Standby to the payment screen: a tap, name and e-mail typed, the package chosen.
     void walkToPayment(int packageCard) {
         QVERIFY(standbyShown());
@@ -208,9 +217,11 @@ private Q_SLOTS:
             QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
         m_rig = std::make_unique<BoothRig>(
             std::vector<BoothDataFolder::Package>{quickPackage(), fullPackage()});
+        m_guard = std::make_unique<QmlWarningGuard>();
         m_window = std::make_unique<BoothWindow>(m_rig->container.get(), &m_rig->scenePhase);
         QVERIFY(m_window->open());
         QVERIFY(standbyShown());
+        QmlWarningGuard::finish(m_guard);
     }
 
     void init() {
@@ -274,6 +285,7 @@ private Q_SLOTS:
         QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("session_config_label")),
                  QStringLiteral("Kilat"));
         QVERIFY(!QFileInfo::exists(m_rig->data.root() + QStringLiteral("/sessions/") + sessionId));
+        QVERIFY(noDriveFolderFor(customerName));
         QVERIFY(m_rig->backend.requests(BoothBackend::emailPath).isEmpty());
     }
 
@@ -310,6 +322,7 @@ private Q_SLOTS:
                 QStringLiteral("SELECT COUNT(*) FROM sessions WHERE id = '%1'").arg(sessionId)),
             0);
         QVERIFY(!QFileInfo::exists(m_rig->data.root() + QStringLiteral("/sessions/") + sessionId));
+        QVERIFY(noDriveFolderFor(customerName));
         QVERIFY(m_rig->backend.requests(BoothBackend::emailPath).isEmpty());
     }
 
