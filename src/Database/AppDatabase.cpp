@@ -97,10 +97,11 @@ CREATE INDEX idx_session_files_status ON session_files(upload_status);
 
 const char *const v2CategoryArchive = "ALTER TABLE categories ADD COLUMN archived_at TEXT";
 
-// The staff's upload-state filters look sessions up by the status of their files; with the
-// status-only index each of those lookups has to read the file's row to learn its session.
-const char *const v3SessionFilesStatusSession =
-    "CREATE INDEX idx_session_files_status_session ON session_files(upload_status, session_id)";
+// The staff's upload-state filters look sessions up by their files that are not uploaded yet:
+// few on a booth that keeps up, so a partial index holds them and stays small.
+const char *const v3SessionFilesNotUploaded =
+    "CREATE INDEX idx_session_files_not_uploaded ON session_files(session_id, upload_status) "
+    "WHERE upload_status <> 'uploaded'";
 
 bool isRecorded(SQLite::Database &db, const QString &identifier) {
     SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
@@ -173,8 +174,8 @@ const std::vector<Migration> &AppDatabase::migrator() {
     static const std::vector<Migration> migrations{
         {QStringLiteral("v1_initial"), QString::fromUtf8(v1Initial)},
         {QStringLiteral("v2_category_archive"), QString::fromUtf8(v2CategoryArchive)},
-        {QStringLiteral("v3_session_files_status_session"),
-         QString::fromUtf8(v3SessionFilesStatusSession)},
+        {QStringLiteral("v3_session_files_not_uploaded"),
+         QString::fromUtf8(v3SessionFilesNotUploaded)},
     };
     return migrations;
 }

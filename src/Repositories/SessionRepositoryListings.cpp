@@ -9,7 +9,7 @@ namespace {
 // Every session with its derived upload state. The state is worked out per session from
 // its own file rows (failed over uploading over pending over uploaded; no files: none), so the
 // page, which walks the newest sessions until it has enough, probes only the sessions it
-// reaches; each probe is one seek in the (upload_status, session_id) index.
+// reaches; each probe is one seek in the index of files not yet uploaded.
 constexpr const char baseStatement[] =
     "SELECT * FROM (\n"
     "  SELECT s.*,\n"
@@ -18,13 +18,16 @@ constexpr const char baseStatement[] =
     "           WHEN NOT EXISTS (SELECT 1 FROM session_files f WHERE f.session_id = s.id)\n"
     "             THEN 'none'\n"
     "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
-    "                        WHERE f.session_id = s.id AND f.upload_status = 'failed')\n"
+    "                        WHERE f.session_id = s.id AND f.upload_status <> 'uploaded'\n"
+    "                          AND f.upload_status = 'failed')\n"
     "             THEN 'failed'\n"
     "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
-    "                        WHERE f.session_id = s.id AND f.upload_status = 'uploading')\n"
+    "                        WHERE f.session_id = s.id AND f.upload_status <> 'uploaded'\n"
+    "                          AND f.upload_status = 'uploading')\n"
     "             THEN 'uploading'\n"
     "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
-    "                        WHERE f.session_id = s.id AND f.upload_status = 'pending')\n"
+    "                        WHERE f.session_id = s.id AND f.upload_status <> 'uploaded'\n"
+    "                          AND f.upload_status = 'pending')\n"
     "             THEN 'pending'\n"
     "           ELSE 'uploaded'\n"
     "         END AS upload_state\n"
@@ -41,10 +44,11 @@ constexpr const char pageFigures[] =
     "        WHERE f.session_id = page.id AND +f.upload_status = 'failed') AS failed_count\n"
     "FROM (";
 
-// The same sessions without their upload state, for the count: a state filter becomes a
-// condition on the session's id that the status index answers set by set, so counting a
-// state over a whole year reads the files in that state (or in no state but uploaded), not
-// every session's files one seek at a time.
+// The same sessions without their upload state, for the count. A state filter becomes a
+// condition on the session's id answered by the small index of files not yet uploaded (the
+// "upload_status <> 'uploaded'" term is what lets the planner use it; the "+" keeps it from
+// the status-only index, whose rows would each need the file's row for its session), so
+// counting a state over a year reads those files once, not every session's files.
 constexpr const char countedStatement[] =
     "SELECT COUNT(*) FROM (\n"
     "  SELECT s.*, s.base_paid + s.extra_print_paid AS total_paid FROM sessions s\n"
@@ -55,28 +59,28 @@ constexpr const char countedStatement[] =
 SqlBuilder stateCondition(SessionUploadState state) {
     switch (state) {
     case SessionUploadState::failed:
-        return SqlBuilder(
-            "counted.id IN (SELECT session_id FROM session_files WHERE upload_status = "
-            "'failed')");
+        return SqlBuilder("counted.id IN (SELECT session_id FROM session_files WHERE "
+                          "upload_status <> 'uploaded' AND +upload_status = 'failed')");
     case SessionUploadState::uploading:
-        return SqlBuilder(
-            "counted.id IN (SELECT session_id FROM session_files WHERE upload_status = "
-            "'uploading') AND counted.id NOT IN (SELECT session_id FROM session_files "
-            "WHERE upload_status = 'failed')");
+        return SqlBuilder("counted.id IN (SELECT session_id FROM session_files WHERE "
+                          "upload_status <> 'uploaded' AND +upload_status = 'uploading') "
+                          "AND NOT EXISTS (SELECT 1 FROM session_files f WHERE f.session_id = "
+                          "counted.id AND f.upload_status <> 'uploaded' AND f.upload_status = "
+                          "'failed')");
     case SessionUploadState::pending:
-        return SqlBuilder(
-            "counted.id IN (SELECT session_id FROM session_files WHERE upload_status = "
-            "'pending') AND counted.id NOT IN (SELECT session_id FROM session_files "
-            "WHERE upload_status IN ('failed', 'uploading'))");
+        return SqlBuilder("counted.id IN (SELECT session_id FROM session_files WHERE "
+                          "upload_status <> 'uploaded' AND +upload_status = 'pending') "
+                          "AND NOT EXISTS (SELECT 1 FROM session_files f WHERE f.session_id = "
+                          "counted.id AND f.upload_status <> 'uploaded' AND f.upload_status IN "
+                          "('failed', 'uploading'))");
     case SessionUploadState::uploaded:
-        return SqlBuilder(
-            "counted.id NOT IN (SELECT session_id FROM session_files WHERE upload_status "
-            "IN ('failed', 'uploading', 'pending')) AND EXISTS (SELECT 1 FROM "
-            "session_files f WHERE f.session_id = counted.id)");
+        return SqlBuilder("+counted.id IN (SELECT session_id FROM session_files) AND NOT EXISTS "
+                          "(SELECT 1 FROM session_files f WHERE f.session_id = counted.id AND "
+                          "f.upload_status <> 'uploaded')");
     case SessionUploadState::none:
         break;
     }
-    return SqlBuilder("NOT EXISTS (SELECT 1 FROM session_files f WHERE f.session_id = counted.id)");
+    return SqlBuilder("counted.id NOT IN (SELECT session_id FROM session_files)");
 }
 
 // "Rp 35.000", "35,000" and "35000" all search for the digits 35000; anything else that

@@ -54,7 +54,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive")};
         QTest::newRow("all recorded")
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
-                           QStringLiteral("v3_session_files_status_session")};
+                           QStringLiteral("v3_session_files_not_uploaded")};
     }
 
     void migrationMatrix() {
@@ -85,9 +85,9 @@ private Q_SLOTS:
         QVERIFY(database.has_value());
         QCOMPARE(recordedMigrations(pool),
                  (QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
-                              QStringLiteral("v3_session_files_status_session")}));
+                              QStringLiteral("v3_session_files_not_uploaded")}));
         QVERIFY(hasColumn(pool, "categories", "archived_at"));
-        QVERIFY(hasIndex(pool, "idx_session_files_status_session"));
+        QVERIFY(hasIndex(pool, "idx_session_files_not_uploaded"));
         if (!alreadyRecorded.isEmpty()) {
             auto marker = pool->readSync([](SQLite::Database &db) {
                 SQLite::Statement q(db, "SELECT value FROM settings WHERE key = 'marker'");
@@ -108,9 +108,9 @@ private Q_SLOTS:
                  7);
         QCOMPARE(db.text(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA foreign_keys")), 1);
-        for (const char *index : {"idx_frames_category", "idx_frame_slots_frame",
-                                  "idx_frame_slots_parent", "idx_sessions_created",
-                                  "idx_session_files_status", "idx_session_files_status_session"})
+        for (const char *index :
+             {"idx_frames_category", "idx_frame_slots_frame", "idx_frame_slots_parent",
+              "idx_sessions_created", "idx_session_files_status", "idx_session_files_not_uploaded"})
             QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
                                               "'index' AND name = '%1'")
                                    .arg(QLatin1String(index))),
