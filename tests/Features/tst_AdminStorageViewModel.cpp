@@ -371,6 +371,25 @@ private Q_SLOTS:
         QCOMPARE(f.model.rows().front().files, 0);
     }
 
+    // A link in place of a session folder goes, the folder it points to stays.
+    void deletingALinkedFolderLeavesItsTarget() {
+        StorageFixture f;
+        QTemporaryDir elsewhere;
+        writeFile(elsewhere.filePath(QStringLiteral("keep.jpg")), 30);
+        const QString id = f.addStored(QStringLiteral("Ayu"), 1, {});
+        QVERIFY(QDir(f.folderOf(id)).removeRecursively());
+        QVERIFY(QFile::link(elsewhere.path(), f.folderOf(id)));
+        await(f.model.load());
+        QCOMPARE(f.model.rows().front().files, 0);
+        await(f.model.remove(f.model.rows().front()));
+        QVERIFY(!f.model.hasError());
+        QVERIFY(!QFileInfo(f.folderOf(id)).isSymLink());
+        QVERIFY(!QFileInfo::exists(f.folderOf(id)));
+        QVERIFY(QFileInfo::exists(elsewhere.filePath(QStringLiteral("keep.jpg"))));
+        QCOMPARE(f.count("sessions"), 0);
+        QVERIFY(f.model.rows().empty());
+    }
+
     // Confirming hands the row to the deletion and clears the waiting row at once; the
     // deletion ends even when the page and its model go away meanwhile.
     void aConfirmedDeletionOutlivesThePage() {
