@@ -9,6 +9,7 @@
 #include "Features/AdminSessions/AdminSessionsViewModel.h"
 #include "Features/AdminSetup/AdminSetupViewModel.h"
 #include "Features/AdminShell/AdminShellViewModel.h"
+#include "Features/AdminStorage/AdminStorageViewModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,7 @@ public:
     Q_INVOKABLE AdminCategoriesViewModel *makeCategoriesModel(QObject *owner) const;
     Q_INVOKABLE AdminSetupViewModel *makeSetupModel(QObject *owner) const;
     Q_INVOKABLE AdminSessionsViewModel *makeSessionsModel(QObject *owner) const;
+    Q_INVOKABLE AdminStorageViewModel *makeStorageModel(QObject *owner) const;
 
 Q_SIGNALS:
     void containerChanged();

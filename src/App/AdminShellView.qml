@@ -9,6 +9,7 @@ import Kilapo.Features.AdminPackages
 import Kilapo.Features.AdminServerStatus
 import Kilapo.Features.AdminSessions
 import Kilapo.Features.AdminSetup
+import Kilapo.Features.AdminStorage
 
 // The staff area: the sidebar of sections (logo, four headings, "Exit admin" and the
 // version) beside the page of the selected section. The page is rebuilt, with a new model,
@@ -189,6 +190,7 @@ Rectangle {
             case AdminSection.Categories: return categoriesPage
             case AdminSection.Server: return serverPage
             case AdminSection.Setup: return setupPage
+            case AdminSection.Storage: return storagePage
             default: return placeholderPage
             }
         }
@@ -305,6 +307,19 @@ Rectangle {
             AdminSetupView {
                 anchors.fill: parent
                 model: setupHost.pageModel
+            }
+        }
+    }
+
+    Component {
+        id: storagePage
+        Item {
+            id: storageHost
+            readonly property AdminStorageViewModel pageModel: factory.makeStorageModel(storageHost)
+
+            AdminStorageView {
+                anchors.fill: parent
+                model: storageHost.pageModel
             }
         }
     }

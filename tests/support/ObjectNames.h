@@ -12,6 +12,7 @@
 #include "support/ObjectNames/AdminSessions.h"
 #include "support/ObjectNames/AdminSetup.h"
 #include "support/ObjectNames/AdminShell.h"
+#include "support/ObjectNames/AdminStorage.h"
 #include "support/ObjectNames/App.h"
 #include "support/ObjectNames/Capture.h"
 #include "support/ObjectNames/DesignSystem.h"
