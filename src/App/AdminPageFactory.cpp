@@ -70,3 +70,11 @@ AdminSessionsViewModel *AdminPageFactory::makeSessionsModel(QObject *owner) cons
                                             m_container->clock(), m_container->linkOpener(),
                                             owner));
 }
+
+AdminDriveViewModel *AdminPageFactory::makeDriveModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminDriveViewModel(
+        &m_container->sessions(), m_container->driveUploads(), m_container->googleDrive(),
+        m_container->webAuthentication(), m_container->linkOpener(), owner));
+}
