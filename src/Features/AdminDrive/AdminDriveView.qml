@@ -421,7 +421,6 @@ AdminPage {
                                         scale: "paragraphMedium"
                                         weight: "semibold"
                                         color: KilapoColor.primaryAction
-                                        font.underline: openLink.hovered
                                         verticalAlignment: Text.AlignVCenter
                                     }
                                 }
