@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QTcpServer>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <deque>
 #include <memory>
@@ -497,6 +498,40 @@ private Q_SLOTS:
             QCOMPARE(s.find(item)->property("textFormat").toInt(), int(Qt::PlainText));
         }
         s.scene.grab(QStringLiteral("admin-drive-html-text.png"));
+        QVERIFY(!anyConnection(server));
+    }
+
+    // Google's refusal code comes from the browser's redirect: the line shows it as sent.
+    void callbackCodeInTheConnectionLineShowsLiterally() {
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const QString code =
+            QStringLiteral("<img src=\"http://127.0.0.1:%1/x\">").arg(server.serverPort());
+        DriveScreen s(true, [code](const QUrl &, const QUrl &redirect) {
+            QUrl back = redirect;
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("error"), code);
+            back.setQuery(query);
+            return WebAuthenticationSession::Result(back);
+        });
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        s.loaded();
+        s.click(Names::driveConnectButton);
+        QTRY_VERIFY(s.shown(Names::driveConnectionError));
+        QQuickItem *line = s.find(Names::driveConnectionError);
+        QCOMPARE(line->property("text").toString(),
+                 QStringLiteral("Google refused the sign-in (") + code + QStringLiteral(")."));
+        QList<QQuickItem *> pending{line};
+        QQuickItem *shownText = nullptr;
+        while (!pending.isEmpty() && !shownText) {
+            QQuickItem *item = pending.takeFirst();
+            if (item->objectName() == QLatin1String("errorText"))
+                shownText = item;
+            pending.append(item->childItems());
+        }
+        QVERIFY(shownText);
+        QCOMPARE(shownText->property("textFormat").toInt(), int(Qt::PlainText));
         QVERIFY(!anyConnection(server));
     }
 
