@@ -3,6 +3,7 @@
 #include "App/AppContainer.h"
 #include "Features/AdminCategories/AdminCategoriesViewModel.h"
 #include "Features/AdminDashboard/AdminDashboardViewModel.h"
+#include "Features/AdminDrive/AdminDriveViewModel.h"
 #include "Features/AdminFrames/AdminFramesViewModel.h"
 #include "Features/AdminPackages/AdminPackagesViewModel.h"
 #include "Features/AdminServerStatus/AdminServerStatusViewModel.h"
@@ -38,6 +39,7 @@ public:
     Q_INVOKABLE AdminSetupViewModel *makeSetupModel(QObject *owner) const;
     Q_INVOKABLE AdminSessionsViewModel *makeSessionsModel(QObject *owner) const;
     Q_INVOKABLE AdminStorageViewModel *makeStorageModel(QObject *owner) const;
+    Q_INVOKABLE AdminDriveViewModel *makeDriveModel(QObject *owner) const;
 
 Q_SIGNALS:
     void containerChanged();

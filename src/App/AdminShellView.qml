@@ -4,6 +4,7 @@ import Kilapo.App
 import Kilapo.Features.AdminShell
 import Kilapo.Features.AdminCategories
 import Kilapo.Features.AdminDashboard
+import Kilapo.Features.AdminDrive
 import Kilapo.Features.AdminFrames
 import Kilapo.Features.AdminPackages
 import Kilapo.Features.AdminServerStatus
@@ -187,11 +188,12 @@ Rectangle {
             case AdminSection.Packages: return packagesPage
             case AdminSection.Frames: return framesPage
             case AdminSection.Sessions: return sessionsPage
+            case AdminSection.Drive: return drivePage
             case AdminSection.Categories: return categoriesPage
             case AdminSection.Server: return serverPage
             case AdminSection.Setup: return setupPage
             case AdminSection.Storage: return storagePage
-            default: return placeholderPage
+            default: return null
             }
         }
     }
@@ -208,14 +210,6 @@ Rectangle {
     Connections {
         target: root.model
         function onSelectionChanged() { root.showPage() }
-    }
-
-    Component {
-        id: placeholderPage
-        AdminPlaceholderPage {
-            title: root.model.shownTitle
-            symbol: root.model.shownSymbol
-        }
     }
 
     Component {
@@ -281,6 +275,19 @@ Rectangle {
             AdminSessionsView {
                 anchors.fill: parent
                 model: sessionsHost.pageModel
+            }
+        }
+    }
+
+    Component {
+        id: drivePage
+        Item {
+            id: driveHost
+            readonly property AdminDriveViewModel pageModel: factory.makeDriveModel(driveHost)
+
+            AdminDriveView {
+                anchors.fill: parent
+                model: driveHost.pageModel
             }
         }
     }

@@ -175,6 +175,8 @@ private Q_SLOTS:
         }
         if (section == AdminSection::Sessions)
             QTRY_VERIFY(s.scene.isShown(QLatin1String(ObjectNames::AdminSessions::adminSessions)));
+        if (section == AdminSection::Drive)
+            QTRY_VERIFY(s.scene.isShown(QLatin1String(ObjectNames::AdminDrive::adminDrive)));
         if (section == AdminSection::Storage)
             QTRY_VERIFY(s.scene.isShown(QLatin1String(ObjectNames::AdminStorage::adminStorage)));
     }

@@ -5,6 +5,7 @@
 // include here.
 #include "support/ObjectNames/AdminCategories.h"
 #include "support/ObjectNames/AdminDashboard.h"
+#include "support/ObjectNames/AdminDrive.h"
 #include "support/ObjectNames/AdminFrames.h"
 #include "support/ObjectNames/AdminGuard.h"
 #include "support/ObjectNames/AdminPackages.h"
