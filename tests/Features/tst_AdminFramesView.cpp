@@ -11,6 +11,7 @@
 
 namespace {
 namespace Names = ObjectNames::AdminFrames;
+namespace Designer = ObjectNames::FrameDesigner;
 namespace Kit = ObjectNames::AdminShell;
 
 const QByteArray framesQml = R"QML(
@@ -250,17 +251,17 @@ private Q_SLOTS:
         s.click(Kit::sheetPrimaryButton);
         QTRY_VERIFY(s.model.isDesigning());
         QVERIFY(!s.isOpen(Names::newFrameSheet));
-        QTRY_VERIFY(s.shown(Names::frameDesignerCover));
-        QCOMPARE(s.text(Names::designerTitle), QStringLiteral("Summer Strip"));
+        QTRY_VERIFY(s.shown(Designer::frameDesignerView));
+        QCOMPARE(s.text(Designer::designerTitle), QStringLiteral("Summer Strip"));
         QCOMPARE(designing.count(), 1);
         QCOMPARE(s.model.designing()->record.width, qint64(1200));
         QVERIFY(s.model.designing()->slots.empty());
         s.settle();
         s.scene.grab(QStringLiteral("admin-frames-designer-cover.png"));
 
-        s.click(Names::designerBackButton);
+        s.click(Designer::designerBackButton);
         QTRY_VERIFY(!s.model.isDesigning());
-        QTRY_VERIFY(!s.shown(Names::frameDesignerCover));
+        QTRY_VERIFY(!s.shown(Designer::frameDesignerView));
         QTRY_VERIFY(s.shown(FramesScreen::card(Names::frameCardPrefix, s.model.frames().front())));
     }
 
@@ -282,7 +283,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.isOpen(Names::newFrameSheet));
         s.settle();
         QVERIFY(!s.model.isDesigning());
-        QVERIFY(!s.shown(Names::frameDesignerCover));
+        QVERIFY(!s.shown(Designer::frameDesignerView));
         QCOMPARE(s.storedFrames(), qint64(0));
     }
 
@@ -419,13 +420,13 @@ private Q_SLOTS:
         QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
         QTRY_VERIFY(s.shown(FramesScreen::card(Names::frameCardPrefix, classic)));
         s.click(opener + classic.record.id);
-        QTRY_VERIFY(s.shown(Names::frameDesignerCover));
-        QCOMPARE(s.text(Names::designerTitle), QStringLiteral("Classic"));
+        QTRY_VERIFY(s.shown(Designer::frameDesignerView));
+        QCOMPARE(s.text(Designer::designerTitle), QStringLiteral("Classic"));
 
         // Changed behind the page while the designer is open; shown once it closes.
         s.db.exec(QStringLiteral("UPDATE frames SET name = 'Renamed'"));
-        s.click(Names::designerBackButton);
-        QTRY_VERIFY(!s.shown(Names::frameDesignerCover));
+        s.click(Designer::designerBackButton);
+        QTRY_VERIFY(!s.shown(Designer::frameDesignerView));
         QTRY_COMPARE(s.text(FramesScreen::card(Names::frameNamePrefix, classic)),
                      QStringLiteral("Renamed"));
     }
