@@ -79,7 +79,17 @@ struct Designer {
 
     // The text of `name` inside the item `within`.
     [[nodiscard]] QString textIn(const QString &within, const char *name) const {
-        QList<QQuickItem *> pending{find(within)};
+        return textUnder(find(within), name);
+    }
+
+    // The text of `name` shown by the popup `popupName`.
+    [[nodiscard]] QString popupText(const char *popupName, const char *name) const {
+        QObject *p = popup(popupName);
+        return p ? textUnder(p->property("contentItem").value<QQuickItem *>(), name) : QString();
+    }
+
+    [[nodiscard]] static QString textUnder(QQuickItem *root, const char *name) {
+        QList<QQuickItem *> pending{root};
         while (!pending.isEmpty()) {
             QQuickItem *item = pending.takeFirst();
             if (!item)
@@ -91,10 +101,29 @@ struct Designer {
         return {};
     }
 
+    // Scrolls the side panel so that `item`, when it lies in it, is in view.
+    void reveal(QQuickItem *item) {
+        QQuickItem *panel = find(Names::designerSidePanel);
+        auto *content = panel ? panel->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content || !content->isAncestorOf(item))
+            return;
+        const QRectF box =
+            item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const double top = panel->property("contentY").toDouble();
+        if (box.top() >= top && box.bottom() <= top + panel->height())
+            return;
+        const double most =
+            std::max(0.0, panel->property("contentHeight").toDouble() - panel->height());
+        panel->setProperty("contentY",
+                           std::clamp(box.center().y() - panel->height() / 2, 0.0, most));
+        scene.grab();
+    }
+
     void click(const QString &name) {
         scene.grab();
         QQuickItem *item = find(name);
         QVERIFY2(item, qPrintable(name));
+        reveal(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centre.toPoint());
     }
@@ -135,6 +164,33 @@ struct Designer {
     }
 
     void settle() { QTest::qWait(250); }
+
+    // A point of the frame, in frame pixels, as a window point.
+    [[nodiscard]] QPoint at(QPointF pixels) const {
+        QQuickItem *sheet = find(Names::frameCanvas);
+        return sheet->mapToScene(pixels * f.model->zoom()).toPoint();
+    }
+
+    void drag(QPoint from, QPoint to) {
+        QWindow *window = scene.window();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(window, from + (to - from) * i / 8);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    }
+
+    void pressSave() { QTest::keyClick(scene.window(), Qt::Key_S, Qt::ControlModifier); }
+
+    // Picks `file` in one of the designer's file dialogs, opened by its button.
+    void pick(const char *button, const char *dialogName, const QUrl &file) {
+        click(button);
+        QObject *dialog = view->findChild<QObject *>(QLatin1String(dialogName));
+        QVERIFY2(dialog, dialogName);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        dialog->setProperty("currentFile", file);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+    }
 };
 
 } // namespace
@@ -159,6 +215,290 @@ private Q_SLOTS:
         QVERIFY(!d.shown(Names::slotInspector));
         d.settle();
         d.scene.grab(QStringLiteral("frame-designer-empty.png"));
+    }
+
+    void theTitleAndSizeLineFollowTheFrame_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("slots");
+        QTest::addColumn<int>("clones");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sizeLine");
+        QTest::newRow("empty name") << "" << 0 << 0 << "Untitled frame"
+                                    << "1200 \u00D7 1800 px \u00B7 0 slots";
+        QTest::newRow("spaces shown as they are") << "   " << 1 << 0 << "   "
+                                                  << "1200 \u00D7 1800 px \u00B7 1 slot";
+        QTest::newRow("one slot with clones") << "Strip" << 1 << 2 << "Strip"
+                                              << "1200 \u00D7 1800 px \u00B7 1 slot";
+        QTest::newRow("two slots") << "Strip" << 2 << 1 << "Strip"
+                                   << "1200 \u00D7 1800 px \u00B7 2 slots";
+    }
+
+    void theTitleAndSizeLineFollowTheFrame() {
+        QFETCH(QString, name);
+        QFETCH(int, slots);
+        QFETCH(int, clones);
+        QFETCH(QString, title);
+        QFETCH(QString, sizeLine);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(name);
+        for (int i = 0; i < slots; ++i)
+            d.click(Names::addSlotButton);
+        for (int i = 0; i < clones; ++i)
+            d.f.model->multiply(d.f.model->slots().front().id);
+        QCOMPARE(d.text(Names::designerTitle), title);
+        QCOMPARE(d.text(Names::designerSizeLine), sizeLine);
+        QCOMPARE(d.text(Names::slotCountText), QString::number(slots));
+        QCOMPARE(d.shown(Names::noSlotsText), slots == 0);
+    }
+
+    void zoomStepsAndStopsAtItsLimits() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setZoom(0.4);
+        QTRY_COMPARE(d.text(Names::zoomValue), QStringLiteral("40%"));
+        d.click(Names::zoomOutButton);
+        QCOMPARE(d.text(Names::zoomValue), QStringLiteral("30%"));
+        d.click(Names::zoomInButton);
+        d.click(Names::zoomInButton);
+        QCOMPARE(d.text(Names::zoomValue), QStringLiteral("50%"));
+
+        for (int i = 0; i < 8; ++i)
+            d.click(Names::zoomOutButton);
+        QCOMPARE(d.f.model->zoom(), 0.05);
+        QCOMPARE(d.text(Names::zoomValue), QStringLiteral("5%"));
+        QVERIFY(!d.find(Names::zoomOutButton)->isEnabled());
+        QVERIFY(d.find(Names::zoomInButton)->isEnabled());
+        for (int i = 0; i < 25; ++i)
+            d.click(Names::zoomInButton);
+        QCOMPARE(d.f.model->zoom(), 2.0);
+        QCOMPARE(d.text(Names::zoomValue), QStringLiteral("200%"));
+        QVERIFY(!d.find(Names::zoomInButton)->isEnabled());
+        QVERIFY(d.find(Names::zoomOutButton)->isEnabled());
+        QVERIFY(d.find(Names::fitButton)->isEnabled());
+    }
+
+    void theFirstFitUsesTheLaidOutCanvasAndFitBringsTheFrameBack() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0})});
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QQuickItem *area = d.find(Names::canvasArea);
+        // The view starts at 0 × 0 and is then sized: the fit takes the area as laid out.
+        const double expected = std::min((area->width() - 48) / 1200, (area->height() - 48) / 1800);
+        QVERIFY(qAbs(d.f.model->zoom() - expected) < 1e-9);
+
+        d.f.model->setZoom(0.3);
+        // Pan by dragging the canvas beside the frame.
+        d.drag(d.at({-100, 900}), d.at({-100, 900}) + QPoint(200, 120));
+        QQuickItem *sheet = d.find(Names::frameCanvas);
+        QVERIFY(sheet->x() != (area->width() - sheet->width()) / 2);
+        d.click(Names::fitButton);
+        QVERIFY(qAbs(d.f.model->zoom() - expected) < 1e-9);
+        QTRY_COMPARE(sheet->x(), (area->width() - sheet->width()) / 2);
+        QCOMPARE(sheet->y(), (area->height() - sheet->height()) / 2);
+        // Fitting is no edit of the frame.
+        QVERIFY(!d.f.model->hasChanges());
+    }
+
+    void backWithoutEditsCloses() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0})});
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.click(Names::designerBackButton);
+        QCOMPARE(d.dismissals(), 1);
+        QVERIFY(!d.isOpen(Names::discardAlert));
+    }
+
+    void backAfterADragAsksAndKeepEditingKeepsAll() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0})});
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.drag(d.at({300, 300}), d.at({500, 500}));
+        const SlotGeometry dragged = *d.f.model->geometry(d.ref(0));
+        QVERIFY(dragged.x > 0.2);
+        d.click(Names::designerBackButton);
+        QTRY_VERIFY(d.isOpen(Names::discardAlert));
+        QCOMPARE(d.popupText(Names::discardAlert, "alertTitle"),
+                 QStringLiteral("Discard changes?"));
+        QCOMPARE(d.popupText(Names::discardAlert, "alertMessage"),
+                 QStringLiteral("Changes to this frame haven't been saved."));
+        QCOMPARE(d.text(Names::keepEditingButton), QStringLiteral("Keep editing"));
+        QCOMPARE(d.text(Names::discardChangesButton), QStringLiteral("Discard changes"));
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-discard.png"));
+        d.click(Names::keepEditingButton);
+        QTRY_VERIFY(!d.isOpen(Names::discardAlert));
+        QCOMPARE(d.dismissals(), 0);
+        QCOMPARE(*d.f.model->geometry(d.ref(0)), dragged);
+        QVERIFY(d.f.model->hasChanges());
+
+        d.click(Names::designerBackButton);
+        QTRY_VERIFY(d.isOpen(Names::discardAlert));
+        d.settle();
+        d.click(Names::discardChangesButton);
+        QTRY_COMPARE(d.dismissals(), 1);
+        // Nothing was stored.
+        QCOMPARE(d.f.stored().slots.front().geometry, d.f.opened.slots.front().geometry);
+    }
+
+    void backRightAfterTypingAsks() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.typeInto(Names::frameWidthField, QStringLiteral("1500"));
+        // The field still has the focus: nothing is written yet.
+        QCOMPARE(d.f.model->width(), 1200);
+        d.click(Names::designerBackButton);
+        QCOMPARE(d.f.model->width(), 1500);
+        QTRY_VERIFY(d.isOpen(Names::discardAlert));
+        QCOMPARE(d.dismissals(), 0);
+    }
+
+    void aWidthTypedThenSavedByKeyIsStored() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(d.scene.window()));
+        d.typeInto(Names::frameWidthField, QStringLiteral("1500"));
+        QSignalSpy saved(d.f.model.get(), &FrameDesignerViewModel::saved);
+        d.pressSave();
+        QTRY_COMPARE(saved.count(), 1);
+        QCOMPARE(d.f.stored().record.width, 1500);
+        QTRY_COMPARE(d.dismissals(), 1);
+    }
+
+    void theSaveButtonSavesAndCloses() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(QStringLiteral("Party"));
+        d.click(Names::designerSaveButton);
+        QTRY_COMPARE(d.dismissals(), 1);
+        QCOMPARE(d.f.stored().record.name, QStringLiteral("Party"));
+    }
+
+    void aFailedSaveKeepsTheDesignerOpen_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write refused") << "write"
+                                       << "Couldn't save the frame. Your changes are still "
+                                          "here; try again.";
+        QTest::newRow("blank name") << "name"
+                                    << "Name is required.";
+        QTest::newRow("size out of range") << "size"
+                                           << "Width and height must be 200 to 4800 px.";
+    }
+
+    void aFailedSaveKeepsTheDesignerOpen() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(QStringLiteral("Renamed"));
+        if (fault == "write")
+            d.f.db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON frames "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        else if (fault == "name")
+            d.f.model->setName(QStringLiteral(" "));
+        else
+            d.f.model->setWidth(150);
+        d.click(Names::designerSaveButton);
+        QTRY_VERIFY(d.shown(Names::designerError));
+        QCOMPARE(d.textIn(QLatin1String(Names::designerError), "errorText"), message);
+        QVERIFY(!d.f.model->isSaving());
+        QTest::qWait(50);
+        QCOMPARE(d.dismissals(), 0);
+        QCOMPARE(d.f.stored().record.name, QStringLiteral("Classic strip"));
+        QVERIFY(d.f.model->hasChanges());
+    }
+
+    void slotsAddMultiplyAndShowTheirNumbers() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.click(Names::listAddSlotButton);
+        QCOMPARE(d.textIn(ObjectNames::numbered(Names::slotRowPrefix, 0), "rowTitle"),
+                 QStringLiteral("Slot 1"));
+        QCOMPARE(d.textIn(ObjectNames::numbered(Names::slotRowPrefix, 0), "rowSummary"),
+                 QStringLiteral("30% \u00D7 30%"));
+        QVERIFY(d.find(ObjectNames::numbered(Names::slotRowPrefix, 0))
+                    ->property("isSelected")
+                    .toBool());
+        QTRY_VERIFY(d.shown(Names::slotInspector));
+        QCOMPARE(d.text(Names::inspectorTitle), QStringLiteral("Slot 1"));
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("10"));
+        QCOMPARE(d.fieldText(Names::slotYField), QStringLiteral("10"));
+        QCOMPARE(d.fieldText(Names::slotWidthField), QStringLiteral("30"));
+        QCOMPARE(d.fieldText(Names::slotHeightField), QStringLiteral("30"));
+        QCOMPARE(d.fieldText(Names::slotRotationField), QStringLiteral("0"));
+        QVERIFY(d.shown(Names::inspectorMultiplyButton));
+        QCOMPARE(d.text(Names::inspectorRemoveButton), QStringLiteral("Remove slot"));
+
+        const QString multiply = ObjectNames::numbered(Names::multiplySlotButtonPrefix, 0);
+        QCOMPARE(d.find(multiply)->property("label").toString(), QStringLiteral("Multiply slot 1"));
+        d.click(multiply);
+        d.click(multiply);
+        // A clone's inspector has no "Multiply"; the slot's has.
+        QVERIFY(!d.shown(Names::inspectorMultiplyButton));
+        d.click(ObjectNames::numbered(Names::slotRowPrefix, 0));
+        QCOMPARE(d.f.model->selection(), d.ref(0));
+        d.click(Names::inspectorMultiplyButton);
+        const QStringList titles{"Slot 1", "1 (2)", "1 (3)", "1 (4)"};
+        for (int i = 0; i < titles.size(); ++i)
+            QCOMPARE(d.textIn(ObjectNames::numbered(Names::slotRowPrefix, i), "rowTitle"),
+                     titles[i]);
+        QCOMPARE(d.f.model->selection(), d.ref(0, 2));
+        QCOMPARE(d.text(Names::inspectorTitle), QStringLiteral("Clone 1 (4)"));
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("19"));
+        QVERIFY(!d.shown(Names::inspectorMultiplyButton));
+        QCOMPARE(d.text(Names::inspectorRemoveButton), QStringLiteral("Remove clone"));
+        // Clone rows carry no multiply button; the header counts slots only.
+        QVERIFY(!d.shown(ObjectNames::numbered(Names::multiplySlotButtonPrefix, 1)));
+        QCOMPARE(d.text(Names::slotCountText), QStringLiteral("1"));
+
+        d.click(ObjectNames::numbered(Names::slotRowPrefix, 1));
+        QCOMPARE(d.f.model->selection(), d.ref(0, 0));
+        QCOMPARE(d.text(Names::inspectorTitle), QStringLiteral("Clone 1 (2)"));
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-clone-selected.png"));
+    }
+
+    void removalAsksWithTheRightWords_data() {
+        QTest::addColumn<bool>("clone");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slot") << false << "Remove slot?"
+                              << "Slot 2 and its clones will be removed.";
+        QTest::newRow("clone") << true << "Remove clone?"
+                               << "Clone 2 (2) will be removed.";
+    }
+
+    void removalAsksWithTheRightWords() {
+        QFETCH(bool, clone);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0}),
+                    FrameDesignerFixture::slot(SlotGeometry{0.5, 0.5, 0.3, 0.2, 0},
+                                               {SlotGeometry{0.6, 0.6, 0.3, 0.2, 0}})});
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        const SlotRef target = clone ? d.ref(1, 0) : d.ref(1);
+        d.f.model->setSelection(target);
+        QTRY_VERIFY(d.shown(Names::slotInspector));
+        d.click(Names::inspectorRemoveButton);
+        QTRY_VERIFY(d.isOpen(Names::removeAlert));
+        QCOMPARE(d.popupText(Names::removeAlert, "alertTitle"), title);
+        QCOMPARE(d.popupText(Names::removeAlert, "alertMessage"), message);
+        d.settle();
+        d.scene.grab(clone ? QStringLiteral("frame-designer-remove-clone.png")
+                           : QStringLiteral("frame-designer-remove-slot.png"));
+        // Cancel changes nothing; "Remove" removes.
+        d.click(Names::cancelRemoveButton);
+        QTRY_VERIFY(!d.isOpen(Names::removeAlert));
+        QVERIFY(d.f.model->geometry(target));
+        QCOMPARE(d.view->property("removing").isNull(), true);
+        d.click(Names::inspectorRemoveButton);
+        QTRY_VERIFY(d.isOpen(Names::removeAlert));
+        d.settle();
+        d.click(Names::confirmRemoveButton);
+        QTRY_VERIFY(!d.isOpen(Names::removeAlert));
+        QVERIFY(!d.f.model->geometry(target));
+        QCOMPARE(d.f.model->slots().size(), std::size_t(clone ? 2 : 1));
+        QCOMPARE(d.f.model->selection(), std::nullopt);
+        QVERIFY(!d.shown(Names::slotInspector));
     }
 
 private:
