@@ -4,8 +4,11 @@
 #include "support/QuickScene.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,14 +184,42 @@ struct Designer {
 
     void pressSave() { QTest::keyClick(scene.window(), Qt::Key_S, Qt::ControlModifier); }
 
-    // Picks `file` in one of the designer's file dialogs, opened by its button.
-    void pick(const char *button, const char *dialogName, const QUrl &file) {
-        click(button);
+    // The first visible item under the window whose `property` reads `value`.
+    [[nodiscard]] QQuickItem *findBy(const char *property, const QVariant &value,
+                                     const char *type = "") const {
+        QList<QQuickItem *> pending{scene.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (item->isVisible() && item->property(property) == value &&
+                QByteArray(item->metaObject()->className()).contains(type))
+                return item;
+            pending.append(item->childItems());
+        }
+        return nullptr;
+    }
+
+    void clickItem(QQuickItem *item) {
+        scene.grab();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Picks the file at `path` the way staff do: the button opens the dialog (here in the
+    // file's folder), a tap chooses the file's row, "Open" accepts.
+    void pick(const char *button, const char *dialogName, const QString &path) {
         QObject *dialog = view->findChild<QObject *>(QLatin1String(dialogName));
         QVERIFY2(dialog, dialogName);
+        const QFileInfo file(path);
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(file.absolutePath()));
+        click(button);
         QTRY_VERIFY(dialog->property("visible").toBool());
-        dialog->setProperty("currentFile", file);
-        QMetaObject::invokeMethod(dialog, "accept");
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findBy("fileName", file.fileName())));
+        clickItem(row);
+        QQuickItem *open = findBy("text", QStringLiteral("Open"), "Button");
+        QVERIFY(open);
+        QTRY_VERIFY(open->isEnabled());
+        clickItem(open);
         QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 };
@@ -499,6 +530,268 @@ private Q_SLOTS:
         QCOMPARE(d.f.model->slots().size(), std::size_t(clone ? 2 : 1));
         QCOMPARE(d.f.model->selection(), std::nullopt);
         QVERIFY(!d.shown(Names::slotInspector));
+    }
+
+    // What a typed entry stores and what the field shows after Return, through the real
+    // fields and bindings; "-" stands for an entry that writes nothing.
+    void fieldsCommitTypedNumbers_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        const double none = qQNaN();
+        const QString width = QString::fromLatin1(Names::frameWidthField);
+        const QString x = QString::fromLatin1(Names::slotXField);
+        QTest::newRow("de width 1199,5") << "de_DE" << width << "1199,5" << 1200.0 << "1200";
+        QTest::newRow("en width 1199.5") << "en_US" << width << "1199.5" << 1200.0 << "1200";
+        QTest::newRow("de width 1.200 refused") << "de_DE" << width << "1.200" << none << "1000";
+        QTest::newRow("en width 1,200 refused") << "en_US" << width << "1,200" << none << "1000";
+        for (const char *locale : {"en_US", "de_DE"}) {
+            for (const char *typed : {"inf", "nan", "1e400", "2e6", "abc"}) {
+                QTest::addRow("%s width %s", locale, typed)
+                    << locale << width << typed << none << "1000";
+                QTest::addRow("%s x %s", locale, typed)
+                    << locale << x << typed << none
+                    << (QString::fromLatin1(locale) == "de_DE" ? QStringLiteral("12,5")
+                                                               : QStringLiteral("12.5"));
+            }
+        }
+        QTest::newRow("en width -0.5") << "en_US" << width << "-0.5" << -1.0 << "-1";
+        QTest::newRow("de width -0,5") << "de_DE" << width << "-0,5" << -1.0 << "-1";
+        QTest::newRow("en height field") << "en_US" << QString::fromLatin1(Names::frameHeightField)
+                                         << "2400" << 2400.0 << "2400";
+        QTest::newRow("en width % 3")
+            << "en_US" << QString::fromLatin1(Names::slotWidthField) << "3" << 0.05 << "5";
+        QTest::newRow("en height % 250")
+            << "en_US" << QString::fromLatin1(Names::slotHeightField) << "250" << 2.5 << "250";
+        QTest::newRow("en x % -2000") << "en_US" << x << "-2000" << -10.0 << "-1000";
+        QTest::newRow("en y % 12.34")
+            << "en_US" << QString::fromLatin1(Names::slotYField) << "12.34" << 0.1234 << "12.3";
+        QTest::newRow("de y % 12,34")
+            << "de_DE" << QString::fromLatin1(Names::slotYField) << "12,34" << 0.1234 << "12,3";
+        QTest::newRow("en rotation 370")
+            << "en_US" << QString::fromLatin1(Names::slotRotationField) << "370" << 370.0 << "370";
+        QTest::newRow("de rotation -45,25")
+            << "de_DE" << QString::fromLatin1(Names::slotRotationField) << "-45,25" << -45.25
+            << "-45,3";
+    }
+
+    void fieldsCommitTypedNumbers() {
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.125, 0.2, 0.3, 0.4, 15})});
+        d.f.model->setWidth(1000);
+        d.f.model->setSelection(d.ref(0));
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        const QByteArray name = field.toLatin1();
+        const FrameRecord recordBefore = d.f.model->record();
+        const SlotGeometry before = *d.f.model->geometry(d.ref(0));
+
+        d.typeInto(name.constData(), typed);
+        d.pressReturn();
+
+        const auto value = [&]() -> double {
+            const SlotGeometry g = *d.f.model->geometry(d.ref(0));
+            if (field == Names::frameWidthField)
+                return double(d.f.model->width());
+            if (field == Names::frameHeightField)
+                return double(d.f.model->height());
+            if (field == Names::slotXField)
+                return g.x;
+            if (field == Names::slotYField)
+                return g.y;
+            if (field == Names::slotWidthField)
+                return g.width;
+            if (field == Names::slotHeightField)
+                return g.height;
+            return g.rotation;
+        };
+        if (std::isnan(stored)) {
+            QCOMPARE(d.f.model->record(), recordBefore);
+            QCOMPARE(*d.f.model->geometry(d.ref(0)), before);
+        } else {
+            QVERIFY2(qAbs(value() - stored) < 1e-12, qPrintable(QString::number(value(), 'g', 17)));
+        }
+        QCOMPARE(d.fieldText(name.constData()), shown);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void aFieldLeftWithoutChangesWritesNothing() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.12345, 0.2, 0.3, 0.4, 0})});
+        d.f.model->setSelection(d.ref(0));
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("12.3"));
+        d.typeInto(Names::slotXField, QStringLiteral("12.3"));
+        d.pressReturn();
+        QCOMPARE(d.f.model->geometry(d.ref(0))->x, 0.12345);
+        QVERIFY(!d.f.model->hasChanges());
+    }
+
+    void aFieldFollowsTheCanvasAndDropsAnEditForAnotherSlot() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0}),
+                    FrameDesignerFixture::slot(SlotGeometry{0.5, 0.5, 0.3, 0.2, 0})});
+        d.f.model->setSelection(d.ref(0));
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.typeInto(Names::slotXField, QStringLiteral("40"));
+        // The canvas selects the other slot while the number is still being typed.
+        d.f.model->setSelection(d.ref(1));
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("50"));
+        d.pressReturn();
+        QCOMPARE(d.f.model->geometry(d.ref(0))->x, 0.1);
+        QCOMPARE(d.f.model->geometry(d.ref(1))->x, 0.5);
+        // A geometry change shows in a focused field that holds no typed text.
+        d.f.model->setGeometry(d.ref(1), SlotGeometry{0.25, 0.5, 0.3, 0.2, 0});
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("25"));
+    }
+
+    void aSizeOutOfRangeShowsItsLine() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QVERIFY(!d.shown(Names::sizeErrorText));
+        d.typeInto(Names::frameWidthField, QStringLiteral("150"));
+        d.pressReturn();
+        QCOMPARE(d.f.model->width(), 150);
+        QVERIFY(d.shown(Names::sizeErrorText));
+        QCOMPARE(d.text(Names::sizeErrorText),
+                 QStringLiteral("Width and height must be 200 to 4800 px."));
+        d.typeInto(Names::frameWidthField, QStringLiteral("200"));
+        d.pressReturn();
+        QVERIFY(!d.shown(Names::sizeErrorText));
+    }
+
+    void aPickedImageOfAnotherSizeSetsTheSizeAndRefits_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("files, png") << QString::fromLatin1(Names::overlayFilesButton)
+                                    << QString::fromLatin1(Names::filesDialog) << "png";
+        QTest::newRow("photos, jpeg") << QString::fromLatin1(Names::overlayPhotosButton)
+                                      << QString::fromLatin1(Names::photosDialog) << "jpg";
+    }
+
+    void aPickedImageOfAnotherSizeSetsTheSizeAndRefits() {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        QFETCH(QString, format);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide." + format);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, format.toLatin1()));
+        }
+        // Zoomed and panned away first: the pick fits the new frame into the canvas.
+        d.f.model->setZoom(1.2);
+        d.drag(d.at({600, 900}) + QPoint(0, 0), d.at({600, 900}) + QPoint(-150, 80));
+        const QByteArray dialogName = dialog.toLatin1();
+        d.pick(button.toLatin1().constData(), dialogName.constData(), path);
+        QTRY_COMPARE(d.f.model->width(), 2400);
+        QCOMPARE(d.f.model->height(), 1000);
+        QQuickItem *area = d.find(Names::canvasArea);
+        const double fitted = std::min((area->width() - 48) / 2400, (area->height() - 48) / 1000);
+        QTRY_VERIFY(qAbs(d.f.model->zoom() - fitted) < 1e-9);
+        QQuickItem *sheet = d.find(Names::frameCanvas);
+        QTRY_COMPARE(sheet->x(), (area->width() - sheet->width()) / 2);
+        QCOMPARE(sheet->y(), (area->height() - sheet->height()) / 2);
+        QCOMPARE(d.text(Names::designerSizeLine),
+                 QStringLiteral("2400 \u00D7 1000 px \u00B7 0 slots"));
+        QCOMPARE(d.fieldText(Names::frameWidthField), QStringLiteral("2400"));
+        QVERIFY(d.shown(Names::overlayPreview));
+        // Neither the PNG nor the JPEG has an alpha channel.
+        QVERIFY(d.shown(Names::noTransparencyBadge));
+        QVERIFY(!d.shown(Names::designerError));
+        if (dialog == Names::filesDialog) {
+            d.settle();
+            d.scene.grab(QStringLiteral("frame-designer-overlay-no-transparency.png"));
+        }
+    }
+
+    void anOverlayWithAlphaShowsNoWarningAndRemoveHidesIt() {
+        Designer d({}, true);
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QVERIFY(d.shown(Names::overlayPreview));
+        QVERIFY(!d.shown(Names::noTransparencyBadge));
+        QVERIFY(d.shown(Names::removeOverlayButton));
+        d.click(Names::removeOverlayButton);
+        QVERIFY(!d.shown(Names::overlayPreview));
+        QVERIFY(!d.shown(Names::removeOverlayButton));
+        QVERIFY(d.shown(Names::overlayPhotosButton));
+        QCOMPARE(d.f.model->width(), 1200);
+        QVERIFY(d.f.model->hasChanges());
+    }
+
+    void aTextFileNamedPngIsNoImage() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notes.png");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some words, not a picture\n");
+        }
+        d.pick(Names::overlayFilesButton, Names::filesDialog, path);
+        QTRY_VERIFY(d.shown(Names::designerError));
+        QCOMPARE(d.textIn(QLatin1String(Names::designerError), "errorText"),
+                 QStringLiteral("That file isn't an image this device can read."));
+        QVERIFY(!d.f.model->hasOverlay());
+        QCOMPARE(d.f.model->width(), 1200);
+        QVERIFY(!d.f.model->hasChanges());
+    }
+
+    void oneFilePickedTwiceLoadsTwice() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("frame.png");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FrameDesignerFixture::imageBytes({800, 1600}, "png", true));
+        }
+        QSignalSpy loads(d.f.model.get(), &FrameDesignerViewModel::overlayLoaded);
+        d.pick(Names::overlayPhotosButton, Names::photosDialog, path);
+        QTRY_COMPARE(loads.count(), 1);
+        QCOMPARE(d.f.model->width(), 800);
+        d.typeInto(Names::frameWidthField, QStringLiteral("900"));
+        d.pressReturn();
+        QCOMPARE(d.f.model->width(), 900);
+        d.pick(Names::overlayPhotosButton, Names::photosDialog, path);
+        QTRY_COMPARE(loads.count(), 2);
+        QCOMPARE(d.f.model->width(), 800);
+        QVERIFY(!d.shown(Names::noTransparencyBadge));
+    }
+
+    void thePickersOpenInTheWindow() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QObject *photos = d.view->findChild<QObject *>(QLatin1String(Names::photosDialog));
+        QVERIFY(photos);
+        QCOMPARE(photos->property("currentFolder").toUrl(),
+                 QUrl::fromLocalFile(
+                     QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
+        QCOMPARE(photos->property("nameFilters").toStringList(),
+                 QStringList{"Images (*.png *.jpg *.jpeg *.webp)"});
+        QObject *files = d.view->findChild<QObject *>(QLatin1String(Names::filesDialog));
+        QCOMPARE(files->property("nameFilters").toStringList(),
+                 QStringList{"PNG or WebP images (*.png *.webp)"});
+        d.click(Names::overlayFilesButton);
+        QTRY_VERIFY(files->property("visible").toBool());
+        // Not a window of its own: the dialog is drawn inside the designer's window.
+        QCOMPARE(QGuiApplication::topLevelWindows().size(), 1);
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-file-dialog.png"));
+        QMetaObject::invokeMethod(files, "reject");
+        QTRY_VERIFY(!files->property("visible").toBool());
+        QVERIFY(!d.shown(Names::designerError));
+        QVERIFY(!d.f.model->hasChanges());
     }
 
 private:

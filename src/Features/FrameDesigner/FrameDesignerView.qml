@@ -352,6 +352,8 @@ Rectangle {
         id: photosDialog
         objectName: "photosDialog"
         title: "Photos"
+        // The designer's own window, also when the view joined it after being made.
+        parentWindow: root.Window.window
         currentFolder: root.model.picturesFolder
         nameFilters: ["Images (*.png *.jpg *.jpeg *.webp)"]
         fileMode: FileDialog.OpenFile
@@ -363,6 +365,7 @@ Rectangle {
         id: filesDialog
         objectName: "filesDialog"
         title: "Files"
+        parentWindow: root.Window.window
         nameFilters: ["PNG or WebP images (*.png *.webp)"]
         fileMode: FileDialog.OpenFile
         options: FileDialog.DontUseNativeDialog
