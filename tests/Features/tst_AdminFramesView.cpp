@@ -1,4 +1,5 @@
 #include "support/AdminFramesFixture.h"
+#include "support/FileDialogPick.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
@@ -7,6 +8,7 @@
 
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -263,6 +265,66 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.model.isDesigning());
         QTRY_VERIFY(!s.shown(Designer::frameDesignerView));
         QTRY_VERIFY(s.shown(FramesScreen::card(Names::frameCardPrefix, s.model.frames().front())));
+    }
+
+    void aFrameDesignedFromTheSheetIsStoredAndShownOnItsCard() {
+        FramesScreen s;
+        s.addCategory(QStringLiteral("Weddings"));
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QTRY_VERIFY(s.model.isLoaded());
+        s.openSheet();
+        s.typeName(QStringLiteral("Garden Party"));
+        QTRY_VERIFY(s.find(Kit::sheetPrimaryButton)->isEnabled());
+        s.click(Kit::sheetPrimaryButton);
+        QTRY_VERIFY(s.shown(Designer::frameDesignerView));
+        s.settle();
+        QCOMPARE(s.text(Designer::designerTitle), QStringLiteral("Garden Party"));
+
+        s.click(Designer::addSlotButton);
+        s.click(Designer::addSlotButton);
+        s.click(ObjectNames::numbered(Designer::multiplySlotButtonPrefix, 0));
+        QCOMPARE(s.text(Designer::designerSizeLine),
+                 QStringLiteral("1200 \u00D7 1200 px \u00B7 2 slots"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("garden.png"));
+        {
+            QImage overlay(QSize(900, 1350), QImage::Format_ARGB32);
+            overlay.fill(QColor(0x2e, 0x8b, 0x57, 200));
+            QVERIFY(overlay.save(path, "PNG"));
+        }
+        QQuickItem *view = s.find(Designer::frameDesignerView);
+        QObject *dialog = view->findChild<QObject *>(QLatin1String(Designer::filesDialog));
+        QVERIFY(dialog);
+        FileDialogPick::startIn(dialog, path);
+        s.click(Designer::overlayFilesButton);
+        FileDialogPick::choose(s.scene, dialog, path);
+        QTRY_COMPARE(s.text(Designer::designerSizeLine),
+                     QStringLiteral("900 \u00D7 1350 px \u00B7 2 slots"));
+        s.settle();
+        s.scene.grab(QStringLiteral("admin-frames-designer-before-save.png"));
+
+        s.click(Designer::designerSaveButton);
+        QTRY_VERIFY(!s.model.isDesigning());
+        QTRY_VERIFY(!s.shown(Designer::frameDesignerView));
+        QTRY_COMPARE(s.model.frames().size(), std::size_t(1));
+        const FrameDetail created = s.model.frames().front();
+        // The reload after the designer closes brings the stored frame to its card.
+        QTRY_COMPARE(s.text(FramesScreen::card(Names::frameCaptionPrefix, created)),
+                     QStringLiteral("Weddings \u00B7 2 slots \u00B7 900\u00D71350"));
+        QVERIFY(s.shown(FramesScreen::card(Names::frameCardPrefix, created)));
+        const FrameDetail stored = s.model.frames().front();
+        QCOMPARE(stored.slots.size(), std::size_t(2));
+        QCOMPARE(stored.slots[0].clones.size(), std::size_t(1));
+        QVERIFY(stored.record.frameImagePath);
+        QCOMPARE(QImage(s.overlayFile(stored)).size(), QSize(900, 1350));
+        QTRY_COMPARE(s.find(FramesScreen::card(Names::framePreviewPrefix, stored))
+                         ->property("overlay")
+                         .value<QImage>()
+                         .size(),
+                     QSize(900, 1350));
+        s.settle();
+        s.scene.grab(QStringLiteral("admin-frames-designed-card.png"));
     }
 
     void cancelOrCloseOpensNothing_data() {

@@ -1,3 +1,4 @@
+#include "support/FileDialogPick.h"
 #include "support/FrameDesignerFixture.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
@@ -184,43 +185,14 @@ struct Designer {
 
     void pressSave() { QTest::keyClick(scene.window(), Qt::Key_S, Qt::ControlModifier); }
 
-    // The first visible item under the window whose `property` reads `value`.
-    [[nodiscard]] QQuickItem *findBy(const char *property, const QVariant &value,
-                                     const char *type = "") const {
-        QList<QQuickItem *> pending{scene.window()->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeFirst();
-            if (item->isVisible() && item->property(property) == value &&
-                QByteArray(item->metaObject()->className()).contains(type))
-                return item;
-            pending.append(item->childItems());
-        }
-        return nullptr;
-    }
-
-    void clickItem(QQuickItem *item) {
-        scene.grab();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-
     // Picks the file at `path` the way staff do: the button opens the dialog (here in the
     // file's folder), a tap chooses the file's row, "Open" accepts.
     void pick(const char *button, const char *dialogName, const QString &path) {
         QObject *dialog = view->findChild<QObject *>(QLatin1String(dialogName));
         QVERIFY2(dialog, dialogName);
-        const QFileInfo file(path);
-        dialog->setProperty("currentFolder", QUrl::fromLocalFile(file.absolutePath()));
+        FileDialogPick::startIn(dialog, path);
         click(button);
-        QTRY_VERIFY(dialog->property("visible").toBool());
-        QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = findBy("fileName", file.fileName())));
-        clickItem(row);
-        QQuickItem *open = findBy("text", QStringLiteral("Open"), "Button");
-        QVERIFY(open);
-        QTRY_VERIFY(open->isEnabled());
-        clickItem(open);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        FileDialogPick::choose(scene, dialog, path);
     }
 };
 
