@@ -327,6 +327,28 @@ private Q_SLOTS:
         s.scene.grab(QStringLiteral("admin-frames-designed-card.png"));
     }
 
+    void theSaveKeyWorksInTheDesignerOverThePage() {
+        FramesScreen s;
+        const QString weddings = s.addCategory(QStringLiteral("Weddings"));
+        const FrameDetail classic = s.addFrame(QStringLiteral("Classic"), weddings, 0, {1});
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        s.scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(s.scene.window()));
+        QTRY_VERIFY(s.shown(FramesScreen::card(Names::editFrameButtonPrefix, classic)));
+        s.click(FramesScreen::card(Names::editFrameButtonPrefix, classic));
+        QTRY_VERIFY(s.shown(Designer::frameDesignerView));
+        s.settle();
+        QQuickItem *width =
+            s.find(Designer::frameWidthField)->property("input").value<QQuickItem *>();
+        width->forceActiveFocus();
+        QVERIFY(width->hasActiveFocus());
+        width->setProperty("text", QStringLiteral("1000"));
+        QTest::keyClick(s.scene.window(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!s.model.isDesigning());
+        QTRY_COMPARE(s.text(FramesScreen::card(Names::frameCaptionPrefix, classic)),
+                     QStringLiteral("Weddings \u00B7 1 slot \u00B7 1000\u00D71800"));
+    }
+
     void cancelOrCloseOpensNothing_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("cancel") << QString::fromLatin1(Kit::sheetCancelButton);

@@ -271,6 +271,12 @@ private Q_SLOTS:
         QCOMPARE(d.f.model->zoom(), 0.05);
         QCOMPARE(d.text(Names::zoomValue), QStringLiteral("5%"));
         QVERIFY(!d.find(Names::zoomOutButton)->isEnabled());
+        // A disabled symbol takes the border colour, an enabled one the ink.
+        const auto symbolColour = [&d](const char *button) {
+            return d.find(button)->findChild<QQuickItem *>("zoomSymbol")->property("color");
+        };
+        QVERIFY(symbolColour(Names::zoomOutButton) != symbolColour(Names::zoomInButton));
+        QCOMPARE(symbolColour(Names::zoomInButton), symbolColour(Names::fitButton));
         QVERIFY(d.find(Names::zoomInButton)->isEnabled());
         for (int i = 0; i < 25; ++i)
             d.click(Names::zoomInButton);
@@ -300,6 +306,40 @@ private Q_SLOTS:
         QCOMPARE(sheet->y(), (area->height() - sheet->height()) / 2);
         // Fitting is no edit of the frame.
         QVERIFY(!d.f.model->hasChanges());
+
+        // A later size of the canvas area keeps the zoom.
+        d.f.model->setZoom(0.6);
+        d.view->setSize(QSizeF(1194, 834));
+        d.scene.grab();
+        QCOMPARE(d.f.model->zoom(), 0.6);
+    }
+
+    void theHintLetsDragsThroughToTheCanvas() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QQuickItem *hint = d.find(Names::canvasHint);
+        QVERIFY(d.shown(Names::canvasHint));
+        QQuickItem *sheet = d.find(Names::frameCanvas);
+        const double before = sheet->x();
+        const QPoint from =
+            hint->mapToScene(QPointF(hint->width() / 2, hint->height() / 2)).toPoint();
+        d.drag(from, from + QPoint(120, -60));
+        QTRY_COMPARE(sheet->x(), before + 120);
+    }
+
+    void theSaveButtonShowsItsLoadingStateWhileSaving() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(QStringLiteral("Busy"));
+        QQuickItem *save = d.find(Names::designerSaveButton);
+        QVERIFY(!save->property("loading").toBool());
+        // What the button shows at each change of the model's saving state.
+        QList<bool> shown;
+        connect(d.f.model.get(), &FrameDesignerViewModel::isSavingChanged, save,
+                [&shown, save] { shown << save->property("loading").toBool(); });
+        d.click(Names::designerSaveButton);
+        QTRY_COMPARE(d.dismissals(), 1);
+        QCOMPARE(shown, QList<bool>({true, false}));
     }
 
     void backWithoutEditsCloses() {
