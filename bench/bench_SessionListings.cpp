@@ -44,7 +44,8 @@ template <typename T> T await(QCoro::Task<DbResult<T>> &&task) {
 }
 
 // Sessions spread over the year before `now`, newest on the last day; one in five rated,
-// most files uploaded and a few waiting or failed.
+// most files uploaded, a few waiting, uploading or failed, and one session in a hundred
+// without files.
 void fill(SQLite::Database &db, const QDateTime &now) {
     std::mt19937_64 random(42);
     const QStringList names{"Ayu",  "Budi",  "Citra", "Dewi",    "Eko",     "Fajar", "Gita",
@@ -87,9 +88,14 @@ void fill(SQLite::Database &db, const QDateTime &now) {
         Sql::bind(session, 9, id);
         Sql::bind(session, 10, createdText);
         session.exec();
+        if (n % 100 == 7)
+            continue;
         for (int f = 0; f < filesPerSession; ++f) {
             const int roll = int(random() % 100);
-            const char *status = roll < 90 ? "uploaded" : roll < 95 ? "pending" : "failed";
+            const char *status = roll < 90   ? "uploaded"
+                                 : roll < 94 ? "pending"
+                                 : roll < 95 ? "uploading"
+                                             : "failed";
             file.reset();
             Sql::bind(file, 1, id);
             file.bind(2, fileNames[f]);
@@ -172,6 +178,11 @@ const SessionQuery searchQuery(const char *text) {
     return SessionQuery{QString::fromUtf8(text), std::nullopt, std::nullopt, 0, 10};
 }
 
+// The staff's upload-state filter with no search text: the first page and the total.
+const SessionQuery stateQuery(SessionUploadState uploadState) {
+    return SessionQuery{{}, std::nullopt, uploadState, 0, 10};
+}
+
 void listRepository(benchmark::State &state, const char *text) {
     const SessionQuery query = searchQuery(text);
     qint64 total = 0;
@@ -183,6 +194,25 @@ void listRepository(benchmark::State &state, const char *text) {
 void listRaw(benchmark::State &state, const char *text) {
     const auto statements =
         SessionRepository::listStatements(searchQuery(text), booth->now, booth->calendar);
+    for (auto _ : state) {
+        sqlite3_exec(booth->raw, "BEGIN", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(runRaw(statements.count));
+        benchmark::DoNotOptimize(runRaw(statements.page));
+        sqlite3_exec(booth->raw, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+
+void stateRepository(benchmark::State &state, SessionUploadState uploadState) {
+    const SessionQuery query = stateQuery(uploadState);
+    qint64 total = 0;
+    for (auto _ : state)
+        total = await(booth->sessions->list(query, booth->now, booth->calendar)).total;
+    state.counters["matches"] = double(total);
+}
+
+void stateRaw(benchmark::State &state, SessionUploadState uploadState) {
+    const auto statements =
+        SessionRepository::listStatements(stateQuery(uploadState), booth->now, booth->calendar);
     for (auto _ : state) {
         sqlite3_exec(booth->raw, "BEGIN", nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize(runRaw(statements.count));
@@ -260,6 +290,18 @@ BENCHMARK_CAPTURE(listRepository, amount, "Rp 35.000")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(listRaw, amount, "Rp 35.000")->Unit(benchmark::kMillisecond)->UseRealTime();
+#define KILAPO_STATE_BENCHMARKS(name)                                                              \
+    BENCHMARK_CAPTURE(stateRepository, name, SessionUploadState::name)                             \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime();                                                                           \
+    BENCHMARK_CAPTURE(stateRaw, name, SessionUploadState::name)                                    \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime();
+KILAPO_STATE_BENCHMARKS(failed)
+KILAPO_STATE_BENCHMARKS(uploading)
+KILAPO_STATE_BENCHMARKS(pending)
+KILAPO_STATE_BENCHMARKS(uploaded)
+KILAPO_STATE_BENCHMARKS(none)
 BENCHMARK(dashboardRepository)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(dashboardRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(seriesRepository)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -70,3 +70,17 @@ AdminSessionsViewModel *AdminPageFactory::makeSessionsModel(QObject *owner) cons
                                             m_container->clock(), m_container->linkOpener(),
                                             owner));
 }
+
+AdminStorageViewModel *AdminPageFactory::makeStorageModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminStorageViewModel(&m_container->sessions(), &m_container->files(), owner));
+}
+
+AdminDriveViewModel *AdminPageFactory::makeDriveModel(QObject *owner) const {
+    if (!m_container)
+        return nullptr;
+    return owned(new AdminDriveViewModel(
+        &m_container->sessions(), m_container->driveUploads(), m_container->googleDrive(),
+        m_container->webAuthentication(), m_container->linkOpener(), owner));
+}

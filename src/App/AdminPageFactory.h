@@ -3,12 +3,14 @@
 #include "App/AppContainer.h"
 #include "Features/AdminCategories/AdminCategoriesViewModel.h"
 #include "Features/AdminDashboard/AdminDashboardViewModel.h"
+#include "Features/AdminDrive/AdminDriveViewModel.h"
 #include "Features/AdminFrames/AdminFramesViewModel.h"
 #include "Features/AdminPackages/AdminPackagesViewModel.h"
 #include "Features/AdminServerStatus/AdminServerStatusViewModel.h"
 #include "Features/AdminSessions/AdminSessionsViewModel.h"
 #include "Features/AdminSetup/AdminSetupViewModel.h"
 #include "Features/AdminShell/AdminShellViewModel.h"
+#include "Features/AdminStorage/AdminStorageViewModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +38,8 @@ public:
     Q_INVOKABLE AdminCategoriesViewModel *makeCategoriesModel(QObject *owner) const;
     Q_INVOKABLE AdminSetupViewModel *makeSetupModel(QObject *owner) const;
     Q_INVOKABLE AdminSessionsViewModel *makeSessionsModel(QObject *owner) const;
+    Q_INVOKABLE AdminStorageViewModel *makeStorageModel(QObject *owner) const;
+    Q_INVOKABLE AdminDriveViewModel *makeDriveModel(QObject *owner) const;
 
 Q_SIGNALS:
     void containerChanged();

@@ -4,11 +4,13 @@ import Kilapo.App
 import Kilapo.Features.AdminShell
 import Kilapo.Features.AdminCategories
 import Kilapo.Features.AdminDashboard
+import Kilapo.Features.AdminDrive
 import Kilapo.Features.AdminFrames
 import Kilapo.Features.AdminPackages
 import Kilapo.Features.AdminServerStatus
 import Kilapo.Features.AdminSessions
 import Kilapo.Features.AdminSetup
+import Kilapo.Features.AdminStorage
 
 // The staff area: the sidebar of sections (logo, four headings, "Exit admin" and the
 // version) beside the page of the selected section. The page is rebuilt, with a new model,
@@ -186,10 +188,12 @@ Rectangle {
             case AdminSection.Packages: return packagesPage
             case AdminSection.Frames: return framesPage
             case AdminSection.Sessions: return sessionsPage
+            case AdminSection.Drive: return drivePage
             case AdminSection.Categories: return categoriesPage
             case AdminSection.Server: return serverPage
             case AdminSection.Setup: return setupPage
-            default: return placeholderPage
+            case AdminSection.Storage: return storagePage
+            default: return null
             }
         }
     }
@@ -206,14 +210,6 @@ Rectangle {
     Connections {
         target: root.model
         function onSelectionChanged() { root.showPage() }
-    }
-
-    Component {
-        id: placeholderPage
-        AdminPlaceholderPage {
-            title: root.model.shownTitle
-            symbol: root.model.shownSymbol
-        }
     }
 
     Component {
@@ -284,6 +280,19 @@ Rectangle {
     }
 
     Component {
+        id: drivePage
+        Item {
+            id: driveHost
+            readonly property AdminDriveViewModel pageModel: factory.makeDriveModel(driveHost)
+
+            AdminDriveView {
+                anchors.fill: parent
+                model: driveHost.pageModel
+            }
+        }
+    }
+
+    Component {
         id: serverPage
         Item {
             id: serverHost
@@ -305,6 +314,19 @@ Rectangle {
             AdminSetupView {
                 anchors.fill: parent
                 model: setupHost.pageModel
+            }
+        }
+    }
+
+    Component {
+        id: storagePage
+        Item {
+            id: storageHost
+            readonly property AdminStorageViewModel pageModel: factory.makeStorageModel(storageHost)
+
+            AdminStorageView {
+                anchors.fill: parent
+                model: storageHost.pageModel
             }
         }
     }

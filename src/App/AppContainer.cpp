@@ -78,4 +78,8 @@ AppContainer::AppContainer(AppDatabase database, AppEnvironment environment, QOb
         m_linkOpener = std::make_unique<DesktopLinkOpener>();
 }
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer() {
+    // A start-up read nobody awaited anymore still holds the store; its call must end here.
+    if (m_keychain)
+        m_keychain->waitForDone();
+}

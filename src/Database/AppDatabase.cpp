@@ -97,6 +97,12 @@ CREATE INDEX idx_session_files_status ON session_files(upload_status);
 
 const char *const v2CategoryArchive = "ALTER TABLE categories ADD COLUMN archived_at TEXT";
 
+// The staff's upload-state filters look sessions up by their files that are not uploaded yet:
+// few on a booth that keeps up, so a partial index holds them and stays small.
+const char *const v3SessionFilesNotUploaded =
+    "CREATE INDEX idx_session_files_not_uploaded ON session_files(session_id, upload_status) "
+    "WHERE upload_status <> 'uploaded'";
+
 bool isRecorded(SQLite::Database &db, const QString &identifier) {
     SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
     query.bind(1, identifier.toStdString());
@@ -168,6 +174,8 @@ const std::vector<Migration> &AppDatabase::migrator() {
     static const std::vector<Migration> migrations{
         {QStringLiteral("v1_initial"), QString::fromUtf8(v1Initial)},
         {QStringLiteral("v2_category_archive"), QString::fromUtf8(v2CategoryArchive)},
+        {QStringLiteral("v3_session_files_not_uploaded"),
+         QString::fromUtf8(v3SessionFilesNotUploaded)},
     };
     return migrations;
 }

@@ -18,3 +18,7 @@ endif()
 if(TARGET kilapo_feature_payment AND TARGET kilapo_feature_adminguard)
   target_link_libraries(kilapo_feature_payment PUBLIC kilapo_feature_adminguard)
 endif()
+# The Drive page pages and repairs its file list with the sessions page's helpers.
+if(TARGET kilapo_feature_admindrive AND TARGET kilapo_feature_adminsessions)
+  target_link_libraries(kilapo_feature_admindrive PUBLIC kilapo_feature_adminsessions)
+endif()

@@ -7,10 +7,9 @@
 namespace {
 
 // Every session with its derived upload state. The state is worked out per session from
-// its own file rows (failed over uploading over pending over uploaded; no files: none), so a
-// read that never asks for it (the count without a state filter) never reads session_files,
-// and one that does probes only the sessions it keeps. The "+" keeps the planner on the
-// (session_id, file_name) index: the status index alone would walk every file in that status.
+// its own file rows (failed over uploading over pending over uploaded; no files: none), so the
+// page, which walks the newest sessions until it has enough, probes only the sessions it
+// reaches; each probe is one seek in the index of files not yet uploaded.
 constexpr const char baseStatement[] =
     "SELECT * FROM (\n"
     "  SELECT s.*,\n"
@@ -19,13 +18,16 @@ constexpr const char baseStatement[] =
     "           WHEN NOT EXISTS (SELECT 1 FROM session_files f WHERE f.session_id = s.id)\n"
     "             THEN 'none'\n"
     "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
-    "                        WHERE f.session_id = s.id AND +f.upload_status = 'failed')\n"
+    "                        WHERE f.session_id = s.id AND f.upload_status <> 'uploaded'\n"
+    "                          AND f.upload_status = 'failed')\n"
     "             THEN 'failed'\n"
     "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
-    "                        WHERE f.session_id = s.id AND +f.upload_status = 'uploading')\n"
+    "                        WHERE f.session_id = s.id AND f.upload_status <> 'uploaded'\n"
+    "                          AND f.upload_status = 'uploading')\n"
     "             THEN 'uploading'\n"
     "           WHEN EXISTS (SELECT 1 FROM session_files f\n"
-    "                        WHERE f.session_id = s.id AND +f.upload_status = 'pending')\n"
+    "                        WHERE f.session_id = s.id AND f.upload_status <> 'uploaded'\n"
+    "                          AND f.upload_status = 'pending')\n"
     "             THEN 'pending'\n"
     "           ELSE 'uploaded'\n"
     "         END AS upload_state\n"
@@ -41,6 +43,45 @@ constexpr const char pageFigures[] =
     "       (SELECT COUNT(*) FROM session_files f\n"
     "        WHERE f.session_id = page.id AND +f.upload_status = 'failed') AS failed_count\n"
     "FROM (";
+
+// The same sessions without their upload state, for the count. A state filter becomes a
+// condition on the session's id answered by the small index of files not yet uploaded (the
+// "upload_status <> 'uploaded'" term is what lets the planner use it; the "+" keeps it from
+// the status-only index, whose rows would each need the file's row for its session), so
+// counting a state over a year reads those files once, not every session's files.
+constexpr const char countedStatement[] =
+    "SELECT COUNT(*) FROM (\n"
+    "  SELECT s.*, s.base_paid + s.extra_print_paid AS total_paid FROM sessions s\n"
+    ") AS counted ";
+
+// Mirrors the precedence of the derived state above: failed over uploading over pending
+// over uploaded, and none for a session without files.
+SqlBuilder stateCondition(SessionUploadState state) {
+    switch (state) {
+    case SessionUploadState::failed:
+        return SqlBuilder("counted.id IN (SELECT session_id FROM session_files WHERE "
+                          "upload_status <> 'uploaded' AND +upload_status = 'failed')");
+    case SessionUploadState::uploading:
+        return SqlBuilder("counted.id IN (SELECT session_id FROM session_files WHERE "
+                          "upload_status <> 'uploaded' AND +upload_status = 'uploading') "
+                          "AND NOT EXISTS (SELECT 1 FROM session_files f WHERE f.session_id = "
+                          "counted.id AND f.upload_status <> 'uploaded' AND f.upload_status = "
+                          "'failed')");
+    case SessionUploadState::pending:
+        return SqlBuilder("counted.id IN (SELECT session_id FROM session_files WHERE "
+                          "upload_status <> 'uploaded' AND +upload_status = 'pending') "
+                          "AND NOT EXISTS (SELECT 1 FROM session_files f WHERE f.session_id = "
+                          "counted.id AND f.upload_status <> 'uploaded' AND f.upload_status IN "
+                          "('failed', 'uploading'))");
+    case SessionUploadState::uploaded:
+        return SqlBuilder("+counted.id IN (SELECT session_id FROM session_files) AND NOT EXISTS "
+                          "(SELECT 1 FROM session_files f WHERE f.session_id = counted.id AND "
+                          "f.upload_status <> 'uploaded')");
+    case SessionUploadState::none:
+        break;
+    }
+    return SqlBuilder("counted.id NOT IN (SELECT session_id FROM session_files)");
+}
 
 // "Rp 35.000", "35,000" and "35000" all search for the digits 35000; anything else that
 // is left after dropping "rp", spaces and separators makes no amount search.
@@ -115,14 +156,17 @@ SessionRepository::listStatements(const SessionQuery &query, const QDateTime &no
             SqlBuilder("created_at >= ? AND created_at < ?",
                        {StoredDate::format(span.start), StoredDate::format(span.end)}));
     }
-    if (query.uploadState)
+    std::vector<SqlBuilder> countConditions = conditions;
+    if (query.uploadState) {
         conditions.push_back(SqlBuilder("upload_state = ?", {storedText(*query.uploadState)}));
+        countConditions.push_back(stateCondition(*query.uploadState));
+    }
 
     SqlBuilder filtered(baseStatement);
     filtered.append(SqlBuilder::where(conditions));
 
-    SqlBuilder count("SELECT COUNT(*) FROM (");
-    count.append(filtered).append(")");
+    SqlBuilder count(countedStatement);
+    count.append(SqlBuilder::where(countConditions));
     // The page's rows are picked first (newest first along idx_sessions_created), then
     // given their figures; the outer ORDER BY hands them over in that same order.
     SqlBuilder page(pageFigures);

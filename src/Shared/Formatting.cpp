@@ -34,10 +34,18 @@ QString dateFormatWithoutWeekday(const QLocale &locale, bool abbreviateMonth) {
     return format.trimmed();
 }
 
+// Hours and minutes: some locales' short time (the C locale's among them) carries seconds.
+QString timeFormatWithoutSeconds(const QLocale &locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    format.remove(seconds);
+    return format;
+}
+
 QString formatDateTime(const QDateTime &moment, const QLocale &locale, bool abbreviateMonth) {
     const QDateTime local = moment.toLocalTime();
     return locale.toString(local.date(), dateFormatWithoutWeekday(locale, abbreviateMonth)) +
-           QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
+           QStringLiteral(", ") + locale.toString(local.time(), timeFormatWithoutSeconds(locale));
 }
 
 // A number with at most `digits` fraction digits, trailing zeros dropped.

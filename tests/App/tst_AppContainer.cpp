@@ -121,6 +121,19 @@ private Q_SLOTS:
         QCOMPARE(booth.drive.requestCount(), 0);
     }
 
+    // A read the booth started and nobody awaits anymore (the start-up's credential load)
+    // keeps the secret store alive; closing the booth must still wait for its call, or the
+    // process can unload the Secret Service's libraries under it.
+    void closingWaitsForTheSecretStoresCalls() {
+        Booth booth;
+        auto read = booth.keychain->readJson(Key::backendCredentials);
+        booth.container.reset();
+        // The read's answer is delivered by one pass of the event loop once its call ended.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(read.isReady());
+    }
+
     void servicesUseTheEnvironment() {
         Booth booth;
         AppContainer &container = *booth.container;

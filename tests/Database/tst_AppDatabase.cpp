@@ -30,6 +30,16 @@ bool hasColumn(const std::shared_ptr<DatabasePool> &pool, const char *table, con
     });
     return found.value_or(false);
 }
+
+bool hasIndex(const std::shared_ptr<DatabasePool> &pool, const char *name) {
+    auto found = pool->readSync([&](SQLite::Database &db) {
+        SQLite::Statement query(db,
+                                "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+        query.bind(1, name);
+        return query.executeStep();
+    });
+    return found.value_or(false);
+}
 } // namespace
 
 class TestAppDatabase : public QObject {
@@ -42,6 +52,9 @@ private Q_SLOTS:
         QTest::newRow("only v1 recorded") << QStringList{QStringLiteral("v1_initial")};
         QTest::newRow("both recorded")
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive")};
+        QTest::newRow("all recorded")
+            << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
+                           QStringLiteral("v3_session_files_not_uploaded")};
     }
 
     void migrationMatrix() {
@@ -70,9 +83,11 @@ private Q_SLOTS:
         auto pool = *DatabasePool::open(path);
         auto database = AppDatabase::init(pool);
         QVERIFY(database.has_value());
-        QCOMPARE(recordedMigrations(pool), (QStringList{QStringLiteral("v1_initial"),
-                                                        QStringLiteral("v2_category_archive")}));
+        QCOMPARE(recordedMigrations(pool),
+                 (QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
+                              QStringLiteral("v3_session_files_not_uploaded")}));
         QVERIFY(hasColumn(pool, "categories", "archived_at"));
+        QVERIFY(hasIndex(pool, "idx_session_files_not_uploaded"));
         if (!alreadyRecorded.isEmpty()) {
             auto marker = pool->readSync([](SQLite::Database &db) {
                 SQLite::Statement q(db, "SELECT value FROM settings WHERE key = 'marker'");
@@ -95,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA foreign_keys")), 1);
         for (const char *index :
              {"idx_frames_category", "idx_frame_slots_frame", "idx_frame_slots_parent",
-              "idx_sessions_created", "idx_session_files_status"})
+              "idx_sessions_created", "idx_session_files_status", "idx_session_files_not_uploaded"})
             QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
                                               "'index' AND name = '%1'")
                                    .arg(QLatin1String(index))),
@@ -108,7 +123,7 @@ private Q_SLOTS:
         auto first = AppDatabase::openOnDisk();
         QVERIFY(first.has_value());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Kilapo/kilapo.sqlite"))));
-        QCOMPARE(recordedMigrations(first->pool()).size(), 2);
+        QCOMPARE(recordedMigrations(first->pool()).size(), 3);
     }
 
     void openOnDiskRefusesWhatIsNotADatabase() {

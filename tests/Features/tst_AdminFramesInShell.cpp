@@ -15,6 +15,7 @@
 
 namespace {
 namespace Names = ObjectNames::AdminFrames;
+namespace Designer = ObjectNames::FrameDesigner;
 namespace Shell = ObjectNames::AdminShell;
 
 using AdminShellScene::rowName;
@@ -104,16 +105,16 @@ private Q_SLOTS:
             QCoro::waitFor(s.pageModel()->createFrame(QStringLiteral("Classic"), category));
         QVERIFY(created);
         s.pageModel()->edit(created->record.id);
-        QTRY_VERIFY(s.find(Names::frameDesignerCover) &&
-                    s.find(Names::frameDesignerCover)->isVisible());
-        QQuickItem *cover = s.find(Names::frameDesignerCover);
+        QTRY_VERIFY(s.find(Designer::frameDesignerView) &&
+                    s.find(Designer::frameDesignerView)->isVisible());
+        QQuickItem *cover = s.find(Designer::frameDesignerView);
         QTest::qWait(250);
         const QPointF origin = cover->mapToScene(QPointF(0, 0));
         QCOMPARE(origin, QPointF(0, 0));
         QCOMPARE(cover->width(), qreal(s.scene.window()->width()));
         QCOMPARE(cover->height(), qreal(s.scene.window()->height()));
         s.scene.grab(QStringLiteral("admin-frames-designer-in-shell.png"));
-        s.clickItem(s.find(Names::designerBackButton));
+        s.clickItem(s.find(Designer::designerBackButton));
         QTRY_VERIFY(!s.pageModel()->isDesigning());
     }
 

@@ -1,4 +1,5 @@
 #include "support/AdminFramesFixture.h"
+#include "support/FileDialogPick.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
@@ -7,10 +8,12 @@
 
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 namespace Names = ObjectNames::AdminFrames;
+namespace Designer = ObjectNames::FrameDesigner;
 namespace Kit = ObjectNames::AdminShell;
 
 const QByteArray framesQml = R"QML(
@@ -250,18 +253,100 @@ private Q_SLOTS:
         s.click(Kit::sheetPrimaryButton);
         QTRY_VERIFY(s.model.isDesigning());
         QVERIFY(!s.isOpen(Names::newFrameSheet));
-        QTRY_VERIFY(s.shown(Names::frameDesignerCover));
-        QCOMPARE(s.text(Names::designerTitle), QStringLiteral("Summer Strip"));
+        QTRY_VERIFY(s.shown(Designer::frameDesignerView));
+        QCOMPARE(s.text(Designer::designerTitle), QStringLiteral("Summer Strip"));
         QCOMPARE(designing.count(), 1);
         QCOMPARE(s.model.designing()->record.width, qint64(1200));
         QVERIFY(s.model.designing()->slots.empty());
         s.settle();
         s.scene.grab(QStringLiteral("admin-frames-designer-cover.png"));
 
-        s.click(Names::designerBackButton);
+        s.click(Designer::designerBackButton);
         QTRY_VERIFY(!s.model.isDesigning());
-        QTRY_VERIFY(!s.shown(Names::frameDesignerCover));
+        QTRY_VERIFY(!s.shown(Designer::frameDesignerView));
         QTRY_VERIFY(s.shown(FramesScreen::card(Names::frameCardPrefix, s.model.frames().front())));
+    }
+
+    void aFrameDesignedFromTheSheetIsStoredAndShownOnItsCard() {
+        FramesScreen s;
+        s.addCategory(QStringLiteral("Weddings"));
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QTRY_VERIFY(s.model.isLoaded());
+        s.openSheet();
+        s.typeName(QStringLiteral("Garden Party"));
+        QTRY_VERIFY(s.find(Kit::sheetPrimaryButton)->isEnabled());
+        s.click(Kit::sheetPrimaryButton);
+        QTRY_VERIFY(s.shown(Designer::frameDesignerView));
+        s.settle();
+        QCOMPARE(s.text(Designer::designerTitle), QStringLiteral("Garden Party"));
+
+        s.click(Designer::addSlotButton);
+        s.click(Designer::addSlotButton);
+        s.click(ObjectNames::numbered(Designer::multiplySlotButtonPrefix, 0));
+        QCOMPARE(s.text(Designer::designerSizeLine),
+                 QStringLiteral("1200 \u00D7 1200 px \u00B7 2 slots"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("garden.png"));
+        {
+            QImage overlay(QSize(900, 1350), QImage::Format_ARGB32);
+            overlay.fill(QColor(0x2e, 0x8b, 0x57, 200));
+            QVERIFY(overlay.save(path, "PNG"));
+        }
+        QQuickItem *view = s.find(Designer::frameDesignerView);
+        QObject *dialog = view->findChild<QObject *>(QLatin1String(Designer::filesDialog));
+        QVERIFY(dialog);
+        FileDialogPick::startIn(dialog, path);
+        s.click(Designer::overlayFilesButton);
+        FileDialogPick::choose(s.scene, dialog, path);
+        QTRY_COMPARE(s.text(Designer::designerSizeLine),
+                     QStringLiteral("900 \u00D7 1350 px \u00B7 2 slots"));
+        s.settle();
+        s.scene.grab(QStringLiteral("admin-frames-designer-before-save.png"));
+
+        s.click(Designer::designerSaveButton);
+        QTRY_VERIFY(!s.model.isDesigning());
+        QTRY_VERIFY(!s.shown(Designer::frameDesignerView));
+        QTRY_COMPARE(s.model.frames().size(), std::size_t(1));
+        const FrameDetail created = s.model.frames().front();
+        // The reload after the designer closes brings the stored frame to its card.
+        QTRY_COMPARE(s.text(FramesScreen::card(Names::frameCaptionPrefix, created)),
+                     QStringLiteral("Weddings \u00B7 2 slots \u00B7 900\u00D71350"));
+        QVERIFY(s.shown(FramesScreen::card(Names::frameCardPrefix, created)));
+        const FrameDetail stored = s.model.frames().front();
+        QCOMPARE(stored.slots.size(), std::size_t(2));
+        QCOMPARE(stored.slots[0].clones.size(), std::size_t(1));
+        QVERIFY(stored.record.frameImagePath);
+        QCOMPARE(QImage(s.overlayFile(stored)).size(), QSize(900, 1350));
+        QTRY_COMPARE(s.find(FramesScreen::card(Names::framePreviewPrefix, stored))
+                         ->property("overlay")
+                         .value<QImage>()
+                         .size(),
+                     QSize(900, 1350));
+        s.settle();
+        s.scene.grab(QStringLiteral("admin-frames-designed-card.png"));
+    }
+
+    void theSaveKeyWorksInTheDesignerOverThePage() {
+        FramesScreen s;
+        const QString weddings = s.addCategory(QStringLiteral("Weddings"));
+        const FrameDetail classic = s.addFrame(QStringLiteral("Classic"), weddings, 0, {1});
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        s.scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(s.scene.window()));
+        QTRY_VERIFY(s.shown(FramesScreen::card(Names::editFrameButtonPrefix, classic)));
+        s.click(FramesScreen::card(Names::editFrameButtonPrefix, classic));
+        QTRY_VERIFY(s.shown(Designer::frameDesignerView));
+        s.settle();
+        QQuickItem *width =
+            s.find(Designer::frameWidthField)->property("input").value<QQuickItem *>();
+        width->forceActiveFocus();
+        QVERIFY(width->hasActiveFocus());
+        width->setProperty("text", QStringLiteral("1000"));
+        QTest::keyClick(s.scene.window(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!s.model.isDesigning());
+        QTRY_COMPARE(s.text(FramesScreen::card(Names::frameCaptionPrefix, classic)),
+                     QStringLiteral("Weddings \u00B7 1 slot \u00B7 1000\u00D71800"));
     }
 
     void cancelOrCloseOpensNothing_data() {
@@ -282,7 +367,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.isOpen(Names::newFrameSheet));
         s.settle();
         QVERIFY(!s.model.isDesigning());
-        QVERIFY(!s.shown(Names::frameDesignerCover));
+        QVERIFY(!s.shown(Designer::frameDesignerView));
         QCOMPARE(s.storedFrames(), qint64(0));
     }
 
@@ -419,13 +504,13 @@ private Q_SLOTS:
         QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
         QTRY_VERIFY(s.shown(FramesScreen::card(Names::frameCardPrefix, classic)));
         s.click(opener + classic.record.id);
-        QTRY_VERIFY(s.shown(Names::frameDesignerCover));
-        QCOMPARE(s.text(Names::designerTitle), QStringLiteral("Classic"));
+        QTRY_VERIFY(s.shown(Designer::frameDesignerView));
+        QCOMPARE(s.text(Designer::designerTitle), QStringLiteral("Classic"));
 
         // Changed behind the page while the designer is open; shown once it closes.
         s.db.exec(QStringLiteral("UPDATE frames SET name = 'Renamed'"));
-        s.click(Names::designerBackButton);
-        QTRY_VERIFY(!s.shown(Names::frameDesignerCover));
+        s.click(Designer::designerBackButton);
+        QTRY_VERIFY(!s.shown(Designer::frameDesignerView));
         QTRY_COMPARE(s.text(FramesScreen::card(Names::frameNamePrefix, classic)),
                      QStringLiteral("Renamed"));
     }

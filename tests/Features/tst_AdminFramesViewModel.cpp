@@ -558,6 +558,32 @@ private Q_SLOTS:
         QCOMPARE(designer->record(), f.model.designing()->record);
         QCOMPARE(designer->zoom(), 0.4);
     }
+
+    void theDesignerOffersActiveCategoriesAndTheFramesOwn_data() {
+        QTest::addColumn<bool>("ownArchived");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("own category active") << false << QStringList{"Birthdays", "Weddings"};
+        QTest::newRow("own category archived")
+            << true << QStringList{"Birthdays", "Retro (archived)", "Weddings"};
+    }
+
+    void theDesignerOffersActiveCategoriesAndTheFramesOwn() {
+        QFETCH(bool, ownArchived);
+        QFETCH(QStringList, offered);
+        Frames f;
+        f.addCategory(QStringLiteral("Birthdays"));
+        const QString retro = f.addCategory(QStringLiteral("Retro"), true);
+        f.addCategory(QStringLiteral("Old"), true);
+        const FrameDetail frame =
+            f.addFrame(QStringLiteral("Classic"), ownArchived ? retro : f.categoryId);
+        await(f.model.runLoad());
+        QVERIFY(f.model.designerCategories().isEmpty());
+        f.model.edit(frame.record.id);
+        QStringList titles;
+        for (const QVariant &entry : f.model.designerCategories())
+            titles << entry.toMap().value(QStringLiteral("entryTitle")).toString();
+        QCOMPARE(titles, offered);
+    }
 };
 
 QTEST_MAIN(TestAdminFramesViewModel)

@@ -310,6 +310,23 @@ private Q_SLOTS:
         QCOMPARE(actions->mapToScene(QPointF(actions->width(), 0)).x(), 1100.0 - 32);
     }
 
+    // A page without a subtitle shows its title alone.
+    void aPageWithoutSubtitleShowsNoSubtitleLine() {
+        QuickScene scene;
+        QQuickItem *page = scene.load(R"QML(
+import QtQuick
+import Kilapo.Features.AdminShell
+AdminPage { title: "Plain" }
+)QML");
+        QVERIFY2(page, qPrintable(scene.errorString()));
+        QVERIFY(scene.isShown(QLatin1String(Names::adminPageTitle)));
+        QCOMPARE(scene.find(QLatin1String(Names::adminPageTitle))->property("text").toString(),
+                 QStringLiteral("Plain"));
+        QVERIFY(!scene.isShown(QLatin1String(Names::adminPageSubtitle)));
+        page->setProperty("subtitle", QStringLiteral("Now with a line."));
+        QVERIFY(scene.isShown(QLatin1String(Names::adminPageSubtitle)));
+    }
+
     // The switch and the picker only ask; the page decides what they show.
     void switchAndPickerAskWithoutMoving_data() {
         QTest::addColumn<QString>("control");

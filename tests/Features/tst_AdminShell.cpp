@@ -175,12 +175,10 @@ private Q_SLOTS:
         }
         if (section == AdminSection::Sessions)
             QTRY_VERIFY(s.scene.isShown(QLatin1String(ObjectNames::AdminSessions::adminSessions)));
-        if (section == AdminSection::Storage) {
-            // A page without a subtitle shows its title alone.
-            QVERIFY(s.scene.isShown(QLatin1String(Names::adminPlaceholderPage)));
-            QVERIFY(!s.scene.isShown(QLatin1String(Names::adminPageSubtitle)));
-            s.scene.grab(QStringLiteral("admin-shell-placeholder.png"));
-        }
+        if (section == AdminSection::Drive)
+            QTRY_VERIFY(s.scene.isShown(QLatin1String(ObjectNames::AdminDrive::adminDrive)));
+        if (section == AdminSection::Storage)
+            QTRY_VERIFY(s.scene.isShown(QLatin1String(ObjectNames::AdminStorage::adminStorage)));
     }
 
     void aSwitchDropsThePageAndAReturnBuildsANewModel() {

@@ -1,6 +1,9 @@
 #include "support/FrameDesignerFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -374,6 +377,154 @@ private Q_SLOTS:
         QCOMPARE(rows->data(rows->index(1), PlacementListModel::SlotXRole).toDouble(), 0.7);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(changed.count(), 2);
+    }
+
+    void aPickThatCannotBeReadSaysWhy_data() {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<bool>("photos");
+        QTest::addColumn<QString>("message");
+        const QString loadPhoto = QStringLiteral("Couldn't load that photo.");
+        QTest::newRow("files, web address") << "web" << false << "Couldn't open that file.";
+        QTest::newRow("photos, web address") << "web" << true << loadPhoto;
+        QTest::newRow("files, missing") << "missing" << false << "Couldn't read that file.";
+        QTest::newRow("photos, missing") << "missing" << true << loadPhoto;
+        QTest::newRow("files, folder") << "folder" << false << "Couldn't read that file.";
+        QTest::newRow("files, over 128 MB") << "huge" << false << "Couldn't read that file.";
+        QTest::newRow("photos, over 128 MB") << "huge" << true << loadPhoto;
+    }
+
+    void aPickThatCannotBeReadSaysWhy() {
+        QFETCH(QString, pick);
+        QFETCH(bool, photos);
+        QFETCH(QString, message);
+        FrameDesignerFixture f;
+        QTemporaryDir dir;
+        QUrl url;
+        if (pick == "web") {
+            url = QUrl(QStringLiteral("https://example.com/frame.png"));
+        } else if (pick == "missing") {
+            url = QUrl::fromLocalFile(dir.filePath("gone.png"));
+        } else if (pick == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("folder.png"));
+            url = QUrl::fromLocalFile(dir.filePath("folder.png"));
+        } else {
+            // Sparse: one byte past the limit costs no disk.
+            QFile file(dir.filePath("huge.png"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(128LL * 1024 * 1024 + 1));
+            url = QUrl::fromLocalFile(file.fileName());
+        }
+        QSignalSpy loaded(f.model.get(), &FrameDesignerViewModel::overlayLoaded);
+        const auto source = photos ? FrameDesignerViewModel::OverlaySource::Photos
+                                   : FrameDesignerViewModel::OverlaySource::Files;
+        QVERIFY(!await(f.model->importOverlay(url, source)));
+        QCOMPARE(f.model->errorMessage(), std::optional(message));
+        QCOMPARE(loaded.count(), 0);
+        QCOMPARE(f.model->width(), 1200);
+        QVERIFY(f.model->hasOverlay());
+        QVERIFY(!f.model->hasChanges());
+    }
+
+    void aPickedFileAtTheLimitIsRead() {
+        FrameDesignerFixture f;
+        QTemporaryDir dir;
+        QFile file(dir.filePath("frame.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FrameDesignerFixture::imageBytes({640, 960}, "png", true));
+        file.close();
+        f.model->setErrorMessage(QStringLiteral("Couldn't read that file."));
+        QSignalSpy loaded(f.model.get(), &FrameDesignerViewModel::overlayLoaded);
+        QVERIFY(await(f.model->importOverlay(QUrl::fromLocalFile(file.fileName()),
+                                             FrameDesignerViewModel::OverlaySource::Files)));
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(f.model->width(), 640);
+        QCOMPARE(f.model->height(), 960);
+        QCOMPARE(f.model->errorMessage(), std::nullopt);
+        QVERIFY(f.model->overlayHasTransparency());
+    }
+
+    void aRemovalWhileAPickIsReadWins() {
+        FrameDesignerFixture f;
+        QTemporaryDir dir;
+        QFile file(dir.filePath("frame.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FrameDesignerFixture::imageBytes({640, 960}, "png"));
+        file.close();
+        auto importing = f.model->importOverlay(QUrl::fromLocalFile(file.fileName()),
+                                                FrameDesignerViewModel::OverlaySource::Files);
+        f.model->removeOverlay();
+        QVERIFY(!await(std::move(importing)));
+        QVERIFY(!f.model->hasOverlay());
+        QCOMPARE(f.model->width(), 1200);
+    }
+
+    void toolbarTexts_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QString>("zoomText");
+        QTest::addColumn<bool>("canZoomIn");
+        QTest::addColumn<bool>("canZoomOut");
+        QTest::newRow("opening") << 0.4 << "40%" << true << true;
+        QTest::newRow("half up") << 0.125 << "13%" << true << true;
+        QTest::newRow("smallest") << 0.05 << "5%" << true << false;
+        QTest::newRow("largest") << 2.0 << "200%" << false << true;
+    }
+
+    void toolbarTexts() {
+        QFETCH(double, zoom);
+        QFETCH(QString, zoomText);
+        QFETCH(bool, canZoomIn);
+        QFETCH(bool, canZoomOut);
+        FrameDesignerFixture f;
+        f.model->setZoom(zoom);
+        QCOMPARE(f.model->zoomText(), zoomText);
+        QCOMPARE(f.model->canZoomIn(), canZoomIn);
+        QCOMPARE(f.model->canZoomOut(), canZoomOut);
+    }
+
+    void placementRowsAndRemovalTexts() {
+        FrameDesignerFixture f({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.125, 0.3, 0}),
+                                FrameDesignerFixture::slot(SlotGeometry{0.5, 0.5, 0.3, 0.05, 0},
+                                                           {SlotGeometry{0.6, 0.6, 0.2, 0.2, 0}})});
+        PlacementListModel *rows = f.model->placementModel();
+        QCOMPARE(rows->rowCount(), 3);
+        const auto row = [rows](int r, PlacementListModel::Role role) {
+            return rows->data(rows->index(r), role).toString();
+        };
+        QCOMPARE(row(0, PlacementListModel::TitleRole), QStringLiteral("Slot 1"));
+        QCOMPARE(row(0, PlacementListModel::SummaryRole), QStringLiteral("13% \u00D7 30%"));
+        QCOMPARE(row(1, PlacementListModel::MultiplyLabelRole), QStringLiteral("Multiply slot 2"));
+        QCOMPARE(row(1, PlacementListModel::SummaryRole), QStringLiteral("30% \u00D7 5%"));
+        QCOMPARE(row(2, PlacementListModel::TitleRole), QStringLiteral("2 (2)"));
+        const SlotRef slot{f.opened.slots[1].id, std::nullopt};
+        const SlotRef clone{f.opened.slots[1].id, f.opened.slots[1].clones[0].id};
+        QCOMPARE(f.model->removalTitle(slot), QStringLiteral("Remove slot?"));
+        QCOMPARE(f.model->removalMessage(slot),
+                 QStringLiteral("Slot 2 and its clones will be removed."));
+        QCOMPARE(f.model->removalTitle(clone), QStringLiteral("Remove clone?"));
+        QCOMPARE(f.model->removalMessage(clone), QStringLiteral("Clone 2 (2) will be removed."));
+    }
+
+    void theInspectorWritesThroughTheModel() {
+        FrameDesignerFixture f({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.2, 0.3, 0.4, 10})});
+        SlotInspector *inspector = f.model->inspector();
+        QVERIFY(!inspector->isShown());
+        QCOMPARE(inspector->x(), 0.0);
+        inspector->setX(50);
+        QCOMPARE(f.model->geometry({f.opened.slots[0].id, std::nullopt})->x, 0.1);
+        QSignalSpy changed(inspector, &SlotInspector::changed);
+        f.model->setSelection(SlotRef{f.opened.slots[0].id, std::nullopt});
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(inspector->isShown());
+        QCOMPARE(inspector->title(), QStringLiteral("Slot 1"));
+        QCOMPARE(inspector->removeTitle(), QStringLiteral("Remove slot"));
+        QCOMPARE(inspector->y(), 20.0);
+        QCOMPARE(inspector->rotation(), 10.0);
+        inspector->setHeight(1);
+        inspector->setRotation(-725.5);
+        const SlotGeometry g = *f.model->geometry({f.opened.slots[0].id, std::nullopt});
+        QCOMPARE(g.height, 0.05);
+        QCOMPARE(g.rotation, -725.5);
+        QCOMPARE(inspector->height(), 5.0);
     }
 };
 

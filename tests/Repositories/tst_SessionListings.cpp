@@ -302,6 +302,73 @@ private Q_SLOTS:
         QCOMPARE(names(filtered), (QStringList{"S14", "S13", "S12", "S11", "S10"}));
     }
 
+    // The count works the state out another way than the rows do; both must agree for every
+    // state, with and without the other filters.
+    void stateCountsAgreeWithRows_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("today");
+        QTest::addColumn<QStringList>("expected");
+        struct Row {
+            const char *name;
+            State state;
+            QStringList all, ayu, ayuToday;
+        };
+        const std::vector<Row> rows{
+            {"failed", State::failed, {"Ayu 6", "Ayu 1"}, {"Ayu 6", "Ayu 1"}, {"Ayu 1"}},
+            {"uploading", State::uploading, {"Budi 2", "Ayu 2"}, {"Ayu 2"}, {"Ayu 2"}},
+            {"pending", State::pending, {"Budi 1", "Ayu 3"}, {"Ayu 3"}, {}},
+            {"uploaded", State::uploaded, {"Ayu 4"}, {"Ayu 4"}, {"Ayu 4"}},
+            {"none", State::none, {"Budi 3", "Ayu 5"}, {"Ayu 5"}, {"Ayu 5"}},
+        };
+        for (const Row &row : rows) {
+            QTest::addRow("%s", row.name) << int(row.state) << QString() << false << row.all;
+            QTest::addRow("%s, ayu", row.name) << int(row.state) << "ayu" << false << row.ayu;
+            QTest::addRow("%s, ayu today", row.name)
+                << int(row.state) << "ayu" << true << row.ayuToday;
+        }
+    }
+
+    void stateCountsAgreeWithRows() {
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QFETCH(bool, today);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        using S = Status;
+        // Newest last in the list below, so the listing's order is the reverse.
+        const std::vector<std::pair<QString, QList<S>>> sessions{
+            {"Ayu 1", {S::uploaded, S::failed}},
+            {"Ayu 2", {S::pending, S::uploading, S::uploaded}},
+            {"Ayu 3", {S::uploaded, S::pending}},
+            {"Ayu 4", {S::uploaded, S::uploaded}},
+            {"Ayu 5", {}},
+            {"Budi 1", {S::pending}},
+            {"Budi 2", {S::uploading}},
+            {"Budi 3", {}},
+            {"Ayu 6", {S::pending, S::uploading, S::failed}},
+        };
+        for (int n = 0; n < int(sessions.size()); ++n) {
+            // "Ayu 3" and "Ayu 6" are from last week; the others from this afternoon.
+            const bool earlier = sessions[n].first == "Ayu 3" || sessions[n].first == "Ayu 6";
+            const QDateTime created =
+                earlier ? now().addDays(-7).addSecs(n) : now().addSecs(-600 + n);
+            const QString id = f.session(sessions[n].first, 35000, 0, created);
+            for (int i = 0; i < sessions[n].second.size(); ++i)
+                f.file(id, QStringLiteral("photo-%1.jpg").arg(i + 1), sessions[n].second[i]);
+        }
+        const SessionQuery query{text, today ? std::optional(ReportPeriod::today) : std::nullopt,
+                                 State(state), 0, 50};
+        const auto page = f.list(query);
+        QStringList listed = names(page);
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(listed, expected);
+        QCOMPARE(page.total, qint64(expected.size()));
+        for (const auto &item : page.items)
+            QCOMPARE(int(item.uploadState), state);
+    }
+
     void storedSessionsAreThoseWithAFolder() {
         Fixture f;
         const QString older = f.session(QStringLiteral("Older"), 1, 0, now().addDays(-2));

@@ -49,6 +49,9 @@ private Q_SLOTS:
                                << "05 Mar 2024, " + indonesia.toString(time, QLocale::ShortFormat)
                                << "05 Maret 2024, " +
                                       indonesia.toString(time, QLocale::ShortFormat);
+        // The C locale's short time has seconds; staff see hours and minutes only.
+        QTest::newRow("C") << QLocale::c() << "5 Mar 2024, 14:30"
+                           << "5 March 2024, 14:30";
     }
 
     // In the system's time zone, whatever zone the moment was made in.

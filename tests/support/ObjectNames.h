@@ -5,6 +5,7 @@
 // include here.
 #include "support/ObjectNames/AdminCategories.h"
 #include "support/ObjectNames/AdminDashboard.h"
+#include "support/ObjectNames/AdminDrive.h"
 #include "support/ObjectNames/AdminFrames.h"
 #include "support/ObjectNames/AdminGuard.h"
 #include "support/ObjectNames/AdminPackages.h"
@@ -12,6 +13,7 @@
 #include "support/ObjectNames/AdminSessions.h"
 #include "support/ObjectNames/AdminSetup.h"
 #include "support/ObjectNames/AdminShell.h"
+#include "support/ObjectNames/AdminStorage.h"
 #include "support/ObjectNames/App.h"
 #include "support/ObjectNames/Capture.h"
 #include "support/ObjectNames/DesignSystem.h"

@@ -148,10 +148,11 @@ AdminPage {
                 id: designerHost
                 readonly property FrameDesignerViewModel designer: root.model.makeDesignerModel(designerHost)
 
-                FrameDesignerCover {
+                FrameDesignerView {
                     anchors.fill: parent
-                    designer: designerHost.designer
-                    onBack: designerCover.close()
+                    model: designerHost.designer
+                    categories: root.model.designerCategories
+                    onDismissed: designerCover.close()
                 }
             }
         }

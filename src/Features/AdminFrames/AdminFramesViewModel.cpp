@@ -405,6 +405,17 @@ QString AdminFramesViewModel::designingName() const {
     return m_designing ? m_designing->record.name : QString();
 }
 
+QVariantList AdminFramesViewModel::designerCategories() const {
+    QVariantList list;
+    if (!m_designing)
+        return list;
+    for (const CategoryRecord &category : m_categories) {
+        if (!category.archivedAt || category.id == m_designing->record.categoryId)
+            list.append(choice(category));
+    }
+    return list;
+}
+
 std::optional<FrameDetail> AdminFramesViewModel::frameWithId(const QString &id) const {
     const auto found = std::find_if(m_frames.begin(), m_frames.end(),
                                     [&id](const FrameDetail &f) { return f.record.id == id; });

@@ -72,6 +72,9 @@ class AdminFramesViewModel : public QObject {
     // The designer and the delete confirmation.
     Q_PROPERTY(bool isDesigning READ isDesigning NOTIFY designingChanged)
     Q_PROPERTY(QString designingName READ designingName NOTIFY designingChanged)
+    // {id, name, entryTitle} of the categories the designer's picker offers: the active ones
+    // and the open frame's own, in name order.
+    Q_PROPERTY(QVariantList designerCategories READ designerCategories NOTIFY designingChanged)
     Q_PROPERTY(bool isConfirmingDelete READ isConfirmingDelete NOTIFY deletingChanged)
     Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY deletingChanged)
 
@@ -155,6 +158,7 @@ public:
     [[nodiscard]] bool isDesigning() const { return m_designing.has_value(); }
     [[nodiscard]] const std::optional<FrameDetail> &designing() const { return m_designing; }
     [[nodiscard]] QString designingName() const;
+    [[nodiscard]] QVariantList designerCategories() const;
     Q_INVOKABLE void edit(const QString &frameId);
     // A designer model on the open frame and its overlay, owned by `owner`; null when no
     // frame is open.

@@ -2,6 +2,7 @@ import QtQuick
 import Kilapo.DesignSystem
 import Kilapo.Features.AdminShell
 import Kilapo.Features.AdminFrames
+import Kilapo.Features.FrameDesigner
 
 // "New frame": a name and a category, then "Create and design". The sheet shows what the
 // page's model holds for it; the model creates the frame and closes the sheet when done.

@@ -1,6 +1,7 @@
 import QtQuick
 import Kilapo.DesignSystem
 import Kilapo.Features.AdminFrames
+import Kilapo.Features.FrameDesigner
 
 // "Sort by" over the frames grid's orders; choosing one sets the page's order at once.
 Column {

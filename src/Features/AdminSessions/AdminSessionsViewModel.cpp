@@ -255,7 +255,8 @@ QCoro::Task<> AdminSessionsViewModel::load() {
         self->setLoaded();
         co_return;
     }
-    const bool beyondTheEnd = query.page >= 1 && result->items.empty() && result->total >= 1;
+    const bool beyondTheEnd = SessionTexts::isPastTheLastPage(
+        query.page, static_cast<qint64>(result->items.size()), result->total);
     self->applyPage(std::move(*result));
     // The repair moves the query on screen only; a query changed meanwhile loads anyway.
     if (beyondTheEnd && self->m_query == query) {

@@ -107,6 +107,10 @@ qint64 pageCount(qint64 total, qint64 pageSize) {
     return std::max<qint64>(1, (total + pageSize - 1) / pageSize);
 }
 
+bool isPastTheLastPage(qint64 page, qint64 shown, qint64 total) {
+    return page >= 1 && shown == 0 && total >= 1;
+}
+
 QString rangeText(qint64 total, qint64 page, qint64 pageSize, qint64 shown) {
     if (total < 1)
         return QStringLiteral("0 sessions");

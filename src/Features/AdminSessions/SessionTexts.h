@@ -35,6 +35,9 @@ namespace SessionTexts {
 
 // Pages of `pageSize` rows that `total` sessions fill, never below 1.
 [[nodiscard]] qint64 pageCount(qint64 total, qint64 pageSize);
+// Whether a read of a later page found no rows although `total` exist: rows went away
+// meanwhile, and the list moves to its last page.
+[[nodiscard]] bool isPastTheLastPage(qint64 page, qint64 shown, qint64 total);
 // "0 sessions", or "21–25 of 25" for the rows shown.
 [[nodiscard]] QString rangeText(qint64 total, qint64 page, qint64 pageSize, qint64 shown);
 // Whether the text, with spaces and tabs at its ends dropped, says anything.

@@ -11,6 +11,7 @@ Popup {
     property string title
     property string message
     property string confirmTitle
+    property string cancelTitle: "Cancel"
     // A KilapoButton.Variant for the confirming button.
     property int confirmVariant: KilapoButton.Danger
     // Names of the two buttons, so a page's tests can tell its alerts apart.
@@ -80,7 +81,7 @@ Popup {
 
                 FlatButton {
                     objectName: root.cancelName
-                    text: "Cancel"
+                    text: root.cancelTitle
                     variant: KilapoButton.Secondary
                     onClicked: root.close()
                 }

@@ -1,5 +1,7 @@
 #include "Features/FrameDesigner/FrameDesignerViewModel.h"
 
+#include "Features/FrameDesigner/DesignerBindings.h"
+#include "Features/FrameDesigner/OverlayFile.h"
 #include "Repositories/FrameRepository.h"
 #include "Services/Storage/FileStore.h"
 
@@ -9,6 +11,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -72,6 +75,12 @@ FrameDesignerViewModel::FrameDesignerViewModel(FrameDetail frame, QImage overlay
       m_overlay(std::move(overlay)), m_original{std::move(frame.record), std::move(frame.slots)},
       m_repository(repository), m_files(files) {
     refreshPlacements();
+    connect(this, &FrameDesignerViewModel::selectionChanged, &m_inspector, &SlotInspector::refresh);
+    connect(this, &FrameDesignerViewModel::slotsChanged, &m_inspector, &SlotInspector::refresh);
+    connect(this, &FrameDesignerViewModel::recordChanged, this,
+            &FrameDesignerViewModel::outlineChanged);
+    connect(this, &FrameDesignerViewModel::slotsChanged, this,
+            &FrameDesignerViewModel::outlineChanged);
 }
 
 FrameDesignerViewModel::~FrameDesignerViewModel() = default;
@@ -82,6 +91,58 @@ QString FrameDesignerViewModel::notAnImageMessage() {
 
 QString FrameDesignerViewModel::saveFailedMessage() {
     return QStringLiteral("Couldn't save the frame. Your changes are still here; try again.");
+}
+
+QString FrameDesignerViewModel::photoLoadFailedMessage() {
+    return QStringLiteral("Couldn't load that photo.");
+}
+
+QString FrameDesignerViewModel::fileOpenFailedMessage() {
+    return QStringLiteral("Couldn't open that file.");
+}
+
+QString FrameDesignerViewModel::fileReadFailedMessage() {
+    return QStringLiteral("Couldn't read that file.");
+}
+
+QString FrameDesignerViewModel::title() const {
+    return m_record.name.isEmpty() ? QStringLiteral("Untitled frame") : m_record.name;
+}
+
+QString FrameDesignerViewModel::sizeLine() const {
+    const int slots = slotCount();
+    return QStringLiteral("%1 \u00D7 %2 px \u00B7 %3 slot%4")
+        .arg(m_record.width)
+        .arg(m_record.height)
+        .arg(slots)
+        .arg(slots == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString FrameDesignerViewModel::zoomText() const {
+    return QString::number(std::round(m_zoom * 100), 'f', 0) + QLatin1Char('%');
+}
+
+QUrl FrameDesignerViewModel::picturesFolder() const {
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+void FrameDesignerViewModel::setWidthValue(double value) {
+    if (const auto pixels = DesignerBindings::storedPixels(value))
+        setWidth(*pixels);
+}
+
+void FrameDesignerViewModel::setHeightValue(double value) {
+    if (const auto pixels = DesignerBindings::storedPixels(value))
+        setHeight(*pixels);
+}
+
+QString FrameDesignerViewModel::removalTitle(const SlotRef &ref) const {
+    return ref.isClone() ? QStringLiteral("Remove clone?") : QStringLiteral("Remove slot?");
+}
+
+QString FrameDesignerViewModel::removalMessage(const SlotRef &ref) const {
+    return label(ref) + (ref.isClone() ? QStringLiteral(" will be removed.")
+                                       : QStringLiteral(" and its clones will be removed."));
 }
 
 void FrameDesignerViewModel::setRecord(const FrameRecord &record) {
@@ -351,6 +412,35 @@ void FrameDesignerViewModel::setOverlayData(const QByteArray &data) {
 void FrameDesignerViewModel::removeOverlay() {
     ++m_overlayTicket;
     setOverlayState(QImage(), std::nullopt, m_record.frameImagePath.has_value());
+}
+
+QCoro::Task<bool> FrameDesignerViewModel::importOverlay(QUrl url, OverlaySource source) {
+    const bool fromPhotos = source == OverlaySource::Photos;
+    if (!url.isLocalFile()) {
+        setErrorMessage(fromPhotos ? photoLoadFailedMessage() : fileOpenFailedMessage());
+        co_return false;
+    }
+    // A removal or another pick while this file is read makes it stale.
+    const quint64 ticket = ++m_overlayTicket;
+    QPointer<FrameDesignerViewModel> self(this);
+    auto reading = QtConcurrent::run(OverlayFile::read, url.toLocalFile(), OverlayFile::sizeLimit);
+    auto bytes = co_await reading;
+    if (!self || ticket != m_overlayTicket)
+        co_return false;
+    if (!bytes) {
+        setErrorMessage(fromPhotos ? photoLoadFailedMessage() : fileReadFailedMessage());
+        co_return false;
+    }
+    auto applying = setOverlay(std::move(*bytes));
+    const bool taken = co_await applying;
+    if (!self)
+        co_return false;
+    Q_EMIT overlayLoaded();
+    co_return taken;
+}
+
+void FrameDesignerViewModel::pickOverlay(const QUrl &url, OverlaySource source) {
+    importOverlay(url, source);
 }
 
 FrameDetail FrameDesignerViewModel::openedDetail() const {

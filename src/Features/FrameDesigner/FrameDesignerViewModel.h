@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/FrameDesigner/PlacementListModel.h"
+#include "Features/FrameDesigner/SlotInspector.h"
 #include "Features/FrameDesigner/SlotPlacement.h"
 #include "Features/FrameDesigner/SlotRef.h"
 #include "Repositories/FrameDetail.h"
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -42,6 +44,7 @@ class FrameDesignerViewModel : public QObject {
     Q_PROPERTY(SlotRef selection READ selectionValue NOTIFY selectionChanged)
     Q_PROPERTY(QImage overlay READ overlay NOTIFY overlayChanged)
     Q_PROPERTY(bool hasOverlay READ hasOverlay NOTIFY overlayChanged)
+    Q_PROPERTY(QSize overlaySize READ overlaySize NOTIFY overlayChanged)
     Q_PROPERTY(bool overlayHasTransparency READ overlayHasTransparency NOTIFY overlayChanged)
     // Empty while there is no message.
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
@@ -51,7 +54,22 @@ class FrameDesignerViewModel : public QObject {
     Q_PROPERTY(QString nameError READ nameErrorText NOTIFY recordChanged)
     Q_PROPERTY(QString sizeError READ sizeErrorText NOTIFY recordChanged)
 
+    // What the designer's toolbar and side panel show.
+    Q_PROPERTY(QString title READ title NOTIFY recordChanged)
+    Q_PROPERTY(QString sizeLine READ sizeLine NOTIFY outlineChanged)
+    Q_PROPERTY(int slotCount READ slotCount NOTIFY slotsChanged)
+    Q_PROPERTY(QString zoomText READ zoomText NOTIFY zoomChanged)
+    Q_PROPERTY(bool canZoomIn READ canZoomIn NOTIFY zoomChanged)
+    Q_PROPERTY(bool canZoomOut READ canZoomOut NOTIFY zoomChanged)
+    Q_PROPERTY(SlotInspector *inspector READ inspector CONSTANT)
+    // Where the "Photos" picker opens.
+    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
+
 public:
+    // Where a picked overlay comes from; only the failure texts differ.
+    enum class OverlaySource { Photos, Files };
+    Q_ENUM(OverlaySource)
+
     static constexpr double minimumZoom = 0.05;
     static constexpr double maximumZoom = 2.0;
     static constexpr double initialZoom = 0.4;
@@ -82,6 +100,7 @@ public:
 
     [[nodiscard]] const QImage &overlay() const { return m_overlay; }
     [[nodiscard]] bool hasOverlay() const { return !m_overlay.isNull(); }
+    [[nodiscard]] QSize overlaySize() const { return m_overlay.size(); }
     [[nodiscard]] bool overlayHasTransparency() const;
 
     [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }
@@ -101,6 +120,27 @@ public:
     [[nodiscard]] std::optional<QString> sizeError() const;
     [[nodiscard]] QString nameErrorText() const { return nameError().value_or(QString()); }
     [[nodiscard]] QString sizeErrorText() const { return sizeError().value_or(QString()); }
+
+    // "Untitled frame" while the name is empty; any other name as it is, spaces included.
+    [[nodiscard]] QString title() const;
+    // "1200 × 1800 px · 2 slots": clones are not counted.
+    [[nodiscard]] QString sizeLine() const;
+    [[nodiscard]] int slotCount() const { return static_cast<int>(m_slots.size()); }
+    // The zoom as a whole percentage: "40%".
+    [[nodiscard]] QString zoomText() const;
+    [[nodiscard]] bool canZoomIn() const { return m_zoom < maximumZoom; }
+    [[nodiscard]] bool canZoomOut() const { return m_zoom > minimumZoom; }
+    [[nodiscard]] SlotInspector *inspector() { return &m_inspector; }
+    [[nodiscard]] QUrl picturesFolder() const;
+
+    // The size fields: a typed number rounded half away from zero into the record, with no
+    // clamping (sizeError tells a size out of range).
+    Q_INVOKABLE void setWidthValue(double value);
+    Q_INVOKABLE void setHeightValue(double value);
+
+    // The removal confirmation of a slot or clone.
+    Q_INVOKABLE QString removalTitle(const SlotRef &ref) const;
+    Q_INVOKABLE QString removalMessage(const SlotRef &ref) const;
 
     // Replaces one placement's geometry as given; a geometry with a number that is not finite
     // is ignored (it could never be stored).
@@ -123,6 +163,18 @@ public:
     Q_INVOKABLE void setOverlayData(const QByteArray &data);
     Q_INVOKABLE void removeOverlay();
 
+    // A file picked for the overlay: read off the GUI thread (at most OverlayFile::sizeLimit
+    // bytes) and handed to setOverlay(); `overlayLoaded` follows whenever bytes were handed
+    // on, image or not. A URL that is not a local file, or a failed or refused read, sets the
+    // error message for its source and changes nothing else. Answers whether the overlay
+    // was taken. A later overlay change wins over an earlier pick still being read.
+    QCoro::Task<bool> importOverlay(QUrl url, OverlaySource source);
+    Q_INVOKABLE void pickOverlay(const QUrl &url, OverlaySource source);
+
+    static QString photoLoadFailedMessage();
+    static QString fileOpenFailedMessage();
+    static QString fileReadFailedMessage();
+
     // Checks and stores the frame; true when stored. Refused (false, nothing done) while a
     // save runs.
     QCoro::Task<bool> save();
@@ -142,6 +194,9 @@ Q_SIGNALS:
     void zoomChanged();
     void hasChangesChanged();
     void saved();
+    // Bytes of a picked file went to setOverlay(): the designer fits the frame again.
+    void overlayLoaded();
+    void outlineChanged();
 
 private:
     struct Snapshot {
@@ -174,6 +229,7 @@ private:
     const FileStore *m_files;
 
     PlacementListModel m_placementModel;
+    SlotInspector m_inspector{this};
     bool m_hadChanges = false;
     // Bumped by every overlay change, so a decode that finishes late is dropped.
     quint64 m_overlayTicket = 0;

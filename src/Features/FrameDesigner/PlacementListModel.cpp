@@ -1,5 +1,7 @@
 #include "Features/FrameDesigner/PlacementListModel.h"
 
+#include "Features/FrameDesigner/DesignerBindings.h"
+
 QHash<int, QByteArray> PlacementListModel::roleNames() const {
     return {{RefRole, "ref"},
             {LabelRole, "label"},
@@ -9,7 +11,11 @@ QHash<int, QByteArray> PlacementListModel::roleNames() const {
             {SlotHeightRole, "slotHeight"},
             {SlotRotationRole, "slotRotation"},
             {IsCloneRole, "isClone"},
-            {IsSelectedRole, "isSelected"}};
+            {IsSelectedRole, "isSelected"},
+            {TitleRole, "title"},
+            {SummaryRole, "summary"},
+            {MultiplyLabelRole, "multiplyLabel"},
+            {SlotIdRole, "slotId"}};
 }
 
 QVariant PlacementListModel::roleData(const PlacementRow &row, int role) const {
@@ -33,6 +39,16 @@ QVariant PlacementListModel::roleData(const PlacementRow &row, int role) const {
         return row.placement.ref.isClone();
     case IsSelectedRole:
         return row.isSelected;
+    case TitleRole:
+        return row.placement.ref.isClone() ? row.placement.label
+                                           : QStringLiteral("Slot ") + row.placement.label;
+    case SummaryRole:
+        return DesignerBindings::percentText(g.width) + QStringLiteral(" \u00D7 ") +
+               DesignerBindings::percentText(g.height);
+    case MultiplyLabelRole:
+        return QStringLiteral("Multiply slot ") + row.placement.label;
+    case SlotIdRole:
+        return row.placement.ref.slotText();
     default:
         return {};
     }

@@ -30,6 +30,11 @@ public:
         SlotRotationRole,
         IsCloneRole,
         IsSelectedRole,
+        // The side panel's row: "Slot 2" or "2 (3)", "30% × 30%", "Multiply slot 2".
+        TitleRole,
+        SummaryRole,
+        MultiplyLabelRole,
+        SlotIdRole,
     };
     Q_ENUM(Role)
 

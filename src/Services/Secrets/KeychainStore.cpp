@@ -87,6 +87,10 @@ KeychainStore::KeychainStore(QString service)
 
 KeychainStore::~KeychainStore() = default;
 
+void KeychainStore::waitForDone() {
+    m_pool->waitForDone();
+}
+
 QString KeychainStore::account(Key key) {
     switch (key) {
     case Key::adminPassword:

@@ -94,6 +94,11 @@ public:
     QCoro::Task<ReadResult<QJsonObject>> readJson(Key key);
     QCoro::Task<WriteResult> writeJson(const QJsonObject &value, Key key);
 
+    // Blocks until every read, write and delete started so far has ended. The booth calls it
+    // as it shuts down: a task still waiting for its answer keeps the store alive, and a
+    // Secret Service call still running while the process unloads its libraries crashes it.
+    void waitForDone();
+
 private:
     QFuture<ReadResult<QJsonObject>> startRead(Key key);
     QFuture<WriteResult> startWrite(const QByteArray &data, Key key);

@@ -1,6 +1,6 @@
 #pragma once
 
-// objectNames of the frames page, its cards, sheet, alerts and the designer's cover.
+// objectNames of the frames page, its cards, sheet, alerts and the designer's layer.
 namespace ObjectNames::AdminFrames {
 inline constexpr char adminFrames[] = "adminFrames";
 inline constexpr char newFrameButton[] = "newFrameButton";
@@ -36,11 +36,8 @@ inline constexpr char deleteFrameAlertMessage[] = "deleteFrameAlertMessage";
 inline constexpr char confirmDeleteButton[] = "confirmDeleteButton";
 inline constexpr char cancelDeleteButton[] = "cancelDeleteButton";
 
-// The designer's cover.
+// The layer the designer opens in (its own names are under FrameDesigner).
 inline constexpr char designerLayer[] = "designerLayer";
-inline constexpr char frameDesignerCover[] = "frameDesignerCover";
-inline constexpr char designerBackButton[] = "designerBackButton";
-inline constexpr char designerTitle[] = "designerTitle";
 
 // Menu entries: a prefix and the 0-based index.
 inline constexpr char sortOptionPrefix[] = "sortOption";

@@ -7,7 +7,6 @@ inline constexpr char adminPageActions[] = "adminPageActions";
 inline constexpr char adminPageScroller[] = "adminPageScroller";
 inline constexpr char adminPageSubtitle[] = "adminPageSubtitle";
 inline constexpr char adminPageTitle[] = "adminPageTitle";
-inline constexpr char adminPlaceholderPage[] = "adminPlaceholderPage";
 inline constexpr char adminShell[] = "adminShell";
 inline constexpr char adminSidebar[] = "adminSidebar";
 inline constexpr char adminVersion[] = "adminVersion";

@@ -1,0 +1,814 @@
+#include "support/FileDialogPick.h"
+#include "support/FrameDesignerFixture.h"
+#include "support/ObjectNames.h"
+#include "support/QmlWarningGuard.h"
+#include "support/QuickScene.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+namespace Names = ObjectNames::FrameDesigner;
+namespace Kit = ObjectNames::AdminShell;
+
+const QByteArray designerQml = R"QML(
+import QtQuick
+import Kilapo.Features.FrameDesigner
+FrameDesignerView {
+    property int dismissals: 0
+    onDismissed: dismissals += 1
+}
+)QML";
+
+QVariantList wedding(const QString &id) {
+    return {QVariantMap{{"id", id}, {"name", "Wedding"}, {"entryTitle", "Wedding"}}};
+}
+
+// The designer over a frame stored in a real database and storage folder.
+struct Designer {
+    FrameDesignerFixture f;
+    QuickScene scene;
+    QQuickItem *view = nullptr;
+
+    explicit Designer(std::vector<FrameSlotLayout> slots = {}, bool withOverlay = false)
+        : f(std::move(slots), withOverlay) {}
+
+    bool open() {
+        view = scene.load(designerQml, {{"model", QVariant::fromValue(f.model.get())},
+                                        {"categories", wedding(f.opened.record.categoryId)}});
+        if (view)
+            scene.grab(); // lays the window out once
+        return view != nullptr;
+    }
+
+    [[nodiscard]] int dismissals() const { return view->property("dismissals").toInt(); }
+
+    // Anywhere in the window, popups included.
+    [[nodiscard]] QQuickItem *find(const QString &name) const {
+        QList<QQuickItem *> pending{scene.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (item->objectName() == name)
+                return item;
+            pending.append(item->childItems());
+        }
+        return nullptr;
+    }
+    [[nodiscard]] QQuickItem *find(const char *name) const { return find(QLatin1String(name)); }
+
+    [[nodiscard]] bool shown(const QString &name) const {
+        QQuickItem *item = find(name);
+        if (!item)
+            return false;
+        for (; item; item = item->parentItem()) {
+            if (!item->isVisible() || item->opacity() < 1.0)
+                return false;
+            if (item == scene.window()->contentItem())
+                return true;
+        }
+        return false;
+    }
+    [[nodiscard]] bool shown(const char *name) const { return shown(QLatin1String(name)); }
+
+    [[nodiscard]] QString text(const char *name) const {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    // The text of `name` inside the item `within`.
+    [[nodiscard]] QString textIn(const QString &within, const char *name) const {
+        return textUnder(find(within), name);
+    }
+
+    // The text of `name` shown by the popup `popupName`.
+    [[nodiscard]] QString popupText(const char *popupName, const char *name) const {
+        QObject *p = popup(popupName);
+        return p ? textUnder(p->property("contentItem").value<QQuickItem *>(), name) : QString();
+    }
+
+    [[nodiscard]] static QString textUnder(QQuickItem *root, const char *name) {
+        QList<QQuickItem *> pending{root};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (!item)
+                continue;
+            if (item->objectName() == QLatin1String(name))
+                return item->property("text").toString();
+            pending.append(item->childItems());
+        }
+        return {};
+    }
+
+    // Scrolls the side panel so that `item`, when it lies in it, is in view.
+    void reveal(QQuickItem *item) {
+        QQuickItem *panel = find(Names::designerSidePanel);
+        auto *content = panel ? panel->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content || !content->isAncestorOf(item))
+            return;
+        const QRectF box =
+            item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const double top = panel->property("contentY").toDouble();
+        if (box.top() >= top && box.bottom() <= top + panel->height())
+            return;
+        const double most =
+            std::max(0.0, panel->property("contentHeight").toDouble() - panel->height());
+        panel->setProperty("contentY",
+                           std::clamp(box.center().y() - panel->height() / 2, 0.0, most));
+        scene.grab();
+    }
+
+    void click(const QString &name) {
+        scene.grab();
+        QQuickItem *item = find(name);
+        QVERIFY2(item, qPrintable(name));
+        reveal(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void click(const char *name) { click(QLatin1String(name)); }
+
+    [[nodiscard]] QObject *popup(const char *name) const {
+        return view->findChild<QObject *>(QLatin1String(name));
+    }
+    [[nodiscard]] bool isOpen(const char *name) const {
+        QObject *p = popup(name);
+        return p && p->property("opened").toBool();
+    }
+
+    // The inner input of a number field.
+    [[nodiscard]] QQuickItem *input(const char *field) const {
+        QQuickItem *item = find(field);
+        return item ? item->property("input").value<QQuickItem *>() : nullptr;
+    }
+    [[nodiscard]] QString fieldText(const char *field) const {
+        QQuickItem *in = input(field);
+        return in ? in->property("text").toString() : QString();
+    }
+    // Focuses the field and types over its text, without ending the edit.
+    void typeInto(const char *field, const QString &text) {
+        QQuickItem *in = input(field);
+        QVERIFY2(in, field);
+        in->forceActiveFocus();
+        QVERIFY(in->hasActiveFocus());
+        in->setProperty("text", text);
+    }
+    void pressReturn() { QTest::keyClick(scene.window(), Qt::Key_Return); }
+
+    [[nodiscard]] SlotRef ref(int slot, std::optional<int> clone = std::nullopt) const {
+        const FrameSlotLayout &s = f.model->slots()[static_cast<std::size_t>(slot)];
+        if (!clone)
+            return {s.id, std::nullopt};
+        return {s.id, s.clones[static_cast<std::size_t>(*clone)].id};
+    }
+
+    void settle() { QTest::qWait(250); }
+
+    // A point of the frame, in frame pixels, as a window point.
+    [[nodiscard]] QPoint at(QPointF pixels) const {
+        QQuickItem *sheet = find(Names::frameCanvas);
+        return sheet->mapToScene(pixels * f.model->zoom()).toPoint();
+    }
+
+    void drag(QPoint from, QPoint to) {
+        QWindow *window = scene.window();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(window, from + (to - from) * i / 8);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    }
+
+    void pressSave() { QTest::keyClick(scene.window(), Qt::Key_S, Qt::ControlModifier); }
+
+    // Picks the file at `path` the way staff do: the button opens the dialog (here in the
+    // file's folder), a tap chooses the file's row, "Open" accepts.
+    void pick(const char *button, const char *dialogName, const QString &path) {
+        QObject *dialog = view->findChild<QObject *>(QLatin1String(dialogName));
+        QVERIFY2(dialog, dialogName);
+        FileDialogPick::startIn(dialog, path);
+        click(button);
+        FileDialogPick::choose(scene, dialog, path);
+    }
+};
+
+} // namespace
+
+class TestFrameDesignerView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+    void init() { m_warnings = std::make_unique<QmlWarningGuard>(); }
+    void cleanup() { QmlWarningGuard::finish(m_warnings); }
+
+    void anEmptyFrameShowsItsOutline() {
+        Designer d;
+        d.f.model->setName(QString());
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QCOMPARE(d.text(Names::designerTitle), QStringLiteral("Untitled frame"));
+        QCOMPARE(d.text(Names::designerSizeLine),
+                 QStringLiteral("1200 \u00D7 1800 px \u00B7 0 slots"));
+        QVERIFY(d.shown(Names::noSlotsText));
+        QVERIFY(!d.shown(Names::slotInspector));
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-empty.png"));
+    }
+
+    void theTitleAndSizeLineFollowTheFrame_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("slots");
+        QTest::addColumn<int>("clones");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sizeLine");
+        QTest::newRow("empty name") << "" << 0 << 0 << "Untitled frame"
+                                    << "1200 \u00D7 1800 px \u00B7 0 slots";
+        QTest::newRow("spaces shown as they are") << "   " << 1 << 0 << "   "
+                                                  << "1200 \u00D7 1800 px \u00B7 1 slot";
+        QTest::newRow("one slot with clones") << "Strip" << 1 << 2 << "Strip"
+                                              << "1200 \u00D7 1800 px \u00B7 1 slot";
+        QTest::newRow("two slots") << "Strip" << 2 << 1 << "Strip"
+                                   << "1200 \u00D7 1800 px \u00B7 2 slots";
+    }
+
+    void theTitleAndSizeLineFollowTheFrame() {
+        QFETCH(QString, name);
+        QFETCH(int, slots);
+        QFETCH(int, clones);
+        QFETCH(QString, title);
+        QFETCH(QString, sizeLine);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(name);
+        for (int i = 0; i < slots; ++i)
+            d.click(Names::addSlotButton);
+        for (int i = 0; i < clones; ++i)
+            d.f.model->multiply(d.f.model->slots().front().id);
+        QCOMPARE(d.text(Names::designerTitle), title);
+        QCOMPARE(d.text(Names::designerSizeLine), sizeLine);
+        QCOMPARE(d.text(Names::slotCountText), QString::number(slots));
+        QCOMPARE(d.shown(Names::noSlotsText), slots == 0);
+    }
+
+    void zoomStepsAndStopsAtItsLimits() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setZoom(0.4);
+        QTRY_COMPARE(d.text(Names::zoomValue), QStringLiteral("40%"));
+        d.click(Names::zoomOutButton);
+        QCOMPARE(d.text(Names::zoomValue), QStringLiteral("30%"));
+        d.click(Names::zoomInButton);
+        d.click(Names::zoomInButton);
+        QCOMPARE(d.text(Names::zoomValue), QStringLiteral("50%"));
+
+        for (int i = 0; i < 8; ++i)
+            d.click(Names::zoomOutButton);
+        QCOMPARE(d.f.model->zoom(), 0.05);
+        QCOMPARE(d.text(Names::zoomValue), QStringLiteral("5%"));
+        QVERIFY(!d.find(Names::zoomOutButton)->isEnabled());
+        // A disabled symbol takes the border colour, an enabled one the ink.
+        const auto symbolColour = [&d](const char *button) {
+            return d.find(button)->findChild<QQuickItem *>("zoomSymbol")->property("color");
+        };
+        QVERIFY(symbolColour(Names::zoomOutButton) != symbolColour(Names::zoomInButton));
+        QCOMPARE(symbolColour(Names::zoomInButton), symbolColour(Names::fitButton));
+        QVERIFY(d.find(Names::zoomInButton)->isEnabled());
+        for (int i = 0; i < 25; ++i)
+            d.click(Names::zoomInButton);
+        QCOMPARE(d.f.model->zoom(), 2.0);
+        QCOMPARE(d.text(Names::zoomValue), QStringLiteral("200%"));
+        QVERIFY(!d.find(Names::zoomInButton)->isEnabled());
+        QVERIFY(d.find(Names::zoomOutButton)->isEnabled());
+        QVERIFY(d.find(Names::fitButton)->isEnabled());
+    }
+
+    void theFirstFitUsesTheLaidOutCanvasAndFitBringsTheFrameBack() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0})});
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QQuickItem *area = d.find(Names::canvasArea);
+        // The view starts at 0 × 0 and is then sized: the fit takes the area as laid out.
+        const double expected = std::min((area->width() - 48) / 1200, (area->height() - 48) / 1800);
+        QVERIFY(qAbs(d.f.model->zoom() - expected) < 1e-9);
+
+        d.f.model->setZoom(0.3);
+        // Pan by dragging the canvas beside the frame.
+        d.drag(d.at({-100, 900}), d.at({-100, 900}) + QPoint(200, 120));
+        QQuickItem *sheet = d.find(Names::frameCanvas);
+        QVERIFY(sheet->x() != (area->width() - sheet->width()) / 2);
+        d.click(Names::fitButton);
+        QVERIFY(qAbs(d.f.model->zoom() - expected) < 1e-9);
+        QTRY_COMPARE(sheet->x(), (area->width() - sheet->width()) / 2);
+        QCOMPARE(sheet->y(), (area->height() - sheet->height()) / 2);
+        // Fitting is no edit of the frame.
+        QVERIFY(!d.f.model->hasChanges());
+
+        // A later size of the canvas area keeps the zoom.
+        d.f.model->setZoom(0.6);
+        d.view->setSize(QSizeF(1194, 834));
+        d.scene.grab();
+        QCOMPARE(d.f.model->zoom(), 0.6);
+    }
+
+    void theHintLetsDragsThroughToTheCanvas() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QQuickItem *hint = d.find(Names::canvasHint);
+        QVERIFY(d.shown(Names::canvasHint));
+        QQuickItem *sheet = d.find(Names::frameCanvas);
+        const double before = sheet->x();
+        const QPoint from =
+            hint->mapToScene(QPointF(hint->width() / 2, hint->height() / 2)).toPoint();
+        d.drag(from, from + QPoint(120, -60));
+        QTRY_COMPARE(sheet->x(), before + 120);
+    }
+
+    void theSaveButtonShowsItsLoadingStateWhileSaving() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(QStringLiteral("Busy"));
+        QQuickItem *save = d.find(Names::designerSaveButton);
+        QVERIFY(!save->property("loading").toBool());
+        // What the button shows at each change of the model's saving state.
+        QList<bool> shown;
+        connect(d.f.model.get(), &FrameDesignerViewModel::isSavingChanged, save,
+                [&shown, save] { shown << save->property("loading").toBool(); });
+        d.click(Names::designerSaveButton);
+        QTRY_COMPARE(d.dismissals(), 1);
+        QCOMPARE(shown, QList<bool>({true, false}));
+    }
+
+    void backWithoutEditsCloses() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0})});
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.click(Names::designerBackButton);
+        QCOMPARE(d.dismissals(), 1);
+        QVERIFY(!d.isOpen(Names::discardAlert));
+    }
+
+    void backAfterADragAsksAndKeepEditingKeepsAll() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0})});
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.drag(d.at({300, 300}), d.at({500, 500}));
+        const SlotGeometry dragged = *d.f.model->geometry(d.ref(0));
+        QVERIFY(dragged.x > 0.2);
+        d.click(Names::designerBackButton);
+        QTRY_VERIFY(d.isOpen(Names::discardAlert));
+        QCOMPARE(d.popupText(Names::discardAlert, "alertTitle"),
+                 QStringLiteral("Discard changes?"));
+        QCOMPARE(d.popupText(Names::discardAlert, "alertMessage"),
+                 QStringLiteral("Changes to this frame haven't been saved."));
+        QCOMPARE(d.text(Names::keepEditingButton), QStringLiteral("Keep editing"));
+        QCOMPARE(d.text(Names::discardChangesButton), QStringLiteral("Discard changes"));
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-discard.png"));
+        d.click(Names::keepEditingButton);
+        QTRY_VERIFY(!d.isOpen(Names::discardAlert));
+        QCOMPARE(d.dismissals(), 0);
+        QCOMPARE(*d.f.model->geometry(d.ref(0)), dragged);
+        QVERIFY(d.f.model->hasChanges());
+
+        d.click(Names::designerBackButton);
+        QTRY_VERIFY(d.isOpen(Names::discardAlert));
+        d.settle();
+        d.click(Names::discardChangesButton);
+        QTRY_COMPARE(d.dismissals(), 1);
+        // Nothing was stored.
+        QCOMPARE(d.f.stored().slots.front().geometry, d.f.opened.slots.front().geometry);
+    }
+
+    void backRightAfterTypingAsks() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.typeInto(Names::frameWidthField, QStringLiteral("1500"));
+        // The field still has the focus: nothing is written yet.
+        QCOMPARE(d.f.model->width(), 1200);
+        d.click(Names::designerBackButton);
+        QCOMPARE(d.f.model->width(), 1500);
+        QTRY_VERIFY(d.isOpen(Names::discardAlert));
+        QCOMPARE(d.dismissals(), 0);
+    }
+
+    void aWidthTypedThenSavedByKeyIsStored() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(d.scene.window()));
+        d.typeInto(Names::frameWidthField, QStringLiteral("1500"));
+        QSignalSpy saved(d.f.model.get(), &FrameDesignerViewModel::saved);
+        d.pressSave();
+        QTRY_COMPARE(saved.count(), 1);
+        QCOMPARE(d.f.stored().record.width, 1500);
+        QTRY_COMPARE(d.dismissals(), 1);
+    }
+
+    void theSaveButtonSavesAndCloses() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(QStringLiteral("Party"));
+        d.click(Names::designerSaveButton);
+        QTRY_COMPARE(d.dismissals(), 1);
+        QCOMPARE(d.f.stored().record.name, QStringLiteral("Party"));
+    }
+
+    void aFailedSaveKeepsTheDesignerOpen_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write refused") << "write"
+                                       << "Couldn't save the frame. Your changes are still "
+                                          "here; try again.";
+        QTest::newRow("blank name") << "name"
+                                    << "Name is required.";
+        QTest::newRow("size out of range") << "size"
+                                           << "Width and height must be 200 to 4800 px.";
+    }
+
+    void aFailedSaveKeepsTheDesignerOpen() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(QStringLiteral("Renamed"));
+        if (fault == "write")
+            d.f.db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON frames "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        else if (fault == "name")
+            d.f.model->setName(QStringLiteral(" "));
+        else
+            d.f.model->setWidth(150);
+        d.click(Names::designerSaveButton);
+        QTRY_VERIFY(d.shown(Names::designerError));
+        QCOMPARE(d.textIn(QLatin1String(Names::designerError), "errorText"), message);
+        QVERIFY(!d.f.model->isSaving());
+        QTest::qWait(50);
+        QCOMPARE(d.dismissals(), 0);
+        QCOMPARE(d.f.stored().record.name, QStringLiteral("Classic strip"));
+        QVERIFY(d.f.model->hasChanges());
+    }
+
+    void slotsAddMultiplyAndShowTheirNumbers() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.click(Names::listAddSlotButton);
+        QCOMPARE(d.textIn(ObjectNames::numbered(Names::slotRowPrefix, 0), "rowTitle"),
+                 QStringLiteral("Slot 1"));
+        QCOMPARE(d.textIn(ObjectNames::numbered(Names::slotRowPrefix, 0), "rowSummary"),
+                 QStringLiteral("30% \u00D7 30%"));
+        QVERIFY(d.find(ObjectNames::numbered(Names::slotRowPrefix, 0))
+                    ->property("isSelected")
+                    .toBool());
+        QTRY_VERIFY(d.shown(Names::slotInspector));
+        QCOMPARE(d.text(Names::inspectorTitle), QStringLiteral("Slot 1"));
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("10"));
+        QCOMPARE(d.fieldText(Names::slotYField), QStringLiteral("10"));
+        QCOMPARE(d.fieldText(Names::slotWidthField), QStringLiteral("30"));
+        QCOMPARE(d.fieldText(Names::slotHeightField), QStringLiteral("30"));
+        QCOMPARE(d.fieldText(Names::slotRotationField), QStringLiteral("0"));
+        QVERIFY(d.shown(Names::inspectorMultiplyButton));
+        QCOMPARE(d.text(Names::inspectorRemoveButton), QStringLiteral("Remove slot"));
+
+        const QString multiply = ObjectNames::numbered(Names::multiplySlotButtonPrefix, 0);
+        QCOMPARE(d.find(multiply)->property("label").toString(), QStringLiteral("Multiply slot 1"));
+        d.click(multiply);
+        d.click(multiply);
+        // A clone's inspector has no "Multiply"; the slot's has.
+        QVERIFY(!d.shown(Names::inspectorMultiplyButton));
+        d.click(ObjectNames::numbered(Names::slotRowPrefix, 0));
+        QCOMPARE(d.f.model->selection(), d.ref(0));
+        d.click(Names::inspectorMultiplyButton);
+        const QStringList titles{"Slot 1", "1 (2)", "1 (3)", "1 (4)"};
+        for (int i = 0; i < titles.size(); ++i)
+            QCOMPARE(d.textIn(ObjectNames::numbered(Names::slotRowPrefix, i), "rowTitle"),
+                     titles[i]);
+        QCOMPARE(d.f.model->selection(), d.ref(0, 2));
+        QCOMPARE(d.text(Names::inspectorTitle), QStringLiteral("Clone 1 (4)"));
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("19"));
+        QVERIFY(!d.shown(Names::inspectorMultiplyButton));
+        QCOMPARE(d.text(Names::inspectorRemoveButton), QStringLiteral("Remove clone"));
+        // Clone rows carry no multiply button; the header counts slots only.
+        QVERIFY(!d.shown(ObjectNames::numbered(Names::multiplySlotButtonPrefix, 1)));
+        QCOMPARE(d.text(Names::slotCountText), QStringLiteral("1"));
+
+        d.click(ObjectNames::numbered(Names::slotRowPrefix, 1));
+        QCOMPARE(d.f.model->selection(), d.ref(0, 0));
+        QCOMPARE(d.text(Names::inspectorTitle), QStringLiteral("Clone 1 (2)"));
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-clone-selected.png"));
+    }
+
+    void removalAsksWithTheRightWords_data() {
+        QTest::addColumn<bool>("clone");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("slot") << false << "Remove slot?"
+                              << "Slot 2 and its clones will be removed.";
+        QTest::newRow("clone") << true << "Remove clone?"
+                               << "Clone 2 (2) will be removed.";
+    }
+
+    void removalAsksWithTheRightWords() {
+        QFETCH(bool, clone);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0}),
+                    FrameDesignerFixture::slot(SlotGeometry{0.5, 0.5, 0.3, 0.2, 0},
+                                               {SlotGeometry{0.6, 0.6, 0.3, 0.2, 0}})});
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        const SlotRef target = clone ? d.ref(1, 0) : d.ref(1);
+        d.f.model->setSelection(target);
+        QTRY_VERIFY(d.shown(Names::slotInspector));
+        d.click(Names::inspectorRemoveButton);
+        QTRY_VERIFY(d.isOpen(Names::removeAlert));
+        QCOMPARE(d.popupText(Names::removeAlert, "alertTitle"), title);
+        QCOMPARE(d.popupText(Names::removeAlert, "alertMessage"), message);
+        d.settle();
+        d.scene.grab(clone ? QStringLiteral("frame-designer-remove-clone.png")
+                           : QStringLiteral("frame-designer-remove-slot.png"));
+        // Cancel changes nothing; "Remove" removes.
+        d.click(Names::cancelRemoveButton);
+        QTRY_VERIFY(!d.isOpen(Names::removeAlert));
+        QVERIFY(d.f.model->geometry(target));
+        QCOMPARE(d.view->property("removing").isNull(), true);
+        d.click(Names::inspectorRemoveButton);
+        QTRY_VERIFY(d.isOpen(Names::removeAlert));
+        d.settle();
+        d.click(Names::confirmRemoveButton);
+        QTRY_VERIFY(!d.isOpen(Names::removeAlert));
+        QVERIFY(!d.f.model->geometry(target));
+        QCOMPARE(d.f.model->slots().size(), std::size_t(clone ? 2 : 1));
+        QCOMPARE(d.f.model->selection(), std::nullopt);
+        QVERIFY(!d.shown(Names::slotInspector));
+    }
+
+    // What a typed entry stores and what the field shows after Return, through the real
+    // fields and bindings; "-" stands for an entry that writes nothing.
+    void fieldsCommitTypedNumbers_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        const double none = qQNaN();
+        const QString width = QString::fromLatin1(Names::frameWidthField);
+        const QString x = QString::fromLatin1(Names::slotXField);
+        QTest::newRow("de width 1199,5") << "de_DE" << width << "1199,5" << 1200.0 << "1200";
+        QTest::newRow("en width 1199.5") << "en_US" << width << "1199.5" << 1200.0 << "1200";
+        QTest::newRow("de width 1.200 refused") << "de_DE" << width << "1.200" << none << "1000";
+        QTest::newRow("en width 1,200 refused") << "en_US" << width << "1,200" << none << "1000";
+        for (const char *locale : {"en_US", "de_DE"}) {
+            for (const char *typed : {"inf", "nan", "1e400", "2e6", "abc"}) {
+                QTest::addRow("%s width %s", locale, typed)
+                    << locale << width << typed << none << "1000";
+                QTest::addRow("%s x %s", locale, typed)
+                    << locale << x << typed << none
+                    << (QString::fromLatin1(locale) == "de_DE" ? QStringLiteral("12,5")
+                                                               : QStringLiteral("12.5"));
+            }
+        }
+        QTest::newRow("en width -0.5") << "en_US" << width << "-0.5" << -1.0 << "-1";
+        QTest::newRow("de width -0,5") << "de_DE" << width << "-0,5" << -1.0 << "-1";
+        QTest::newRow("en height field") << "en_US" << QString::fromLatin1(Names::frameHeightField)
+                                         << "2400" << 2400.0 << "2400";
+        QTest::newRow("en width % 3")
+            << "en_US" << QString::fromLatin1(Names::slotWidthField) << "3" << 0.05 << "5";
+        QTest::newRow("en height % 250")
+            << "en_US" << QString::fromLatin1(Names::slotHeightField) << "250" << 2.5 << "250";
+        QTest::newRow("en x % -2000") << "en_US" << x << "-2000" << -10.0 << "-1000";
+        QTest::newRow("en y % 12.34")
+            << "en_US" << QString::fromLatin1(Names::slotYField) << "12.34" << 0.1234 << "12.3";
+        QTest::newRow("de y % 12,34")
+            << "de_DE" << QString::fromLatin1(Names::slotYField) << "12,34" << 0.1234 << "12,3";
+        QTest::newRow("en rotation 370")
+            << "en_US" << QString::fromLatin1(Names::slotRotationField) << "370" << 370.0 << "370";
+        QTest::newRow("de rotation -45,25")
+            << "de_DE" << QString::fromLatin1(Names::slotRotationField) << "-45,25" << -45.25
+            << "-45,3";
+    }
+
+    void fieldsCommitTypedNumbers() {
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.125, 0.2, 0.3, 0.4, 15})});
+        d.f.model->setWidth(1000);
+        d.f.model->setSelection(d.ref(0));
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        const QByteArray name = field.toLatin1();
+        const FrameRecord recordBefore = d.f.model->record();
+        const SlotGeometry before = *d.f.model->geometry(d.ref(0));
+
+        d.typeInto(name.constData(), typed);
+        d.pressReturn();
+
+        const auto value = [&]() -> double {
+            const SlotGeometry g = *d.f.model->geometry(d.ref(0));
+            if (field == Names::frameWidthField)
+                return double(d.f.model->width());
+            if (field == Names::frameHeightField)
+                return double(d.f.model->height());
+            if (field == Names::slotXField)
+                return g.x;
+            if (field == Names::slotYField)
+                return g.y;
+            if (field == Names::slotWidthField)
+                return g.width;
+            if (field == Names::slotHeightField)
+                return g.height;
+            return g.rotation;
+        };
+        if (std::isnan(stored)) {
+            QCOMPARE(d.f.model->record(), recordBefore);
+            QCOMPARE(*d.f.model->geometry(d.ref(0)), before);
+        } else {
+            QVERIFY2(qAbs(value() - stored) < 1e-12, qPrintable(QString::number(value(), 'g', 17)));
+        }
+        QCOMPARE(d.fieldText(name.constData()), shown);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void aFieldLeftWithoutChangesWritesNothing() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.12345, 0.2, 0.3, 0.4, 0})});
+        d.f.model->setSelection(d.ref(0));
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("12.3"));
+        d.typeInto(Names::slotXField, QStringLiteral("12.3"));
+        d.pressReturn();
+        QCOMPARE(d.f.model->geometry(d.ref(0))->x, 0.12345);
+        QVERIFY(!d.f.model->hasChanges());
+    }
+
+    void aFieldFollowsTheCanvasAndDropsAnEditForAnotherSlot() {
+        Designer d({FrameDesignerFixture::slot(SlotGeometry{0.1, 0.1, 0.3, 0.2, 0}),
+                    FrameDesignerFixture::slot(SlotGeometry{0.5, 0.5, 0.3, 0.2, 0})});
+        d.f.model->setSelection(d.ref(0));
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.typeInto(Names::slotXField, QStringLiteral("40"));
+        // The canvas selects the other slot while the number is still being typed.
+        d.f.model->setSelection(d.ref(1));
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("50"));
+        d.pressReturn();
+        QCOMPARE(d.f.model->geometry(d.ref(0))->x, 0.1);
+        QCOMPARE(d.f.model->geometry(d.ref(1))->x, 0.5);
+        // A geometry change shows in a focused field that holds no typed text.
+        d.f.model->setGeometry(d.ref(1), SlotGeometry{0.25, 0.5, 0.3, 0.2, 0});
+        QCOMPARE(d.fieldText(Names::slotXField), QStringLiteral("25"));
+    }
+
+    void aSizeOutOfRangeShowsItsLine() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QVERIFY(!d.shown(Names::sizeErrorText));
+        d.typeInto(Names::frameWidthField, QStringLiteral("150"));
+        d.pressReturn();
+        QCOMPARE(d.f.model->width(), 150);
+        QVERIFY(d.shown(Names::sizeErrorText));
+        QCOMPARE(d.text(Names::sizeErrorText),
+                 QStringLiteral("Width and height must be 200 to 4800 px."));
+        d.typeInto(Names::frameWidthField, QStringLiteral("200"));
+        d.pressReturn();
+        QVERIFY(!d.shown(Names::sizeErrorText));
+    }
+
+    void aPickedImageOfAnotherSizeSetsTheSizeAndRefits_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("files, png") << QString::fromLatin1(Names::overlayFilesButton)
+                                    << QString::fromLatin1(Names::filesDialog) << "png";
+        QTest::newRow("photos, jpeg") << QString::fromLatin1(Names::overlayPhotosButton)
+                                      << QString::fromLatin1(Names::photosDialog) << "jpg";
+    }
+
+    void aPickedImageOfAnotherSizeSetsTheSizeAndRefits() {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        QFETCH(QString, format);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide." + format);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, format.toLatin1()));
+        }
+        // Zoomed and panned away first: the pick fits the new frame into the canvas.
+        d.f.model->setZoom(1.2);
+        d.drag(d.at({600, 900}) + QPoint(0, 0), d.at({600, 900}) + QPoint(-150, 80));
+        const QByteArray dialogName = dialog.toLatin1();
+        d.pick(button.toLatin1().constData(), dialogName.constData(), path);
+        QTRY_COMPARE(d.f.model->width(), 2400);
+        QCOMPARE(d.f.model->height(), 1000);
+        QQuickItem *area = d.find(Names::canvasArea);
+        const double fitted = std::min((area->width() - 48) / 2400, (area->height() - 48) / 1000);
+        QTRY_VERIFY(qAbs(d.f.model->zoom() - fitted) < 1e-9);
+        QQuickItem *sheet = d.find(Names::frameCanvas);
+        QTRY_COMPARE(sheet->x(), (area->width() - sheet->width()) / 2);
+        QCOMPARE(sheet->y(), (area->height() - sheet->height()) / 2);
+        QCOMPARE(d.text(Names::designerSizeLine),
+                 QStringLiteral("2400 \u00D7 1000 px \u00B7 0 slots"));
+        QCOMPARE(d.fieldText(Names::frameWidthField), QStringLiteral("2400"));
+        QVERIFY(d.shown(Names::overlayPreview));
+        // Neither the PNG nor the JPEG has an alpha channel.
+        QVERIFY(d.shown(Names::noTransparencyBadge));
+        QVERIFY(!d.shown(Names::designerError));
+        if (dialog == Names::filesDialog) {
+            d.settle();
+            d.scene.grab(QStringLiteral("frame-designer-overlay-no-transparency.png"));
+        }
+    }
+
+    void anOverlayWithAlphaShowsNoWarningAndRemoveHidesIt() {
+        Designer d({}, true);
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QVERIFY(d.shown(Names::overlayPreview));
+        QVERIFY(!d.shown(Names::noTransparencyBadge));
+        QVERIFY(d.shown(Names::removeOverlayButton));
+        d.click(Names::removeOverlayButton);
+        QVERIFY(!d.shown(Names::overlayPreview));
+        QVERIFY(!d.shown(Names::removeOverlayButton));
+        QVERIFY(d.shown(Names::overlayPhotosButton));
+        QCOMPARE(d.f.model->width(), 1200);
+        QVERIFY(d.f.model->hasChanges());
+    }
+
+    void aTextFileNamedPngIsNoImage() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notes.png");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some words, not a picture\n");
+        }
+        d.pick(Names::overlayFilesButton, Names::filesDialog, path);
+        QTRY_VERIFY(d.shown(Names::designerError));
+        QCOMPARE(d.textIn(QLatin1String(Names::designerError), "errorText"),
+                 QStringLiteral("That file isn't an image this device can read."));
+        QVERIFY(!d.f.model->hasOverlay());
+        QCOMPARE(d.f.model->width(), 1200);
+        QVERIFY(!d.f.model->hasChanges());
+    }
+
+    void oneFilePickedTwiceLoadsTwice() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("frame.png");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FrameDesignerFixture::imageBytes({800, 1600}, "png", true));
+        }
+        QSignalSpy loads(d.f.model.get(), &FrameDesignerViewModel::overlayLoaded);
+        d.pick(Names::overlayPhotosButton, Names::photosDialog, path);
+        QTRY_COMPARE(loads.count(), 1);
+        QCOMPARE(d.f.model->width(), 800);
+        d.typeInto(Names::frameWidthField, QStringLiteral("900"));
+        d.pressReturn();
+        QCOMPARE(d.f.model->width(), 900);
+        d.pick(Names::overlayPhotosButton, Names::photosDialog, path);
+        QTRY_COMPARE(loads.count(), 2);
+        QCOMPARE(d.f.model->width(), 800);
+        QVERIFY(!d.shown(Names::noTransparencyBadge));
+    }
+
+    void thePickersOpenInTheWindow() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QObject *photos = d.view->findChild<QObject *>(QLatin1String(Names::photosDialog));
+        QVERIFY(photos);
+        QCOMPARE(photos->property("currentFolder").toUrl(),
+                 QUrl::fromLocalFile(
+                     QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
+        QCOMPARE(photos->property("nameFilters").toStringList(),
+                 QStringList{"Images (*.png *.jpg *.jpeg *.webp)"});
+        QObject *files = d.view->findChild<QObject *>(QLatin1String(Names::filesDialog));
+        QCOMPARE(files->property("nameFilters").toStringList(),
+                 QStringList{"PNG or WebP images (*.png *.webp)"});
+        d.click(Names::overlayFilesButton);
+        QTRY_VERIFY(files->property("visible").toBool());
+        // Not a window of its own: the dialog is drawn inside the designer's window.
+        QCOMPARE(QGuiApplication::topLevelWindows().size(), 1);
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-file-dialog.png"));
+        QMetaObject::invokeMethod(files, "reject");
+        QTRY_VERIFY(!files->property("visible").toBool());
+        QVERIFY(!d.shown(Names::designerError));
+        QVERIFY(!d.f.model->hasChanges());
+    }
+
+private:
+    std::unique_ptr<QmlWarningGuard> m_warnings;
+};
+
+QTEST_MAIN(TestFrameDesignerView)
+#include "tst_FrameDesignerView.moc"
