@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -44,6 +45,28 @@ QString clip(const QString &path, int frames) {
 
 QMediaPlayer *playerOf(QQuickItem *view) {
     return qobject_cast<QMediaPlayer *>(view->property("player").value<QObject *>());
+}
+
+QString describe(const QMediaPlayer *player, qint64 lowest = -1) {
+    return QStringLiteral("position %1 (lowest %2) state %3 status %4 %5")
+        .arg(player->position())
+        .arg(lowest)
+        .arg(player->playbackState())
+        .arg(player->mediaStatus())
+        .arg(player->errorString());
+}
+
+// Waits, generously (the machine may be busy), until the player has played past `position`.
+bool waitUntilPlayingPast(const QMediaPlayer *player, qint64 position) {
+    const bool past = QTest::qWaitFor(
+        [&] {
+            return player->playbackState() == QMediaPlayer::PlayingState &&
+                   player->position() >= position;
+        },
+        20000);
+    if (!past)
+        qWarning("not playing past %lld: %s", position, qPrintable(describe(player)));
+    return past;
 }
 
 // What a test does to a playing view before it looks again.
@@ -85,7 +108,7 @@ private Q_SLOTS:
                      ->property("fillMode")
                      .toInt(),
                  1 /* VideoOutput.PreserveAspectFit */);
-        QTRY_VERIFY(player->duration() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(player->duration() > 0, 20000);
         const qint64 length = player->duration();
         // Each pass ends with the position falling back to the start.
         int wraps = 0;
@@ -97,7 +120,8 @@ private Q_SLOTS:
         });
         QElapsedTimer elapsed;
         elapsed.start();
-        QTRY_VERIFY_WITH_TIMEOUT(wraps >= 2 && elapsed.elapsed() > 2 * length, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(wraps >= 2 && elapsed.elapsed() > 2 * length,
+                                  qPrintable(describe(player)), 20000);
         QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
         QCOMPARE(player->error(), QMediaPlayer::NoError);
         scene.grab(QStringLiteral("looping-video.png"));
@@ -124,19 +148,17 @@ private Q_SLOTS:
         QQuickItem *view = scene.load(viewQml, {{QStringLiteral("source"), m_long}});
         QVERIFY2(view, qPrintable(scene.errorString()));
         QMediaPlayer *player = playerOf(view);
-        QTRY_VERIFY2_WITH_TIMEOUT(player->position() >= 1000,
-                                  qPrintable(QStringLiteral("position %1 state %2 status %3 %4")
-                                                 .arg(player->position())
-                                                 .arg(player->playbackState())
-                                                 .arg(player->mediaStatus())
-                                                 .arg(player->errorString())),
-                                  10000);
+        QVERIFY(waitUntilPlayingPast(player, 1000));
+        const qint64 before = player->position();
         int stops = 0;
+        qint64 lowest = before;
         QObject::connect(player, &QMediaPlayer::playbackStateChanged, player,
                          [&](QMediaPlayer::PlaybackState state) {
                              if (state == QMediaPlayer::StoppedState)
                                  ++stops;
                          });
+        QObject::connect(player, &QMediaPlayer::positionChanged, player,
+                         [&](qint64 position) { lowest = std::min(lowest, position); });
         switch (change) {
         case Change::sameSource:
             view->setProperty("source", m_long);
@@ -154,19 +176,28 @@ private Q_SLOTS:
             QVERIFY(QMetaObject::invokeMethod(view, "play", Q_ARG(QVariant, m_long)));
             break;
         }
-        const bool stopped = change == Change::stopThenSame;
-        QCOMPARE(player->source(), stopped ? QUrl() : otherFile ? m_other : m_long);
-        QCOMPARE(player->playbackState(),
-                 stopped ? QMediaPlayer::StoppedState : QMediaPlayer::PlayingState);
-        QCOMPARE(stops > 0, restarted || stopped);
-        if (stopped)
+        if (change == Change::stopThenSame) {
+            // Setting the property to the file it already names is no request to play.
+            QCOMPARE(player->source(), QUrl());
+            QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
+            QCOMPARE(view->property("current").toString(), QString());
             return;
-        // A restart begins again near the start; a kept loop runs on past where it was.
-        QTest::qWait(200);
-        if (restarted)
-            QVERIFY2(player->position() < 900, qPrintable(QString::number(player->position())));
-        else
-            QVERIFY2(player->position() >= 1000, qPrintable(QString::number(player->position())));
+        }
+        QCOMPARE(player->source(), otherFile ? m_other : m_long);
+        if (restarted) {
+            // Playing again from near the start of the file.
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                player->playbackState() == QMediaPlayer::PlayingState && lowest < 900 &&
+                    player->position() > lowest,
+                qPrintable(describe(player, lowest)), 20000);
+            QVERIFY(stops > 0);
+        } else {
+            // The same pass runs on: no stop, and time goes on past where it was.
+            QTRY_VERIFY2_WITH_TIMEOUT(player->position() >= before + 500,
+                                      qPrintable(describe(player, lowest)), 20000);
+            QCOMPARE(stops, 0);
+            QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+        }
     }
 
     void stopsWhenRemoved() {
@@ -177,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(view);
         QPointer<QMediaPlayer> player = playerOf(view);
         // Frames on screen before the view goes, as a customer would have seen them.
-        QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 300, 10000);
+        QVERIFY(waitUntilPlayingPast(player, 300));
         QList<QMediaPlayer::PlaybackState> states;
         QObject::connect(player, &QMediaPlayer::playbackStateChanged, host,
                          [&](QMediaPlayer::PlaybackState state) { states.append(state); });

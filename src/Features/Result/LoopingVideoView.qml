@@ -13,22 +13,57 @@ Item {
     property string current: ""
     readonly property MediaPlayer player: player
 
+    // True from loading a file until its playback starts.
+    property bool startPending: false
+    // Loads of the current file after a stream error; see reload().
+    property int reloads: 0
+    readonly property int maxReloads: 3
+
     // Loops `url` unless it is the one already looping.
     function play(url) {
         const wanted = url.toString()
         if (wanted === root.current)
             return
         root.current = wanted
-        player.stop()
-        player.source = url
-        player.play()
+        root.reloads = 0
+        root.load(url)
     }
 
     // Stops and lets go of the file; a later play of the same file starts again.
     function stop() {
+        root.current = ""
+        root.startPending = false
         player.stop()
         player.source = ""
-        root.current = ""
+    }
+
+    function load(url) {
+        root.startPending = false
+        player.stop()
+        player.source = ""
+        player.source = url
+        root.startPending = true
+        root.startWhenLoaded()
+    }
+
+    // GStreamer links the decoder to the video output while the file loads; asking it to
+    // play before that ends can leave the stream unlinked, so playback starts once the file
+    // has loaded.
+    function startWhenLoaded() {
+        if (!root.startPending || player.mediaStatus !== MediaPlayer.LoadedMedia)
+            return
+        root.startPending = false
+        player.play()
+    }
+
+    // When the window first draws the video output, GStreamer swaps in a sink for its
+    // graphics context, and a stream starting just then ends in an error. The file is loaded
+    // again, a few times at most, so one that cannot play does not spin.
+    function reload() {
+        if (root.current === "" || root.reloads >= root.maxReloads)
+            return
+        root.reloads += 1
+        root.load(player.source)
     }
 
     Accessible.ignored: true
@@ -43,6 +78,8 @@ Item {
         objectName: "loopingPlayer"
         loops: MediaPlayer.Infinite
         videoOutput: output
+        onMediaStatusChanged: root.startWhenLoaded()
+        onErrorOccurred: Qt.callLater(root.reload)
     }
 
     VideoOutput {
