@@ -186,10 +186,9 @@ private Q_SLOTS:
         QCOMPARE(player->source(), otherFile ? m_other : m_long);
         if (restarted) {
             // Playing again from near the start of the file.
-            QTRY_VERIFY2_WITH_TIMEOUT(
-                player->playbackState() == QMediaPlayer::PlayingState && lowest < 900 &&
-                    player->position() > lowest,
-                qPrintable(describe(player, lowest)), 20000);
+            QTRY_VERIFY2_WITH_TIMEOUT(player->playbackState() == QMediaPlayer::PlayingState &&
+                                          lowest < 900 && player->position() > lowest,
+                                      qPrintable(describe(player, lowest)), 20000);
             QVERIFY(stops > 0);
         } else {
             // The same pass runs on: no stop, and time goes on past where it was.
