@@ -4,6 +4,7 @@
 #include "support/QuickScene.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QQuickItem>
@@ -197,6 +198,31 @@ private Q_SLOTS:
             QCOMPARE(stops, 0);
             QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
         }
+    }
+
+    void givesUpOnAFileThatCannotPlay() {
+        const QString path = m_dir.filePath(QStringLiteral("broken.mp4"));
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+        broken.close();
+        QuickScene scene;
+        QQuickItem *view =
+            scene.load(viewQml, {{QStringLiteral("source"), QUrl::fromLocalFile(path)}});
+        QVERIFY2(view, qPrintable(scene.errorString()));
+        QMediaPlayer *player = playerOf(view);
+        const int maxReloads = view->property("maxReloads").toInt();
+        QVERIFY(maxReloads > 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(view->property("reloads").toInt() == maxReloads &&
+                                      player->error() != QMediaPlayer::NoError,
+                                  qPrintable(describe(player)), 20000);
+        // No further attempt: the view rests on its empty output.
+        QTest::qWait(1000);
+        QCOMPARE(view->property("reloads").toInt(), maxReloads);
+        QVERIFY(player->playbackState() != QMediaPlayer::PlayingState);
+        // Another file still plays.
+        view->setProperty("source", m_short);
+        QVERIFY(waitUntilPlayingPast(player, 100));
     }
 
     void stopsWhenRemoved() {
