@@ -76,6 +76,8 @@ public:
     }
     // Staff links to web pages, or a QR code where no browser takes them.
     [[nodiscard]] ExternalLinkOpener *linkOpener() const { return m_linkOpener.get(); }
+    // The customer's "Bagikan".
+    [[nodiscard]] ShareSheet *shareSheet() const { return m_shareSheet.get(); }
 
 private:
     // Declared in construction order; destroyed in reverse, so services go before what
@@ -102,4 +104,5 @@ private:
     std::unique_ptr<PhotoCamera> m_camera;
     std::unique_ptr<WebAuthenticationSession> m_webAuthentication;
     std::unique_ptr<ExternalLinkOpener> m_linkOpener;
+    std::unique_ptr<ShareSheet> m_shareSheet;
 };

@@ -3,6 +3,7 @@
 #include "Platform/Biometry.h"
 #include "Platform/ExternalLinkOpener.h"
 #include "Platform/MonotonicClock.h"
+#include "Platform/ShareSheet.h"
 #include "Platform/WebAuthenticationSession.h"
 #include "Services/Camera/PhotoCamera.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
@@ -37,6 +38,8 @@ struct AppEnvironment {
     std::unique_ptr<WebAuthenticationSession> webAuthentication;
     // Web pages staff open (a session's Drive folder); null: the desktop's browser.
     std::unique_ptr<ExternalLinkOpener> linkOpener;
+    // Where "Bagikan" sends the customer's file; null: the desktop's default application.
+    std::unique_ptr<ShareSheet> shareSheet;
     // Null: the front camera.
     std::unique_ptr<PhotoCamera> camera;
     // Null: the machine's fingerprint reader (through fprintd).

@@ -7,8 +7,8 @@
 #include "Features/FrameSelection/FrameSelectionViewModel.h"
 #include "Features/Payment/PaymentViewModel.h"
 #include "Features/Rating/RatingViewModel.h"
+#include "Features/Result/ResultViewModel.h"
 #include "Features/Review/ReviewViewModel.h"
-#include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 
 #include <QQmlEngine>
@@ -58,9 +58,9 @@ QUrl CustomerScreenFactory::screenUrl(int step) const {
     case SessionStep::review:
         return viewUrl("Review", "ReviewView");
     case SessionStep::result:
-        break;
+        return viewUrl("Result", "ResultView");
     }
-    return viewUrl("SessionFlow", "CustomerStandInView");
+    return {};
 }
 
 QObject *CustomerScreenFactory::makeModel(int step, QObject *owner) const {
@@ -68,6 +68,8 @@ QObject *CustomerScreenFactory::makeModel(int step, QObject *owner) const {
     if (!known || !m_container)
         return nullptr;
     QObject *model = build(*known);
+    if (!model)
+        return nullptr;
     model->setParent(owner);
     // The screen's entry owns it; the JavaScript collector never does.
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
@@ -111,7 +113,8 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
     case SessionStep::review:
         return new ReviewViewModel(flow, &c.frames(), &c.files());
     case SessionStep::result:
-        break;
+        return new ResultViewModel(flow, &c.frames(), &c.files(), &c.media(), c.driveUploads(),
+                                   &c.photoEmail(), c.shareSheet());
     }
-    return new CustomerStepStandIn(flow, step);
+    return nullptr;
 }

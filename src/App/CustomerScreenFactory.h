@@ -9,7 +9,7 @@ class AppContainer;
 
 // Builds each customer step's screen model from the container's members and the session as
 // it stands when the step is pushed: one model per visit, owned by the screen's entry and
-// deleted with it. Steps whose screens the booth does not have yet get a titled stand-in.
+// deleted with it.
 class CustomerScreenFactory : public CustomerScreenSource {
     Q_OBJECT
     QML_ELEMENT

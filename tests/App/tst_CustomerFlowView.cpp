@@ -217,22 +217,20 @@ private Q_SLOTS:
         QTRY_VERIFY(s.topShows(ObjectNames::Duration::durationView));
     }
 
-    void aStandInLeadsBackToStandby() {
+    void theResultLeadsOnToTheExtraPrints() {
         FlowScene s;
         QVERIFY(s.load());
         s.booth.walkTo(SessionStep::review);
         QList<SessionStep> path = s.booth.store.path();
         path.append(SessionStep::result);
         s.booth.store.setPath(path);
-        QTRY_VERIFY(s.topShows(Flow::customerStandIn));
-        s.scene.grab(QStringLiteral("customer-flow-stand-in.png"));
+        QTRY_VERIFY(s.topShows(ObjectNames::Result::resultView));
         QQuickItem *button =
-            s.top()->findChild<QQuickItem *>(QLatin1String(Flow::standInRestartButton));
+            s.top()->findChild<QQuickItem *>(QLatin1String(ObjectNames::Result::printButton));
         QVERIFY(button);
         s.tapAt(button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
-        QVERIFY(s.booth.store.path().isEmpty());
-        QVERIFY(!s.booth.store.state());
-        QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
+        QCOMPARE(s.booth.store.path().last(), SessionStep::extraPrint);
+        QTRY_VERIFY(s.topShows(ObjectNames::ExtraPrint::extraPrintView));
     }
 
     void standbyTapsStartOneSession_data() {

@@ -5,8 +5,8 @@
 #include "Features/FrameSelection/FrameSelectionViewModel.h"
 #include "Features/Payment/PaymentViewModel.h"
 #include "Features/Rating/RatingViewModel.h"
+#include "Features/Result/ResultViewModel.h"
 #include "Features/Review/ReviewViewModel.h"
-#include "Features/SessionFlow/CustomerStepStandIn.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 #include "support/CustomerBooth.h"
 
@@ -64,8 +64,15 @@ QString startOf(QObject *model) {
         return QStringLiteral("rating=%1 submitted=%2")
             .arg(rating->rating())
             .arg(rating->submitted());
-    if (auto *standIn = qobject_cast<CustomerStepStandIn *>(model))
-        return QStringLiteral("stand-in %1").arg(standIn->stepTitle());
+    if (auto *result = qobject_cast<ResultViewModel *>(model))
+        return QStringLiteral("mode=%1 started=%2 link=%3 share=%4")
+            .arg(QLatin1String(QMetaEnum::fromType<ResultViewModel::Mode>().valueToKey(
+                static_cast<int>(result->mode()))))
+            .arg(result->isStarted())
+            .arg(QLatin1String(QMetaEnum::fromType<ResultViewModel::LinkState>().valueToKey(
+                static_cast<int>(result->linkState()))))
+            .arg(QLatin1String(QMetaEnum::fromType<ResultViewModel::ShareButton>().valueToKey(
+                static_cast<int>(result->shareButton()))));
     return QStringLiteral("unknown");
 }
 
@@ -88,8 +95,7 @@ void holdSession(CustomerBooth &booth) {
 } // namespace
 
 // Each of the ten steps gets its own screen and a new model made from the container and the
-// session as it stands; the steps the booth has no screen for yet get a titled stand-in. The
-// two payment steps share one screen, told apart by the model's purpose.
+// session as it stands. The two payment steps share one screen, told apart by the model's purpose.
 class TestCustomerScreenFactory : public QObject {
     Q_OBJECT
 
@@ -101,7 +107,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("start");
         const QString package = QStringLiteral("{package}");
-        const QString standInView = QStringLiteral("SessionFlow/CustomerStandInView.qml");
         struct Row {
             SessionStep step;
             const char *modelClass;
@@ -125,8 +130,10 @@ private Q_SLOTS:
              "settings=0"},
             {SessionStep::review, "ReviewViewModel", "Review/ReviewView.qml",
              "filter=0 mirrored=1 frame=0", "filter=2 mirrored=0 frame=0"},
-            {SessionStep::result, "CustomerStepStandIn", standInView,
-             "stand-in Bawa pulang momenmu", "stand-in Bawa pulang momenmu"},
+            // Built, not started: the screen starts the jobs when it shows.
+            {SessionStep::result, "ResultViewModel", "Result/ResultView.qml",
+             "mode=Photo started=0 link=Creating share=Loading",
+             "mode=Photo started=0 link=Creating share=Loading"},
             {SessionStep::extraPrint, "ExtraPrintViewModel", "ExtraPrint/ExtraPrintView.qml",
              "phase=Ask count=0", "phase=Ask count=0"},
             // Nothing asked for yet: no extra prints, nothing to pay.
@@ -176,8 +183,6 @@ private Q_SLOTS:
         QCOMPARE(factory.screenUrl(ordinal(step)).toString(),
                  QStringLiteral("qrc:/qt/qml/Kilapo/Features/") + screen);
         QCOMPARE(factory.startsOverWhenUncovered(ordinal(step)), step == SessionStep::capture);
-        if (auto *standIn = qobject_cast<CustomerStepStandIn *>(model.data()))
-            QCOMPARE(standIn->step(), step);
         if (auto *payment = qobject_cast<PaymentViewModel *>(model.data()))
             QCOMPARE(payment->stepOrdinal(), ordinal(step));
         // Building looked at the session and changed nothing.

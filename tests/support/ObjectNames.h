@@ -23,6 +23,7 @@
 #include "support/ObjectNames/FrameSelection.h"
 #include "support/ObjectNames/Payment.h"
 #include "support/ObjectNames/Rating.h"
+#include "support/ObjectNames/Result.h"
 #include "support/ObjectNames/Review.h"
 #include "support/ObjectNames/SessionFlow.h"
 #include "support/ObjectNames/SetupWizard.h"

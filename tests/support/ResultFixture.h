@@ -3,6 +3,7 @@
 #include "Database/Sql.h"
 #include "Features/Result/ResultViewModel.h"
 #include "Features/SessionFlow/SessionFlowStore.h"
+#include "Platform/FakeShareSheet.h"
 #include "Platform/VirtualClock.h"
 #include "Repositories/FrameRepository.h"
 #include "Services/Backend/BackendCredentialsStore.h"
@@ -39,6 +40,7 @@ struct ResultFixture {
     PhotoEmailService email{api, credentials};
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     SessionFlowStore store{&rig.sessions, clock};
+    FakeShareSheet shareSheet;
     QString frame;
     std::unique_ptr<ResultViewModel> model;
 
@@ -125,7 +127,7 @@ struct ResultFixture {
 
     void makeModel() {
         model = std::make_unique<ResultViewModel>(&store, &frames, &rig.fileStore, &media,
-                                                  rig.service.get(), &email);
+                                                  rig.service.get(), &email, &shareSheet);
     }
     void start() {
         model->start();

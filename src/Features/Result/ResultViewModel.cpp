@@ -5,6 +5,7 @@
 #include "Features/Result/ResultSession.h"
 #include "Features/SessionFlow/SessionFlowStore.h"
 #include "Features/SessionFlow/SessionPreviewImages.h"
+#include "Platform/ShareSheet.h"
 #include "Repositories/FrameRepository.h"
 #include "Services/Backend/PhotoEmailService.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
@@ -83,8 +84,9 @@ QString packageName(const SessionState &state) {
 ResultViewModel::ResultViewModel(SessionFlowStore *flow, const FrameRepository *frames,
                                  const FileStore *files, const MediaService *media,
                                  DriveUploadService *drive, PhotoEmailService *email,
-                                 QObject *parent)
-    : QObject(parent), m_flow(flow), m_services{frames, files, media, drive, email} {
+                                 ShareSheet *shareSheet, QObject *parent)
+    : QObject(parent), m_flow(flow), m_services{frames, files, media, drive, email},
+      m_shareSheet(shareSheet) {
     if (m_flow && m_flow->state()) {
         const SessionState &state = *m_flow->state();
         m_mode = state.liveClips.isEmpty() ? Mode::Photo : Mode::Live;
@@ -95,6 +97,7 @@ ResultViewModel::ResultViewModel(SessionFlowStore *flow, const FrameRepository *
     m_reportedLiveClips = hasLiveClips();
     m_reportedMirrored = isMirrored();
     m_reportedPanel = panel();
+    m_reportedShareButton = shareButton();
     if (m_flow)
         connect(m_flow, &SessionFlowStore::stateChanged, this, &ResultViewModel::refreshDerived);
 }
@@ -138,6 +141,12 @@ std::optional<QString> ResultViewModel::sharePath() const {
 
 QUrl ResultViewModel::shareUrl() const {
     return fileUrl(sharePath());
+}
+
+ResultViewModel::ShareButton ResultViewModel::shareButton() const {
+    if (sharePath())
+        return ShareButton::Ready;
+    return m_renderFailed ? ShareButton::Disabled : ShareButton::Loading;
 }
 
 bool ResultViewModel::hasLiveClips() const {
@@ -237,6 +246,13 @@ void ResultViewModel::retryLink() {
 void ResultViewModel::continueToPrint() {
     if (m_flow)
         m_flow->advance(SessionStep::result);
+}
+
+void ResultViewModel::share() {
+    if (!m_shareSheet || shareButton() != ShareButton::Ready)
+        return;
+    // Whether an application took the file changes nothing on screen.
+    static_cast<void>(m_shareSheet->share(shareUrl()));
 }
 
 void ResultViewModel::runLinkJob() {
@@ -442,6 +458,7 @@ void ResultViewModel::setRenderFailed() {
         return;
     m_renderFailed = true;
     Q_EMIT renderFailedChanged();
+    refreshDerived();
 }
 
 void ResultViewModel::refreshDerived() {
@@ -461,5 +478,10 @@ void ResultViewModel::refreshDerived() {
     if (shown != m_reportedPanel) {
         m_reportedPanel = shown;
         Q_EMIT panelChanged();
+    }
+    const ShareButton button = shareButton();
+    if (button != m_reportedShareButton) {
+        m_reportedShareButton = button;
+        Q_EMIT shareButtonChanged();
     }
 }

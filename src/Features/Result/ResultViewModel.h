@@ -24,6 +24,7 @@ class MediaService;
 class PhotoEmailService;
 class ResultSession;
 class SessionFlowStore;
+class ShareSheet;
 struct SessionState;
 
 // The result step: the session's frame with the filtered photos, the rendered files (the
@@ -60,6 +61,7 @@ class ResultViewModel : public QObject {
     Q_PROPERTY(QUrl liveUrl READ liveUrl NOTIFY liveChanged)
     // The file "Bagikan" shares: the live video in Live mode, the composite in Photo mode.
     Q_PROPERTY(QUrl shareUrl READ shareUrl NOTIFY shareUrlChanged)
+    Q_PROPERTY(ShareButton shareButton READ shareButton NOTIFY shareButtonChanged)
     Q_PROPERTY(bool isRenderingVideos READ isRenderingVideos NOTIFY isRenderingVideosChanged)
     Q_PROPERTY(bool renderFailed READ renderFailed NOTIFY renderFailedChanged)
     Q_PROPERTY(bool hasLiveClips READ hasLiveClips NOTIFY sessionChanged)
@@ -95,11 +97,16 @@ public:
     enum class Panel { Blank, Still, Video, LiveLoading, LiveMissing };
     Q_ENUM(Panel)
 
+    // "Bagikan": shares the file of the mode shown; without one it waits for the render, or
+    // stays off once the render failed.
+    enum class ShareButton { Ready, Loading, Disabled };
+    Q_ENUM(ShareButton)
+
     // Every collaborator must outlive the jobs (the container's members do); the store is
     // held weakly. The session state gives the mode and any files rendered before.
     ResultViewModel(SessionFlowStore *flow, const FrameRepository *frames, const FileStore *files,
                     const MediaService *media, DriveUploadService *drive, PhotoEmailService *email,
-                    QObject *parent = nullptr);
+                    ShareSheet *shareSheet, QObject *parent = nullptr);
     ~ResultViewModel() override;
 
     [[nodiscard]] Mode mode() const { return m_mode; }
@@ -122,6 +129,7 @@ public:
     [[nodiscard]] QUrl liveUrl() const;
     [[nodiscard]] std::optional<QString> sharePath() const;
     [[nodiscard]] QUrl shareUrl() const;
+    [[nodiscard]] ShareButton shareButton() const;
     [[nodiscard]] bool isRenderingVideos() const { return m_isRenderingVideos; }
     [[nodiscard]] bool renderFailed() const { return m_renderFailed; }
     // The session's live clips and mirroring: this model's session once started, else the
@@ -156,6 +164,8 @@ public:
     Q_INVOKABLE void retryLink();
     // "Cetak foto": on to the extra prints, whatever the jobs are doing.
     Q_INVOKABLE void continueToPrint();
+    // "Bagikan": hands the file of the mode shown to the share sheet; nothing without one.
+    Q_INVOKABLE void share();
 
 Q_SIGNALS:
     void modeChanged();
@@ -167,6 +177,7 @@ Q_SIGNALS:
     void compositeChanged();
     void liveChanged();
     void shareUrlChanged();
+    void shareButtonChanged();
     void isRenderingVideosChanged();
     void renderFailedChanged();
     void sessionChanged();
@@ -207,6 +218,7 @@ private:
 
     QPointer<SessionFlowStore> m_flow;
     Services m_services;
+    ShareSheet *m_shareSheet;
 
     Mode m_mode = Mode::Photo;
     std::optional<FrameDetail> m_frame;
@@ -225,4 +237,5 @@ private:
     bool m_reportedLiveClips = false;
     bool m_reportedMirrored = true;
     Panel m_reportedPanel = Panel::Blank;
+    ShareButton m_reportedShareButton = ShareButton::Loading;
 };

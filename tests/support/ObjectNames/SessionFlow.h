@@ -7,7 +7,6 @@ namespace ObjectNames::SessionFlow {
 inline constexpr char customerFailureView[] = "customerFailureView";
 inline constexpr char customerFlowView[] = "customerFlowView";
 inline constexpr char customerStack[] = "customerStack";
-inline constexpr char customerStandIn[] = "customerStandIn";
 // Followed by the step's ordinal: "customerStep4" holds the capture screen.
 inline constexpr char customerStepPrefix[] = "customerStep";
 inline constexpr char failureButtons[] = "failureButtons";
@@ -21,5 +20,4 @@ inline constexpr char standbyLogo[] = "standbyLogo";
 inline constexpr char standbyMascot[] = "standbyMascot";
 inline constexpr char standbyPrompt[] = "standbyPrompt";
 inline constexpr char standbyView[] = "standbyView";
-inline constexpr char standInRestartButton[] = "standInRestartButton";
 } // namespace ObjectNames::SessionFlow
