@@ -6,12 +6,18 @@
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QLocale>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -29,6 +35,8 @@ namespace Names = ObjectNames;
 
 const QString customerName = QStringLiteral("Ayu Lestari");
 const QString customerEmail = QStringLiteral("ayu@example.com");
+// Drive's web page of a folder, before the folder's id.
+const QString driveFolderPage = QStringLiteral("https://drive.google.com/drive/folders/");
 
 // The package screen lists packages by duration: the short one comes first.
 BoothDataFolder::Package quickPackage() {
@@ -44,6 +52,20 @@ BoothDataFolder::Package fullPackage() {
 }
 constexpr int quickCard = 0;
 constexpr int fullCard = 1;
+
+// The share of the image's pixels close to the colour.
+double shareOfColour(const QImage &image, QColor colour) {
+    if (image.isNull())
+        return 0;
+    qint64 matching = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (closeColour(image.pixelColor(x, y), colour, 24))
+                ++matching;
+        }
+    }
+    return double(matching) / (double(image.width()) * double(image.height()));
+}
 
 QString name(const char *objectName) {
     return QLatin1String(objectName);
@@ -211,6 +233,149 @@ private:
         QFAIL("the filter is not in the carousel");
     }
 
+    // Waits for the Drive link's QR code on the result screen and reads it off the screen.
+    void readResultLink(QString &link) {
+        QStringList codes;
+        const bool read = QTest::qWaitFor(
+            [&] {
+                if (!window().shown(name(Names::Result::qrImage)))
+                    return false;
+                codes = readQrCodes(window().window()->grabWindow());
+                return !codes.isEmpty();
+            },
+            BoothWindow::busyMachine);
+        shot(QStringLiteral("result-link"));
+        QVERIFY2(read, "no QR code on the result screen");
+        QCOMPARE(codes.size(), 1);
+        link = codes.first();
+        QVERIFY2(link.startsWith(driveFolderPage), qPrintable(link));
+    }
+
+    // The looping live photo once the videos are made, then the still frame.
+    void showBothModes() {
+        QQuickItem *result = screen(Names::Result::resultView);
+        QVERIFY(window().waitShown(name(Names::Result::liveVideo), result));
+        // The video plays: the frame's overlay colour fills part of the live panel.
+        QQuickItem *live = window().shown(name(Names::Result::livePanel), result);
+        QVERIFY(live);
+        const QRect panel = BoothWindow::visibleRect(live).toAlignedRect();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return shareOfColour(window().window()->grabWindow().copy(panel),
+                                     BoothDataFolder::overlayColour) > 0.05;
+            },
+            BoothWindow::busyMachine));
+        shot(QStringLiteral("result-live"));
+        QQuickItem *modes = window().shown(name(Names::Result::modeSwitch), result);
+        QVERIFY(modes);
+        QVERIFY(window().tap(name(Names::Result::photoSegment), modes));
+        QVERIFY(window().waitShown(name(Names::Result::stillFrame), result));
+        QVERIFY(!window().shown(name(Names::Result::liveVideo), result));
+        shot(QStringLiteral("result-photo"));
+    }
+
+    // Width, height and format as ImageMagick's `identify` reads the file.
+    static QString identify(const QString &path) {
+        QProcess process;
+        process.start(QStringLiteral("identify"),
+                      {QStringLiteral("-format"), QStringLiteral("%w %h %m"), path});
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    void checkRenderedFiles(const QDir &folder) {
+        const QSize size = BoothDataFolder::frameSize;
+        QCOMPARE(identify(folder.filePath(QStringLiteral("frame-composite.jpg"))),
+                 QStringLiteral("%1 %2 JPEG").arg(size.width()).arg(size.height()));
+        for (int n = 1; n <= 2; ++n) {
+            const QString photo = identify(folder.filePath(QStringLiteral("photo-%1.jpg").arg(n)));
+            QVERIFY2(photo.endsWith(QLatin1String(" JPEG")), qPrintable(photo));
+        }
+        // The slideshow shows each of the two photos a second, three times over; the live
+        // photo lasts as long as one clip.
+        const QList<std::pair<QString, double>> videos{{QStringLiteral("slideshow.mp4"), 6.0},
+                                                       {QStringLiteral("live-photo.mp4"), 3.0}};
+        for (const auto &[file, seconds] : videos) {
+            const MediaProbe video = probeMedia(folder.filePath(file));
+            QVERIFY2(video.ok, qPrintable(file + QLatin1Char(' ') + video.error));
+            QCOMPARE(video.codec, QStringLiteral("h264"));
+            QVERIFY2(qAbs(video.duration - seconds) < 0.2,
+                     qPrintable(file + QLatin1Char(' ') + QString::number(video.duration)));
+        }
+    }
+
+    // Every file of the session went into one folder under "Kilapo", shared by link, byte for
+    // byte, and the link on screen is that folder's page.
+    void checkDrive(const QString &sessionId, const QString &link) {
+        const QString notUploaded =
+            QStringLiteral("SELECT COUNT(*) FROM session_files WHERE session_id = '%1' AND "
+                           "upload_status <> 'uploaded'")
+                .arg(sessionId);
+        QVERIFY(advanceUntil([&] { return m_rig->count(notUploaded) == 0; }));
+        const QStringList expectedFiles{
+            QStringLiteral("frame-composite.jpg"), QStringLiteral("photo-1.jpg"),
+            QStringLiteral("photo-2.jpg"),         QStringLiteral("slideshow.mp4"),
+            QStringLiteral("live-photo-1.mp4"),    QStringLiteral("live-photo-2.mp4"),
+            QStringLiteral("live-photo.mp4")};
+        QCOMPARE(m_rig->count(QStringLiteral("SELECT COUNT(*) FROM session_files WHERE "
+                                             "session_id = '%1'")
+                                  .arg(sessionId)),
+                 qint64(expectedFiles.size()));
+
+        const QList<FakeDriveServer::Item> roots =
+            m_rig->drive.itemsNamed(QStringLiteral("Kilapo"));
+        QCOMPARE(roots.size(), 1);
+        QVERIFY(roots.first().isFolder());
+        QCOMPARE(roots.first().parents, QStringList{QStringLiteral("root")});
+
+        QDateTime created =
+            QDateTime::fromString(m_rig->sessionColumn(sessionId, QStringLiteral("created_at")),
+                                  QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        created.setTimeZone(QTimeZone::utc());
+        const QString folderName =
+            customerName + QStringLiteral(" - ") +
+            QLocale::c().toString(created.toLocalTime(), QStringLiteral("HH:mm dd-MM-yyyy"));
+        const QList<FakeDriveServer::Item> folders = m_rig->drive.itemsNamed(folderName);
+        QCOMPARE(folders.size(), 1);
+        const FakeDriveServer::Item &folder = folders.first();
+        QVERIFY(folder.isFolder());
+        QCOMPARE(folder.parents, QStringList{roots.first().id});
+        QVERIFY(folder.permissions.contains(
+            FakeDriveServer::Permission{QStringLiteral("reader"), QStringLiteral("anyone")}));
+        QCOMPARE(link, driveFolderPage + folder.id);
+        QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("drive_folder_id")), folder.id);
+
+        const QList<FakeDriveServer::Item> uploaded = m_rig->drive.childrenOf(folder.id);
+        QCOMPARE(uploaded.size(), expectedFiles.size());
+        const QDir local(m_rig->data.root() + QStringLiteral("/sessions/") + sessionId);
+        for (const QString &file : expectedFiles) {
+            QFile original(local.filePath(file));
+            QVERIFY2(original.open(QIODevice::ReadOnly), qPrintable(file));
+            const auto match = std::find_if(uploaded.begin(), uploaded.end(),
+                                            [&](const auto &item) { return item.name == file; });
+            QVERIFY2(match != uploaded.end(), qPrintable(file));
+            QVERIFY2(match->content == original.readAll(), qPrintable(file));
+        }
+    }
+
+    // One e-mail: to the customer, the package and what was paid when the link was ready,
+    // with the booth's key and the link on screen.
+    void checkEmail(const QString &link) {
+        const auto emails = m_rig->backend.requests(BoothBackend::emailPath);
+        QCOMPARE(emails.size(), 1);
+        const auto &email = emails.first();
+        QCOMPARE(email.header("Authorization"),
+                 QByteArray("Bearer ") + BoothRig::credentials.accessKey.toUtf8());
+        const QJsonObject body = email.json();
+        QCOMPARE(body.value(QStringLiteral("deviceId")).toString(), BoothRig::credentials.deviceId);
+        QCOMPARE(body.value(QStringLiteral("to")).toArray(), QJsonArray{customerEmail});
+        QCOMPARE(body.value(QStringLiteral("customerName")).toString(), customerName);
+        QCOMPARE(body.value(QStringLiteral("packageName")).toString(),
+                 QStringLiteral("Paket Ceria"));
+        QCOMPARE(body.value(QStringLiteral("amount")).toInteger(), 35000);
+        QCOMPARE(body.value(QStringLiteral("photoUrl")).toString(), link);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         for (const char *tool : {"zbarimg", "ffprobe"})
@@ -327,7 +492,9 @@ private Q_SLOTS:
     }
 
     // The whole session by touch: details, package, a payment that is pending and then
-    // paid, the frame, both slots, the review with a filter and without mirroring.
+    // paid, the frame, both slots, the review with a filter and without mirroring, the result
+    // with its link in both faces, one paid extra print, then none, four stars. The customer
+    // gets the files, the shared Drive folder and one e-mail; the row holds what happened.
     void fullSessionByTouch() {
         m_walk = QStringLiteral("full");
         walkToPayment(fullCard);
@@ -391,8 +558,65 @@ private Q_SLOTS:
         shot(QStringLiteral("review-vintage"));
         QVERIFY(window().tap(name(Names::Review::finishButton), review));
 
-        QVERIFY(window().waitShown(name(Names::SessionFlow::customerStandIn)));
-        shot(QStringLiteral("result"));
+        QVERIFY(window().waitShown(name(Names::Result::resultView)));
+        QString link;
+        readResultLink(link);
+        if (QTest::currentTestFailed())
+            return;
+        showBothModes();
+        if (QTest::currentTestFailed())
+            return;
+        // The e-mail goes out once the link is ready, with what was paid until then.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !m_rig->backend.requests(BoothBackend::emailPath).isEmpty(); },
+            BoothWindow::busyMachine));
+
+        // "Cetak foto": one extra print, paid.
+        QQuickItem *result = screen(Names::Result::resultView);
+        QVERIFY(window().tap(name(Names::Result::printButton), result));
+        QVERIFY(window().waitShown(name(Names::ExtraPrint::extraPrintView)));
+        shot(QStringLiteral("extra-print-ask"));
+        QVERIFY(window().tap(name(Names::ExtraPrint::acceptExtraPrintButton)));
+        QVERIFY(window().waitShown(name(Names::ExtraPrint::countDialog)));
+        QQuickItem *stepper = window().shown(name(Names::ExtraPrint::extraPrintStepper));
+        QVERIFY(stepper);
+        QVERIFY(window().tap(name(Names::DesignSystem::increaseButton), stepper));
+        QTRY_COMPARE(stepper->property("value").toInt(), 1);
+        shot(QStringLiteral("extra-print-count"));
+        QVERIFY(window().tap(name(Names::ExtraPrint::submitCountButton)));
+        QVERIFY(window().waitShown(name(Names::Payment::paymentView)));
+        readPaymentQr();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_rig->backend.requests(BoothBackend::payPath).size(), 2);
+        QCOMPARE(m_rig->backend.requests(BoothBackend::payPath)
+                     .last()
+                     .json()
+                     .value(QStringLiteral("amount"))
+                     .toInteger(),
+                 15000);
+        QVERIFY(advanceUntil([&] { return window().shown(name(Names::Result::resultView)); }));
+        shot(QStringLiteral("result-again"));
+
+        // "Cetak foto" again, declined this time.
+        QVERIFY(window().tap(name(Names::Result::printButton), screen(Names::Result::resultView)));
+        QVERIFY(window().waitShown(name(Names::ExtraPrint::extraPrintView)));
+        QVERIFY(window().tap(name(Names::ExtraPrint::declineExtraPrintButton)));
+
+        // Four stars, "Kirim", and after the thanks the booth waits for the next customer.
+        QVERIFY(window().waitShown(name(Names::Rating::ratingView)));
+        QQuickItem *rating = screen(Names::Rating::ratingView);
+        QVERIFY(window().tap(Names::numbered(Names::Rating::starPrefix, 4), rating));
+        shot(QStringLiteral("rating"));
+        QVERIFY(window().tap(name(Names::Rating::submitRatingButton), rating));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window().texts(rating).contains(QStringLiteral("Terima kasih!")); },
+            BoothWindow::busyMachine));
+        shot(QStringLiteral("rating-thanks"));
+        QVERIFY(
+            advanceUntil([&] { return window().shown(name(Names::SessionFlow::standbyView)); }));
+        QVERIFY(standbyShown());
+        shot(QStringLiteral("standby-again"));
 
         // The row holds what the customer chose.
         QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("frame_id")),
@@ -404,6 +628,16 @@ private Q_SLOTS:
         QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("mirrored")), QStringLiteral("0"));
         QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("session_config_label")),
                  QStringLiteral("Paket Ceria"));
+        QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("base_paid")),
+                 QStringLiteral("35000"));
+        QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("extra_print_count")),
+                 QStringLiteral("1"));
+        QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("extra_print_paid")),
+                 QStringLiteral("15000"));
+        QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("payment_skipped")),
+                 QStringLiteral("0"));
+        QCOMPARE(m_rig->sessionColumn(sessionId, QStringLiteral("rating")), QStringLiteral("4"));
+        QVERIFY(!m_rig->sessionColumn(sessionId, QStringLiteral("completed_at")).isEmpty());
 
         // The camera's stills and clips, one of each per slot.
         const QDir folder(m_rig->data.root() + QStringLiteral("/sessions/") + sessionId);
@@ -416,8 +650,9 @@ private Q_SLOTS:
             QCOMPARE(clip.codec, QStringLiteral("h264"));
         }
 
-        QVERIFY(window().tap(name(Names::SessionFlow::standInRestartButton)));
-        QVERIFY(standbyShown());
+        checkRenderedFiles(folder);
+        checkDrive(sessionId, link);
+        checkEmail(link);
     }
 };
 
