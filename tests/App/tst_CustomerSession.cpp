@@ -161,19 +161,27 @@ private:
         QVERIFY(window().waitShown(name(Names::Payment::paymentView)));
     }
 
-    // Waits for the payment's QR code and reads it off the screen.
-    void readPaymentQr() {
+    // Waits until `holder` is on screen and the window shows a QR code, then reads the codes
+    // off the screen (none when time ran out).
+    QStringList readQrCodesOnceShown(const char *holder, const QString &shotName) {
         QStringList codes;
-        const bool read = QTest::qWaitFor(
+        QTest::qWaitFor(
             [&] {
-                if (!window().shown(name(Names::Payment::qrPayment)))
+                if (!window().shown(name(holder)))
                     return false;
                 codes = readQrCodes(window().window()->grabWindow());
                 return !codes.isEmpty();
             },
             BoothWindow::busyMachine);
-        shot(QStringLiteral("payment-qr"));
-        QVERIFY2(read, "no QR code on the payment screen");
+        shot(shotName);
+        return codes;
+    }
+
+    // Waits for the payment's QR code and reads it off the screen.
+    void readPaymentQr() {
+        const QStringList codes =
+            readQrCodesOnceShown(Names::Payment::qrPayment, QStringLiteral("payment-qr"));
+        QVERIFY2(!codes.isEmpty(), "no QR code on the payment screen");
         QCOMPARE(codes, QStringList{BoothBackend::qrisText});
     }
 
@@ -235,17 +243,9 @@ private:
 
     // Waits for the Drive link's QR code on the result screen and reads it off the screen.
     void readResultLink(QString &link) {
-        QStringList codes;
-        const bool read = QTest::qWaitFor(
-            [&] {
-                if (!window().shown(name(Names::Result::qrImage)))
-                    return false;
-                codes = readQrCodes(window().window()->grabWindow());
-                return !codes.isEmpty();
-            },
-            BoothWindow::busyMachine);
-        shot(QStringLiteral("result-link"));
-        QVERIFY2(read, "no QR code on the result screen");
+        const QStringList codes =
+            readQrCodesOnceShown(Names::Result::qrImage, QStringLiteral("result-link"));
+        QVERIFY2(!codes.isEmpty(), "no QR code on the result screen");
         QCOMPARE(codes.size(), 1);
         link = codes.first();
         QVERIFY2(link.startsWith(driveFolderPage), qPrintable(link));
