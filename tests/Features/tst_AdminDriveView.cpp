@@ -112,16 +112,7 @@ struct DriveScreen {
                         start.addSecs(60 * i));
     }
 
-    [[nodiscard]] QQuickItem *find(const QString &name) const {
-        QList<QQuickItem *> pending{scene.window()->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeFirst();
-            if (item->objectName() == name)
-                return item;
-            pending.append(item->childItems());
-        }
-        return nullptr;
-    }
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return scene.findInWindow(name); }
     [[nodiscard]] QQuickItem *find(const char *name) const { return find(QLatin1String(name)); }
     [[nodiscard]] static QString named(const char *prefix, const QString &id) {
         return QLatin1String(prefix) + id;

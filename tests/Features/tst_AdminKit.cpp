@@ -131,17 +131,6 @@ Rectangle {
 }
 )QML";
 
-QQuickItem *findVisual(QQuickItem *from, const QString &name) {
-    QList<QQuickItem *> pending{from};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == name)
-            return item;
-        pending.append(item->childItems());
-    }
-    return nullptr;
-}
-
 struct KitScreen {
     QuickScene scene;
     QQuickItem *root = nullptr;
@@ -150,9 +139,7 @@ struct KitScreen {
         root = scene.load(kitQml);
         return root != nullptr;
     }
-    QQuickItem *find(const QString &name) const {
-        return findVisual(scene.window()->contentItem(), name);
-    }
+    QQuickItem *find(const QString &name) const { return scene.findInWindow(name); }
     QQuickItem *find(const char *name) const { return find(QLatin1String(name)); }
     QObject *sheet() const { return root->property("sheet").value<QObject *>(); }
     bool sheetOpen() const { return sheet()->property("opened").toBool(); }

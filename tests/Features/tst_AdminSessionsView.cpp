@@ -75,33 +75,13 @@ struct SessionsScreen {
     }
 
     // Anywhere in the window, popups included.
-    [[nodiscard]] QQuickItem *find(const QString &name) const {
-        QList<QQuickItem *> pending{scene.window()->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeFirst();
-            if (item->objectName() == name)
-                return item;
-            pending.append(item->childItems());
-        }
-        return nullptr;
-    }
+    [[nodiscard]] QQuickItem *find(const QString &name) const { return scene.findInWindow(name); }
     [[nodiscard]] QQuickItem *find(const char *name) const { return find(QLatin1String(name)); }
     [[nodiscard]] static QString named(const char *prefix, const QString &id) {
         return QLatin1String(prefix) + id;
     }
 
-    [[nodiscard]] bool shown(const QString &name) const {
-        QQuickItem *item = find(name);
-        if (!item)
-            return false;
-        for (; item; item = item->parentItem()) {
-            if (!item->isVisible() || item->opacity() < 1.0)
-                return false;
-            if (item == scene.window()->contentItem())
-                return true;
-        }
-        return false;
-    }
+    [[nodiscard]] bool shown(const QString &name) const { return scene.isShownInWindow(name); }
     [[nodiscard]] bool shown(const char *name) const { return shown(QLatin1String(name)); }
 
     [[nodiscard]] QString text(const QString &name) const {
@@ -112,16 +92,8 @@ struct SessionsScreen {
     // The text of `name` inside the item `within`.
     [[nodiscard]] QString textIn(const QString &within, const char *name,
                                  const char *property = "text") const {
-        QList<QQuickItem *> pending{find(within)};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeFirst();
-            if (!item)
-                continue;
-            if (item->objectName() == QLatin1String(name))
-                return item->property(property).toString();
-            pending.append(item->childItems());
-        }
-        return {};
+        QQuickItem *item = findVisual(find(within), QLatin1String(name));
+        return item ? item->property(property).toString() : QString();
     }
 
     void click(const QString &name) {

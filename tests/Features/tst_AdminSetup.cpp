@@ -23,17 +23,6 @@ AdminSetupView {}
 const QString settingsTable =
     QStringLiteral("CREATE TABLE settings (key TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL)");
 
-QQuickItem *findVisual(QQuickItem *from, const QString &name) {
-    QList<QQuickItem *> pending{from};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == name)
-            return item;
-        pending.append(item->childItems());
-    }
-    return nullptr;
-}
-
 struct SetupPage {
     AdminAuthFixture auth;
     GoogleDriveAuthService drive;

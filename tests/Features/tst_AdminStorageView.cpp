@@ -22,17 +22,6 @@ import Kilapo.Features.AdminStorage
 AdminStorageView {}
 )QML";
 
-QQuickItem *findVisual(QQuickItem *from, const QString &name) {
-    QList<QQuickItem *> pending{from};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == name)
-            return item;
-        pending.append(item->childItems());
-    }
-    return nullptr;
-}
-
 QString id(const char *prefix, const QString &sessionId) {
     return QLatin1String(prefix) + sessionId;
 }
@@ -66,25 +55,11 @@ struct StoragePage {
         return sessionId;
     }
     bool open() { return scene.load(pageQml, {{"model", QVariant::fromValue(&model)}}) != nullptr; }
-    QQuickItem *find(const QString &name) const {
-        return findVisual(scene.window()->contentItem(), name);
-    }
+    QQuickItem *find(const QString &name) const { return scene.findInWindow(name); }
     QQuickItem *find(const char *name) const { return find(QLatin1String(name)); }
-    bool shown(const QString &name) const {
-        for (QQuickItem *item = find(name); item; item = item->parentItem()) {
-            if (!item->isVisible() || item->opacity() < 1.0)
-                return false;
-            if (item == scene.window()->contentItem())
-                return true;
-        }
-        return false;
-    }
+    bool shown(const QString &name) const { return scene.isShownInWindow(name); }
     bool shown(const char *name) const { return shown(QLatin1String(name)); }
-    void click(QQuickItem *item) {
-        scene.grab();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem *item) { scene.clickItem(item); }
     void click(const QString &name) { click(find(name)); }
     void click(const char *name) { click(find(name)); }
     QString text(const QString &name) const { return find(name)->property("text").toString(); }

@@ -40,17 +40,12 @@ QQuickItem *QuickScene::load(const QByteArray &qml, const QVariantMap &propertie
     return item;
 }
 
-QQuickItem *QuickScene::find(const QString &objectName) const {
-    if (!m_root)
-        return nullptr;
-    if (m_root->objectName() == objectName)
-        return m_root.get();
-    if (auto *child = m_root->findChild<QQuickItem *>(objectName))
-        return child;
-    // Items a Repeater makes have no QObject parent: only the visual tree reaches them.
-    QList<QQuickItem *> pending = m_root->childItems();
+QQuickItem *findVisual(QQuickItem *from, const QString &objectName) {
+    QList<QQuickItem *> pending{from};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
+        if (!item)
+            continue;
         if (item->objectName() == objectName)
             return item;
         pending.append(item->childItems());
@@ -58,14 +53,47 @@ QQuickItem *QuickScene::find(const QString &objectName) const {
     return nullptr;
 }
 
-bool QuickScene::isShown(const QString &objectName) const {
-    for (QQuickItem *item = find(objectName); item; item = item->parentItem()) {
+namespace {
+// Whether `item` and all its ancestors up to the window's content are visible and opaque.
+bool shownUpTo(QQuickItem *item, const QQuickItem *content) {
+    for (; item; item = item->parentItem()) {
         if (!item->isVisible() || item->opacity() < 1.0)
             return false;
-        if (item == m_window->contentItem())
+        if (item == content)
             return true;
     }
     return false;
+}
+} // namespace
+
+QQuickItem *QuickScene::find(const QString &objectName) const {
+    if (!m_root)
+        return nullptr;
+    if (m_root->objectName() == objectName)
+        return m_root.get();
+    if (auto *child = m_root->findChild<QQuickItem *>(objectName))
+        return child;
+    return findVisual(m_root.get(), objectName);
+}
+
+bool QuickScene::isShown(const QString &objectName) const {
+    return shownUpTo(find(objectName), m_window->contentItem());
+}
+
+QQuickItem *QuickScene::findInWindow(const QString &objectName) const {
+    return findVisual(m_window->contentItem(), objectName);
+}
+
+bool QuickScene::isShownInWindow(const QString &objectName) const {
+    return shownUpTo(findInWindow(objectName), m_window->contentItem());
+}
+
+void QuickScene::clickItem(QQuickItem *item) {
+    if (!item)
+        return;
+    grab();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
 }
 
 void QuickScene::click(const QString &objectName) {

@@ -11,6 +11,10 @@
 
 // A QML component shown in a plain window at a fixed size, for screen tests: items are
 // found by objectName, clicks go through the window, and the window can be saved as a PNG.
+// The first item named `objectName` in `from`'s visual tree, breadth first (items a Repeater
+// makes have no QObject parent: only the visual tree reaches them).
+[[nodiscard]] QQuickItem *findVisual(QQuickItem *from, const QString &objectName);
+
 class QuickScene {
 public:
     explicit QuickScene(QSize size = {1366, 1024});
@@ -27,6 +31,12 @@ public:
     // Whether the named item exists and is visible with all its ancestors, fully opaque.
     [[nodiscard]] bool isShown(const QString &objectName) const;
     void click(const QString &objectName);
+    // The same anywhere in the window, popups and dialogs included.
+    [[nodiscard]] QQuickItem *findInWindow(const QString &objectName) const;
+    [[nodiscard]] bool isShownInWindow(const QString &objectName) const;
+    // Clicks the item's centre once the window has laid it out (positioners place their items
+    // when the window is polished).
+    void clickItem(QQuickItem *item);
     // Types `text` key by key into the focused item (QTest has no keyClicks for a QWindow).
     void type(const QString &text);
     // Renders the window and saves it under the build folder's screenshots/ directory.
