@@ -2,7 +2,6 @@
 
 #include "BuildConfig.h"
 #include "Platform/DesktopLinkOpener.h"
-#include "Platform/DesktopShareSheet.h"
 #include "Platform/FprintdBiometry.h"
 #include "Platform/SteadyClock.h"
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
@@ -77,10 +76,6 @@ AppContainer::AppContainer(AppDatabase database, AppEnvironment environment, QOb
         m_linkOpener = std::move(environment.linkOpener);
     else
         m_linkOpener = std::make_unique<DesktopLinkOpener>();
-    if (environment.shareSheet)
-        m_shareSheet = std::move(environment.shareSheet);
-    else
-        m_shareSheet = std::make_unique<DesktopShareSheet>();
 }
 
 AppContainer::~AppContainer() {

@@ -74,10 +74,9 @@ public:
     [[nodiscard]] WebAuthenticationSession *webAuthentication() const {
         return m_webAuthentication.get();
     }
-    // Staff links to web pages, or a QR code where no browser takes them.
+    // Staff links to web pages, or a QR code where no browser takes them. Staff pages only:
+    // no program may start from a customer screen.
     [[nodiscard]] ExternalLinkOpener *linkOpener() const { return m_linkOpener.get(); }
-    // The customer's "Bagikan".
-    [[nodiscard]] ShareSheet *shareSheet() const { return m_shareSheet.get(); }
 
 private:
     // Declared in construction order; destroyed in reverse, so services go before what
@@ -104,5 +103,4 @@ private:
     std::unique_ptr<PhotoCamera> m_camera;
     std::unique_ptr<WebAuthenticationSession> m_webAuthentication;
     std::unique_ptr<ExternalLinkOpener> m_linkOpener;
-    std::unique_ptr<ShareSheet> m_shareSheet;
 };

@@ -3,7 +3,6 @@
 #include "Platform/Biometry.h"
 #include "Platform/ExternalLinkOpener.h"
 #include "Platform/MonotonicClock.h"
-#include "Platform/ShareSheet.h"
 #include "Platform/WebAuthenticationSession.h"
 #include "Services/Camera/PhotoCamera.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
@@ -36,10 +35,9 @@ struct AppEnvironment {
     // The sign-in's browser hand-off; null: the system browser coming back to a loopback
     // listener.
     std::unique_ptr<WebAuthenticationSession> webAuthentication;
-    // Web pages staff open (a session's Drive folder); null: the desktop's browser.
+    // Web pages staff open (a session's Drive folder); null: the desktop's browser. The
+    // customer screens never reach it: "Bagikan" shows a QR code inside the booth.
     std::unique_ptr<ExternalLinkOpener> linkOpener;
-    // Where "Bagikan" sends the customer's file; null: the desktop's default application.
-    std::unique_ptr<ShareSheet> shareSheet;
     // Null: the front camera.
     std::unique_ptr<PhotoCamera> camera;
     // Null: the machine's fingerprint reader (through fprintd).

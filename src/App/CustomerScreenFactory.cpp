@@ -114,7 +114,7 @@ QObject *CustomerScreenFactory::build(SessionStep step) const {
         return new ReviewViewModel(flow, &c.frames(), &c.files());
     case SessionStep::result:
         return new ResultViewModel(flow, &c.frames(), &c.files(), &c.media(), c.driveUploads(),
-                                   &c.photoEmail(), c.shareSheet());
+                                   &c.photoEmail(), &c.sessions());
     }
     return nullptr;
 }

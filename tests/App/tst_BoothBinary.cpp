@@ -10,6 +10,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -38,6 +39,8 @@ constexpr QPoint packageCard{683, 394};
 constexpr QPoint packageContinue{682, 646};
 constexpr QPoint firstFrame{682, 444};
 constexpr QPoint frameContinue{682, 653};
+// "Bagikan" under the result's QR card.
+constexpr QPoint shareButton{356, 679};
 
 bool run(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
     QProcess process;
@@ -65,6 +68,25 @@ void typeOnKeys(const QString &text) {
 
 void pressKey(const QString &key) {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+}
+
+// The X server's visible windows, by id.
+QStringList visibleWindows() {
+    QByteArray out;
+    // No window at all ends the search with a non-zero status and no output.
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QString()},
+        &out);
+    return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The process that made the window, as the window says; 0 when it names none.
+qint64 windowProcess(const QString &window) {
+    QByteArray out;
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}, &out))
+        return 0;
+    return out.trimmed().toLongLong();
 }
 
 // The whole X screen, as `import` reads it.
@@ -144,7 +166,8 @@ double shareOfColour(const QImage &image, QColor colour) {
 } // namespace
 
 // The booth binary as built for tests, on a seeded data folder, the fake camera and a local
-// backend: a customer starts a session by touch and reaches the camera.
+// backend: a customer starts a session by touch, reaches the camera, lets the session's time
+// run out there and finds the result, whose "Bagikan" starts no other program.
 class TestBoothBinary : public QObject {
     Q_OBJECT
 
@@ -245,8 +268,11 @@ private Q_SLOTS:
         QCOMPARE(backend.requestCount(), 0);
     }
 
-    void aCustomerReachesTheCameraByTouch() {
-        BoothDataFolder data;
+    void aCustomerReachesTheCameraAndTheResultByTouch() {
+        // Time enough to choose the frame; it runs out at the camera.
+        BoothPackage quick;
+        quick.durationSeconds = 45;
+        BoothDataFolder data({quick});
         BoothBackend backend;
         QProcess booth;
         booth.setProcessEnvironment(boothEnvironment(data, backend.baseUrl()));
@@ -320,6 +346,37 @@ private Q_SLOTS:
         }
         QVERIFY2(share >= 0.05, qPrintable(QString::number(share)));
         QVERIFY(booth.state() == QProcess::Running);
+
+        // Nobody takes a photo: at the deadline the session goes on through review to the
+        // result by itself.
+        bool atResult = false;
+        QString title;
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!atResult && waiting.elapsed() < 2 * busyMachine &&
+               booth.state() == QProcess::Running) {
+            QTest::qWait(2000);
+            title = readScreen(QStringLiteral("result"), stepTitle);
+            // The title's M and W read badly in the pixel font: its first two words suffice.
+            atResult = readsLike(title, QStringLiteral("bawapulang"));
+        }
+        QVERIFY2(atResult, qPrintable(title));
+
+        // "Bagikan" opens nothing outside the booth: no other window appears.
+        QTest::qWait(3000);
+        const QStringList before = visibleWindows();
+        QVERIFY(!before.isEmpty());
+        tap(shareButton);
+        QTest::qWait(3000);
+        readScreen(QStringLiteral("result-share"), {});
+        for (const QString &window : visibleWindows()) {
+            if (before.contains(window))
+                continue;
+            QCOMPARE(windowProcess(window), booth.processId());
+        }
+        QVERIFY(booth.state() == QProcess::Running);
+        QVERIFY(waitForText(QStringLiteral("result-after-share"), stepTitle,
+                            QStringLiteral("bawapulang"), booth));
     }
 };
 

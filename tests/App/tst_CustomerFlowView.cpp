@@ -1,6 +1,7 @@
 // KILAPO_TEST_NEEDS_DISPLAY: the customer screens draw their hills through a shader.
 #include "DesignSystem/Foundations/KilapoFonts.h"
 #include "Features/Capture/CaptureViewModel.h"
+#include "Features/Payment/PaymentViewModel.h"
 #include "Features/SessionFlow/CustomerIdleReset.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 #include "support/CustomerBooth.h"
@@ -8,6 +9,8 @@
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
 
+#include <QDateTime>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -26,6 +29,26 @@ CustomerFlowView {}
 )QML";
 
 namespace Flow = ObjectNames::SessionFlow;
+using Response = FakeBackendServer::Response;
+
+const QString payPath = QStringLiteral("/api/__internal__/kilapo/pay");
+const QString checkPath = QStringLiteral("/api/__internal__/kilapo/transaction/check");
+
+// The backend's answer to a payment request, with a window of `windowSeconds`.
+Response created(int windowSeconds) {
+    return Response::json(
+        200, QJsonObject{{"paymentTransactionId", "tx-1"},
+                         {"status", "PENDING"},
+                         {"amount", 35000},
+                         {"qrCode", "00020101021226590013ID.CO.QRIS.WWW0215ID10200000000"},
+                         {"expiresAt", QDateTime::currentDateTimeUtc()
+                                           .addSecs(windowSeconds)
+                                           .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))}});
+}
+
+Response paymentStatus(const QByteArray &word) {
+    return Response::json(200, QJsonObject{{"id", "tx-1"}, {"status", QString::fromLatin1(word)}});
+}
 
 // The customer flow on the booth's real container and screen factory.
 struct FlowScene {
@@ -331,33 +354,70 @@ private Q_SLOTS:
         s.scene.grab(QStringLiteral("customer-standby.png"));
     }
 
-    // A customer who walks away before paying leaves nothing for the next one.
+    // A customer who walks away before paying leaves nothing for the next one: the details
+    // and package steps, and the payment step once its payment has ended unpaid, return to
+    // standby after 120 s without a touch or a key. A pending payment keeps its own window;
+    // a recorded payment is never reset this way.
     void walkAwayReset_data() {
         QTest::addColumn<SessionStep>("step");
+        QTest::addColumn<QString>("payment");  // how the payment ends, at the payment step
         QTest::addColumn<QString>("activity"); // "key" or "tap" at 100 s, or nothing
         QTest::addColumn<int>("keyAt");
         QTest::addColumn<int>("idle");
         QTest::addColumn<bool>("resets");
-        QTest::newRow("details, 119 s") << SessionStep::userInfo << "" << -1 << 119 << false;
-        QTest::newRow("details, 120 s") << SessionStep::userInfo << "" << -1 << 120 << true;
-        QTest::newRow("details, a key at 100 s, 219 s")
-            << SessionStep::userInfo << "key" << 100 << 219 << false;
-        QTest::newRow("details, a key at 100 s, 220 s")
-            << SessionStep::userInfo << "key" << 100 << 220 << true;
-        QTest::newRow("packages, a tap at 100 s, 219 s")
-            << SessionStep::duration << "tap" << 100 << 219 << false;
-        QTest::newRow("packages, 120 s") << SessionStep::duration << "" << -1 << 120 << true;
-        QTest::newRow("payment, 10 min") << SessionStep::payment << "" << -1 << 600 << false;
+        const auto details = SessionStep::userInfo;
+        const auto payment = SessionStep::payment;
+        QTest::newRow("details, 119 s") << details << ""
+                                        << "" << -1 << 119 << false;
+        QTest::newRow("details, 120 s") << details << ""
+                                        << "" << -1 << 120 << true;
+        QTest::newRow("details, a key at 100 s, 219 s") << details << ""
+                                                        << "key" << 100 << 219 << false;
+        QTest::newRow("details, a key at 100 s, 220 s") << details << ""
+                                                        << "key" << 100 << 220 << true;
+        QTest::newRow("packages, a tap at 100 s, 219 s") << SessionStep::duration << ""
+                                                         << "tap" << 100 << 219 << false;
+        QTest::newRow("packages, 120 s") << SessionStep::duration << ""
+                                         << "" << -1 << 120 << true;
+        QTest::newRow("payment failed, 119 s") << payment << "FAILED"
+                                               << "" << -1 << 119 << false;
+        QTest::newRow("payment failed, 120 s") << payment << "FAILED"
+                                               << "" << -1 << 120 << true;
+        QTest::newRow("payment failed, a tap at 100 s, 219 s") << payment << "FAILED"
+                                                               << "tap" << 100 << 219 << false;
+        QTest::newRow("payment failed, a tap at 100 s, 220 s") << payment << "FAILED"
+                                                               << "tap" << 100 << 220 << true;
+        QTest::newRow("payment cancelled by the backend, 120 s") << payment << "CANCELLED"
+                                                                 << "" << -1 << 120 << true;
+        QTest::newRow("payment expired, 119 s") << payment << "expired"
+                                                << "" << -1 << 119 << false;
+        QTest::newRow("payment expired, 120 s") << payment << "expired"
+                                                << "" << -1 << 120 << true;
+        QTest::newRow("payment never created, 120 s") << payment << "unavailable"
+                                                      << "" << -1 << 120 << true;
+        QTest::newRow("payment pending, 200 s") << payment << "PENDING"
+                                                << "" << -1 << 200 << false;
+        QTest::newRow("paid, choosing a frame, 10 min") << SessionStep::frame << ""
+                                                        << "" << -1 << 600 << false;
     }
 
     void walkAwayReset() {
         QFETCH(SessionStep, step);
+        QFETCH(QString, payment);
         QFETCH(QString, activity);
         QFETCH(int, keyAt);
         QFETCH(int, idle);
         QFETCH(bool, resets);
         QCOMPARE(CustomerIdleReset::idleLimit, 120s);
         FlowScene s;
+        if (payment == QLatin1String("unavailable"))
+            s.booth.backend.respond("POST", payPath, Response::json(503, QJsonObject()));
+        else
+            s.booth.backend.respond("POST", payPath,
+                                    created(payment == QLatin1String("expired") ? 4 : 300));
+        s.booth.backend.respond(
+            "POST", checkPath,
+            paymentStatus(payment.isUpper() ? payment.toLatin1() : QByteArray("PENDING")));
         QVERIFY(s.load());
         s.scene.window()->requestActivate();
         s.booth.walkTo(step);
@@ -373,6 +433,22 @@ private Q_SLOTS:
             s.scene.type(QStringLiteral("Sari"));
             QTRY_COMPARE(name->property("text").toString(), QStringLiteral("Sari"));
         }
+        QPointer<PaymentViewModel> paying = qobject_cast<PaymentViewModel *>(s.topModel());
+        if (step == SessionStep::payment) {
+            QVERIFY(paying);
+            QTRY_VERIFY(paying->phase() != PaymentViewModel::Phase::Creating);
+            // Ticks of the payment's loop until the answer that ends it (or 3 s of pending).
+            const int ticks = payment == QLatin1String("expired") ? 4 : 3;
+            for (int tick = 0; tick < ticks; ++tick) {
+                s.booth.clock->advance(1s);
+                QTRY_VERIFY(!paying->isChecking());
+            }
+            const bool ends = payment != QLatin1String("PENDING");
+            QTRY_COMPARE(paying->phase(),
+                         ends ? PaymentViewModel::Phase::Failed : PaymentViewModel::Phase::Waiting);
+            if (ends)
+                QTRY_VERIFY(s.topShows(ObjectNames::SessionFlow::customerFailureView));
+        }
         const SessionState before = s.booth.store.state().value_or(SessionState{});
         int elapsed = 0;
         if (keyAt >= 0) {
@@ -381,7 +457,7 @@ private Q_SLOTS:
             if (activity == QLatin1String("key"))
                 QTest::keyClick(s.scene.window(), Qt::Key_Shift);
             else
-                s.tapAt({683, 950}); // an empty part of the screen
+                s.tapAt({40, 600}); // an empty part of the screen
         }
         s.booth.clock->advance(std::chrono::seconds(idle - elapsed));
         if (resets) {
@@ -389,6 +465,7 @@ private Q_SLOTS:
             QVERIFY(!s.booth.store.state());
             QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
             QTRY_COMPARE(s.depth(), 1);
+            QTRY_VERIFY(!paying);
             return;
         }
         QVERIFY(s.booth.isAt(step));
@@ -396,6 +473,12 @@ private Q_SLOTS:
         if (step == SessionStep::userInfo) {
             QCOMPARE(qobject_cast<UserInfoViewModel *>(s.topModel())->name(),
                      QStringLiteral("Sari"));
+        }
+        if (step == SessionStep::payment) {
+            QCOMPARE(s.topModel(), paying.data());
+            QCOMPARE(paying->phase(), payment == QLatin1String("PENDING")
+                                          ? PaymentViewModel::Phase::Waiting
+                                          : PaymentViewModel::Phase::Failed);
         }
     }
 };

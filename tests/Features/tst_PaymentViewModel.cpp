@@ -578,6 +578,77 @@ private Q_SLOTS:
             QTRY_COMPARE(rig.model->failure(), std::optional(PaymentFailure::Expired));
         }
     }
+
+    // The walk-away reset may only act where nobody waits on the booth: an unpaid session
+    // payment that has ended, with no status answer awaited and no recording held.
+    void nobodyWaitsOnceAnUnpaidSessionPaymentHasEnded_data() {
+        QTest::addColumn<PaymentPurpose>("purpose");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("waitsOnNobody");
+        const auto session = PaymentPurpose::Session;
+        QTest::newRow("still pending") << session << "pending" << false;
+        QTest::newRow("the backend answered failed") << session << "FAILED" << true;
+        QTest::newRow("the backend cancelled it") << session << "CANCELLED" << true;
+        QTest::newRow("expired") << session << "expired" << true;
+        QTest::newRow("cancelled by the customer") << session << "cancel" << true;
+        QTest::newRow("cancelled while a status ask is out")
+            << session << "cancel, asking" << false;
+        QTest::newRow("never created") << session << "unavailable" << true;
+        QTest::newRow("paid, its recording failed") << session << "save failed" << false;
+        QTest::newRow("extra prints rejected, after the session's payment")
+            << PaymentPurpose::ExtraPrint << "FAILED" << false;
+    }
+
+    void nobodyWaitsOnceAnUnpaidSessionPaymentHasEnded() {
+        QFETCH(PaymentPurpose, purpose);
+        QFETCH(QString, ending);
+        QFETCH(bool, waitsOnNobody);
+        Rig rig(purpose, purpose == PaymentPurpose::Session ? SessionStep::payment
+                                                            : SessionStep::extraPayment);
+        QSignalSpy changes(rig.model.get(), &PaymentViewModel::nobodyWaitsChanged);
+        if (ending == QLatin1String("unavailable")) {
+            rig.server.respond("POST", payPath, Response::json(503, QJsonObject()));
+            rig.model->start();
+            QTRY_COMPARE(rig.model->phase(), Phase::Failed);
+        } else {
+            rig.server.respond("POST", payPath, created(35000, ending == "expired" ? 4 : 300));
+            const bool asking = ending == QLatin1String("cancel, asking");
+            const QByteArray word = ending == QLatin1String("save failed") ? QByteArray("PAID")
+                                    : ending.isUpper()                     ? ending.toLatin1()
+                                                                           : QByteArray("PENDING");
+            rig.server.respond("POST", checkPath,
+                               asking ? status("PENDING").withDelay(5s) : status(word));
+            if (ending == QLatin1String("save failed"))
+                rig.f.refuseSessionWrites();
+            QVERIFY(rig.showQr());
+            QVERIFY(!rig.model->nobodyWaits());
+            if (ending.startsWith(QLatin1String("cancel"))) {
+                if (asking) {
+                    rig.tickToAsk();
+                    QTRY_VERIFY(rig.model->isChecking());
+                }
+                rig.model->cancel();
+            } else {
+                rig.ticks(ending == QLatin1String("expired") ? 4 : 3);
+            }
+            if (ending == QLatin1String("save failed")) {
+                rig.f.clock->advance(1200ms);
+                QTRY_COMPARE(rig.model->failure(), std::optional(PaymentFailure::SaveFailed));
+            }
+            if (ending != QLatin1String("pending"))
+                QTRY_COMPARE(rig.model->phase(), Phase::Failed);
+        }
+        QCOMPARE(rig.model->nobodyWaits(), waitsOnNobody);
+        QCOMPARE(changes.count(), waitsOnNobody ? 1 : 0);
+        if (!waitsOnNobody || ending == QLatin1String("cancel"))
+            return;
+        // "Coba lagi" starts a new payment: somebody is at the booth again.
+        if (rig.model->offersRetry()) {
+            rig.model->retry();
+            QVERIFY(!rig.model->nobodyWaits());
+            QCOMPARE(changes.count(), 2);
+        }
+    }
 };
 
 QTEST_MAIN(TestPaymentViewModel)

@@ -7,6 +7,7 @@
 #include "support/SecretServicePrecondition.h"
 #include "support/SessionFlowFixture.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QProcess>
@@ -49,6 +50,32 @@ const QList<const char *> linkParts{Names::qrImage, Names::linkLoading, Names::l
                                     Names::linkFailed};
 const QList<const char *> panelParts{Names::framePlaceholder, Names::stillFrame, Names::liveVideo,
                                      Names::liveLoading, Names::liveMissing};
+
+// Takes every address the process hands to the desktop's opener (QDesktopServices, and so
+// Qt.openUrlExternally), for as long as it lives, instead of letting a program start.
+class OpenerSpy : public QObject {
+    Q_OBJECT
+
+public:
+    OpenerSpy() {
+        for (const QString &scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~OpenerSpy() override {
+        for (const QString &scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+
+private:
+    static QStringList schemes() {
+        return {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")};
+    }
+};
 
 // What zbarimg reads from a PNG: the decoded texts, one a line.
 QStringList readQrCodes(const QString &png) {
@@ -256,6 +283,7 @@ private Q_SLOTS:
         QFETCH(ResultViewModel::ShareButton, share);
         QFETCH(QString, screenshot);
         Screen s;
+        s.rig.connect();
         s.atResult(true);
         if (render == Render::videoFailed) {
             // Clips that cannot be read: the composite renders, the videos do not.
@@ -294,12 +322,13 @@ private Q_SLOTS:
                                      20000);
         }
         s.settleAndGrab(screenshot);
-        // "Bagikan" shares the file of the mode shown, and only when there is one.
+        // "Bagikan" opens its panel only when the file of the mode shown is there.
         s.scene.click(QLatin1String(Names::shareButton));
-        const QUrl expected = mode == Mode::Live ? s.model->liveUrl() : s.model->compositeUrl();
-        QCOMPARE(s.shareSheet.shared, share == ResultViewModel::ShareButton::Ready
-                                          ? std::vector<QUrl>{expected}
-                                          : std::vector<QUrl>{});
+        if (share == ResultViewModel::ShareButton::Ready)
+            QTRY_VERIFY(s.scene.isShown(QLatin1String(Names::sharePanel)));
+        QTest::qWait(100);
+        QCOMPARE(s.scene.isShown(QLatin1String(Names::sharePanel)),
+                 share == ResultViewModel::ShareButton::Ready);
         hold.reset();
     }
 
@@ -313,6 +342,117 @@ private Q_SLOTS:
         s.tapSegment(Names::liveSegment);
         QCOMPARE(s.model->mode(), Mode::Photo);
         QTRY_COMPARE_WITH_TIMEOUT(s.shownOf(panelParts), QString(Names::stillFrame), 20000);
+    }
+
+    // "Bagikan" lays a panel over the screen with a large code of the shown file's Drive
+    // link once that file is uploaded, else of the session folder's (which the file joins);
+    // without a link it stays off. Nothing is handed to another program on the way.
+    void sharePanelShowsTheDriveLinkOfTheShownFile_data() {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QString>("drive"); // "uploaded", "folder only", "not connected", "failed"
+        QTest::addColumn<QString>("closeBy"); // "button" or "backdrop"
+        QTest::addColumn<QString>("screenshot");
+        QTest::newRow("photo, its file uploaded: the file's link") << Mode::Photo << "uploaded"
+                                                                   << "button"
+                                                                   << "result-share-photo-file.png";
+        QTest::newRow("live, its file uploaded: the video's link") << Mode::Live << "uploaded"
+                                                                   << "backdrop"
+                                                                   << "result-share-live-file.png";
+        QTest::newRow("photo, not uploaded yet: the folder's link")
+            << Mode::Photo << "folder only"
+            << "button"
+            << "result-share-photo-folder.png";
+        QTest::newRow("live, not uploaded yet: the folder's link")
+            << Mode::Live << "folder only"
+            << "backdrop"
+            << "result-share-live-folder.png";
+        QTest::newRow("Drive not connected: \"Bagikan\" off") << Mode::Photo << "not connected"
+                                                              << ""
+                                                              << "result-share-not-connected.png";
+        QTest::newRow("the link failed: \"Bagikan\" off") << Mode::Live << "failed"
+                                                          << ""
+                                                          << "result-share-link-failed.png";
+    }
+
+    void sharePanelShowsTheDriveLinkOfTheShownFile() {
+        QFETCH(Mode, mode);
+        QFETCH(QString, drive);
+        QFETCH(QString, closeBy);
+        QFETCH(QString, screenshot);
+        OpenerSpy opener;
+        Screen s;
+        if (drive != QLatin1String("not connected"))
+            s.rig.connect();
+        s.rig.drive.setScript([drive](const Request &request) -> std::optional<Answer> {
+            if (drive == QLatin1String("folder only") &&
+                request.path.startsWith(QLatin1String("/upload/")))
+                return Answer::error(500, QStringLiteral("Backend Error"));
+            if (drive == QLatin1String("failed") && isSessionFolderCreation(request))
+                return Answer::error(500, QStringLiteral("Backend Error"));
+            return std::nullopt;
+        });
+        s.atResult(true);
+        QVERIFY(s.show());
+        QVERIFY(s.waitForJobs());
+        QVERIFY(s.rig.waitUntilIdle());
+        if (mode != s.model->mode())
+            s.tapSegment(mode == Mode::Live ? Names::liveSegment : Names::photoSegment);
+        QCOMPARE(s.model->mode(), mode);
+        const auto kind = mode == Mode::Live ? SessionFileRecord::Kind::liveComposite
+                                             : SessionFileRecord::Kind::composite;
+        const auto rows = s.files(s.sessionId());
+        const auto row = std::find_if(rows.begin(), rows.end(), [kind](const SessionFileRecord &f) {
+            return f.kind == kind;
+        });
+        QVERIFY(row != rows.end());
+        QString expected;
+        if (drive == QLatin1String("uploaded")) {
+            QCOMPARE(row->uploadStatus, SessionFileRecord::UploadStatus::uploaded);
+            QVERIFY(row->driveUrl.has_value());
+            expected = *row->driveUrl;
+            QVERIFY(expected.contains(QLatin1String("/file/d/")));
+        } else if (drive == QLatin1String("folder only")) {
+            QCOMPARE(row->uploadStatus, SessionFileRecord::UploadStatus::failed);
+            QVERIFY(s.model->link().has_value());
+            expected = s.model->link()->toString(QUrl::FullyEncoded);
+        }
+        const bool offered = !expected.isEmpty();
+        QCOMPARE(s.model->shareButton(), offered ? ResultViewModel::ShareButton::Ready
+                                                 : ResultViewModel::ShareButton::Disabled);
+        QCOMPARE(s.item(Names::shareButton)->isEnabled(), offered);
+
+        s.scene.click(QLatin1String(Names::shareButton));
+        if (!offered) {
+            QTest::qWait(200);
+            QVERIFY(!s.scene.isShown(QLatin1String(Names::sharePanel)));
+            s.settleAndGrab(screenshot);
+            QVERIFY(opener.opened.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Names::shareQrImage)));
+        QCOMPARE(s.scene.find(QLatin1String(Names::shareHint))->property("text").toString(),
+                 QStringLiteral("Pindai untuk menyimpan ke ponselmu"));
+        s.settleAndGrab(screenshot);
+        QCOMPARE(readQrCodes(Screen::screenshotPath(screenshot)), QStringList{expected});
+        // A tap on the card leaves it open; a second "Bagikan" cannot reach beneath it.
+        QQuickItem *card = s.item(Names::sharePanelCard);
+        QTest::mouseClick(s.scene.window(), Qt::LeftButton, {},
+                          card->mapToScene({card->width() / 2, 16}).toPoint());
+        QVERIFY(s.model->sharePanelShown());
+        if (closeBy == QLatin1String("button")) {
+            s.scene.click(QLatin1String(Names::sharePanelCloseButton));
+        } else {
+            // Beside the card, on the far end of "Foto": the tap closes the panel and reaches
+            // nothing beneath (the mode stays Live).
+            QQuickItem *photo = s.segment(Names::photoSegment);
+            const QPoint beside =
+                photo->mapToScene({photo->width() - 8, photo->height() / 2}).toPoint();
+            QVERIFY(!card->contains(card->mapFromScene(beside)));
+            QTest::mouseClick(s.scene.window(), Qt::LeftButton, {}, beside);
+        }
+        QTRY_VERIFY(!s.scene.isShown(QLatin1String(Names::sharePanel)));
+        QCOMPARE(s.model->mode(), mode);
+        QVERIFY(opener.opened.isEmpty());
     }
 
     void printWorksWhileTheJobsRun() {

@@ -509,6 +509,64 @@ private Q_SLOTS:
         QCOMPARE(sent.value("customerName").toString(), QStringLiteral("Ayu"));
         QCOMPARE(sent.value("amount").toInteger(), f.rig.package.basePrice);
     }
+
+    // The code "Bagikan" shows for an uploaded file leads to Drive's own page of that file,
+    // of the kind shown, and to nothing else; otherwise the folder's link stands in.
+    void uploadedFileLinkIsTheShownFilesOnDrive_data() {
+        using Kind = SessionFileRecord::Kind;
+        using Status = SessionFileRecord::UploadStatus;
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<QString>("driveUrl");
+        QTest::addColumn<Kind>("asked");
+        QTest::addColumn<QString>("expected"); // empty: none
+        const QString file = QStringLiteral("https://drive.google.com/file/d/F1/view?usp=drivesdk");
+        QTest::newRow("the composite, uploaded")
+            << Kind::composite << Status::uploaded << file << Kind::composite << file;
+        QTest::newRow("the live-photo video, uploaded")
+            << Kind::liveComposite << Status::uploaded << file << Kind::liveComposite << file;
+        QTest::newRow("another kind")
+            << Kind::slideshow << Status::uploaded << file << Kind::liveComposite << "";
+        QTest::newRow("still uploading")
+            << Kind::composite << Status::uploading << file << Kind::composite << "";
+        QTest::newRow("failed") << Kind::composite << Status::failed << file << Kind::composite
+                                << "";
+        QTest::newRow("uploaded without a link")
+            << Kind::composite << Status::uploaded << "" << Kind::composite << "";
+        QTest::newRow("not https")
+            << Kind::composite << Status::uploaded << "http://drive.google.com/file/d/F1/view"
+            << Kind::composite << "";
+        QTest::newRow("another host")
+            << Kind::composite << Status::uploaded
+            << "https://drive.google.com.example/file/d/F1/view" << Kind::composite << "";
+        QTest::newRow("a port") << Kind::composite << Status::uploaded
+                                << "https://drive.google.com:8443/file/d/F1/view" << Kind::composite
+                                << "";
+        QTest::newRow("user info")
+            << Kind::composite << Status::uploaded << "https://x@drive.google.com/file/d/F1/view"
+            << Kind::composite << "";
+    }
+
+    void uploadedFileLinkIsTheShownFilesOnDrive() {
+        QFETCH(SessionFileRecord::Kind, kind);
+        QFETCH(SessionFileRecord::UploadStatus, status);
+        QFETCH(QString, driveUrl);
+        QFETCH(SessionFileRecord::Kind, asked);
+        QFETCH(QString, expected);
+        SessionFileRecord photo;
+        photo.kind = SessionFileRecord::Kind::photo;
+        photo.uploadStatus = SessionFileRecord::UploadStatus::uploaded;
+        photo.driveUrl = QStringLiteral("https://drive.google.com/file/d/P0/view");
+        SessionFileRecord row;
+        row.kind = kind;
+        row.uploadStatus = status;
+        if (!driveUrl.isEmpty())
+            row.driveUrl = driveUrl;
+        const auto link = ResultViewModel::uploadedFileLink({photo, row}, asked);
+        QCOMPARE(link.has_value(), !expected.isEmpty());
+        if (link)
+            QCOMPARE(link->toString(QUrl::FullyEncoded), expected);
+    }
 };
 
 QTEST_MAIN(TestResultViewModel)

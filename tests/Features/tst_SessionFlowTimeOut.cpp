@@ -53,14 +53,44 @@ private Q_SLOTS:
         QCOMPARE(f.column(QStringLiteral("frame_id")), QString());
     }
 
-    void timeUpAtCaptureMovesOnToReviewAndNoFurther() {
+    // Nobody may be left at the booth to tap "Sempurna": once time-up has moved the session
+    // on to review, review finishes by itself with the choice the state holds (the default,
+    // or one made on review before a retake).
+    void timeUpAtCaptureFinishesReviewWithTheStatesChoice_data() {
+        QTest::addColumn<bool>("afterRetake");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("mirrored");
+        QTest::newRow("first round of shots") << false << "none"
+                                              << "1";
+        QTest::newRow("a retake after choosing on review") << true << "sepia"
+                                                           << "0";
+    }
+
+    void timeUpAtCaptureFinishesReviewWithTheStatesChoice() {
+        QFETCH(bool, afterRetake);
+        QFETCH(QString, filter);
+        QFETCH(QString, mirrored);
         SessionFlowFixture f;
-        f.walkTo(Step::capture);
-        runOutOfTime(f);
-        QVERIFY(f.isAt(Step::review));
-        QTest::qWait(50);
-        QVERIFY(f.isAt(Step::review));
-        QCOMPARE(f.column(QStringLiteral("filter_id")), QString());
+        f.walkTo(afterRetake ? Step::review : Step::capture);
+        if (afterRetake) {
+            f.store.updateState([](SessionState &state) {
+                state.filterId = QStringLiteral("sepia");
+                state.mirrored = false;
+            });
+            f.store.retakeFromReview(0);
+            QVERIFY(f.isAt(Step::capture));
+        }
+        f.clock->advance(299s);
+        QTest::qWait(20);
+        QVERIFY(f.isAt(Step::capture));
+        f.clock->advance(1s);
+        QCOMPARE(f.store.isTimeUp(), true);
+        QTRY_VERIFY(f.isAt(Step::result));
+        QCOMPARE(f.store.path().mid(f.store.path().size() - 3),
+                 (QList<Step>{Step::capture, Step::review, Step::result}));
+        QCOMPARE(f.store.state()->filterId, std::optional(filter));
+        QCOMPARE(f.column(QStringLiteral("filter_id")), filter);
+        QCOMPARE(f.column(QStringLiteral("mirrored")), mirrored);
     }
 
     void timeUpAtReviewFinishesWithTheFilterChosenSoFar() {
@@ -202,8 +232,9 @@ private Q_SLOTS:
     }
 
     // Time running out while the chosen frame is written would leave the customer at a
-    // capture step that takes no shots and cannot move on: the session goes on to review.
-    void timeRunningOutWhileTheFrameIsWrittenMovesOnToReview() {
+    // capture step that takes no shots and cannot move on: the session goes on through review
+    // to the result.
+    void timeRunningOutWhileTheFrameIsWrittenMovesOnToTheResult() {
         SessionFlowFixture f;
         f.walkTo(Step::frame);
         WriterHold busy(f.db.pool());
@@ -213,8 +244,9 @@ private Q_SLOTS:
         busy.release();
         QVERIFY(await(std::move(choosing)).has_value());
         QCOMPARE(f.store.state()->frameId, std::optional(f.frame));
-        QVERIFY(f.isAt(Step::review));
-        QCOMPARE(f.store.path().size(), 6); // through capture
+        QTRY_VERIFY(f.isAt(Step::result));
+        QCOMPARE(f.store.path().size(), 7); // through capture and review
+        QCOMPARE(f.column(QStringLiteral("filter_id")), QStringLiteral("none"));
     }
 };
 

@@ -4,25 +4,33 @@
 #include "App/CustomerScreenFactory.h"
 #include "Platform/VirtualClock.h"
 #include "Services/Camera/FakeCamera.h"
+#include "support/FakeBackendServer.h"
 #include "support/SessionRows.h"
 #include "support/TestDatabase.h"
 
 #include <memory>
 
 // The booth's real container over a temporary database, a virtual clock and the fake camera,
-// with the backend where nothing answers, and the customer's moves through its session store.
+// with a local backend that answers only what a test scripts (stored credentials let the
+// booth ask it), and the customer's moves through its session store.
 struct CustomerBooth {
     TestDatabase db;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     SessionConfigSnapshot package = SessionRows::addPackage(db, QStringLiteral("Paket 5 menit"));
     QString frame = SessionRows::addFrame(db, QStringLiteral("Ceria"));
-    std::unique_ptr<AppContainer> container = makeContainer(db, clock);
+    FakeBackendServer backend;
+    std::unique_ptr<AppContainer> container = makeContainer(db, clock, backend.baseUrl());
     SessionFlowStore &store = *container->sessionFlow();
 
+    CustomerBooth() {
+        container->credentials()->setCurrent(BackendCredentials{"booth-7", "ak_live_5f2c9e"});
+    }
+
     static std::unique_ptr<AppContainer> makeContainer(const TestDatabase &db,
-                                                       std::shared_ptr<VirtualClock> clock) {
+                                                       std::shared_ptr<VirtualClock> clock,
+                                                       const QUrl &backend) {
         AppEnvironment environment;
-        environment.backendBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        environment.backendBaseUrl = backend;
         environment.keychain =
             std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test"));
         environment.clock = std::move(clock);

@@ -3,7 +3,6 @@
 #include "Database/Sql.h"
 #include "Features/Result/ResultViewModel.h"
 #include "Features/SessionFlow/SessionFlowStore.h"
-#include "Platform/FakeShareSheet.h"
 #include "Platform/VirtualClock.h"
 #include "Repositories/FrameRepository.h"
 #include "Services/Backend/BackendCredentialsStore.h"
@@ -40,7 +39,6 @@ struct ResultFixture {
     PhotoEmailService email{api, credentials};
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     SessionFlowStore store{&rig.sessions, clock};
-    FakeShareSheet shareSheet;
     QString frame;
     std::unique_ptr<ResultViewModel> model;
 
@@ -127,7 +125,7 @@ struct ResultFixture {
 
     void makeModel() {
         model = std::make_unique<ResultViewModel>(&store, &frames, &rig.fileStore, &media,
-                                                  rig.service.get(), &email, &shareSheet);
+                                                  rig.service.get(), &email, &rig.sessions);
     }
     void start() {
         model->start();

@@ -44,6 +44,10 @@ PaymentViewModel::PaymentViewModel(SessionFlowStore *flow, PaymentService *payme
       m_adminAuth(adminAuth), m_clock(flow ? flow->clock() : nullptr) {
     if (flow)
         connect(flow, &SessionFlowStore::stateChanged, this, &PaymentViewModel::derivedChanged);
+    for (const auto change :
+         {&PaymentViewModel::phaseChanged, &PaymentViewModel::pendingCompletionChanged,
+          &PaymentViewModel::isCompletingChanged, &PaymentViewModel::checkFinished})
+        connect(this, change, this, &PaymentViewModel::reportNobodyWaits);
 }
 
 PaymentViewModel::~PaymentViewModel() {
@@ -54,6 +58,20 @@ PaymentViewModel::~PaymentViewModel() {
     // Ends the loop's sleep while the model is still whole; the loop sees its token gone and
     // touches nothing.
     m_loopToken.reset();
+}
+
+bool PaymentViewModel::nobodyWaits() const {
+    // A paid answer still counts after a cancel, and a held recording is money taken.
+    return m_purpose == PaymentPurpose::Session && m_phase == Phase::Failed &&
+           m_failure != PaymentFailure::SaveFailed && !m_pending && !m_completing && m_checks == 0;
+}
+
+void PaymentViewModel::reportNobodyWaits() {
+    const bool waitsOnNobody = nobodyWaits();
+    if (waitsOnNobody == m_reportedNobodyWaits)
+        return;
+    m_reportedNobodyWaits = waitsOnNobody;
+    Q_EMIT nobodyWaitsChanged();
 }
 
 void PaymentViewModel::setAsksCancel(bool asks) {

@@ -54,6 +54,9 @@ class PaymentViewModel : public QObject {
     // A paid payment whose recording failed is held: its restart needs the staff unlock.
     Q_PROPERTY(bool holdsPaidCompletion READ holdsPaidCompletion NOTIFY pendingCompletionChanged)
     Q_PROPERTY(bool isCompleting READ isCompleting NOTIFY isCompletingChanged)
+    // Nobody waits on the booth here: the session's payment ended unpaid and nothing about
+    // it is still in flight. The walk-away reset may then return the booth to standby.
+    Q_PROPERTY(bool nobodyWaits READ nobodyWaits NOTIFY nobodyWaitsChanged)
 
     // What the screen shows, chosen here by purpose, phase and failure.
     Q_PROPERTY(int stepOrdinal READ stepOrdinal CONSTANT)
@@ -128,6 +131,9 @@ public:
     [[nodiscard]] bool isCompleting() const { return m_completing; }
     // Whether a status request is awaiting its answer.
     [[nodiscard]] bool isChecking() const { return m_checks > 0; }
+    // Failed, cancelled, expired or never created, for the session (extra prints follow a
+    // recorded payment), with no recording held or running and no status answer awaited.
+    [[nodiscard]] bool nobodyWaits() const;
 
     // Whole Rupiah to pay: the package's base price for a session, the waiting prints times
     // the package's price per print for extra prints; 0 without them.
@@ -209,6 +215,7 @@ Q_SIGNALS:
     void isCompletingChanged();
     // A status request received its answer and the model acted on it.
     void checkFinished();
+    void nobodyWaitsChanged();
 
 private:
     // Records `completion` through the store (its own coroutine, so a recording begun goes
@@ -233,6 +240,7 @@ private:
     void setPending(std::optional<Completion> pending);
     void setCompleting(bool completing);
     void leave();
+    void reportNobodyWaits();
 
     QPointer<SessionFlowStore> m_flow;
     PaymentService *m_payments;
@@ -258,4 +266,5 @@ private:
     MonotonicClock::Duration m_window{};
     // The running loop's token: destroying it ends the loop's sleep.
     std::unique_ptr<QObject> m_loopToken;
+    bool m_reportedNobodyWaits = false;
 };

@@ -6,8 +6,9 @@ import Kilapo.Features.Result
 
 // The result step: on the left the QR code of the session's Drive folder with "Bagikan" and
 // "Cetak foto", on the right the session's frame as the still picture or the looping live
-// photo. The view model owns the jobs and every rule; the screen starts them when shown and
-// draws where they stand.
+// photo. "Bagikan" lays a panel over the screen with a large QR code of the shown file's
+// Drive link, for the customer's phone. The view model owns the jobs and every rule; the
+// screen starts them when shown and draws where they stand.
 Item {
     id: root
 
@@ -316,6 +317,90 @@ Item {
                     color: "transparent"
                     border.width: 1.6
                     border.color: KilapoColor.primaryAction
+                }
+            }
+        }
+    }
+
+    // The share panel, over everything: a tap beside the card or on "Tutup" closes it.
+    Item {
+        id: sharePanel
+        objectName: "sharePanel"
+        anchors.fill: parent
+        visible: root.model.sharePanelShown
+
+        Rectangle {
+            objectName: "sharePanelBackdrop"
+            anchors.fill: parent
+            color: Qt.rgba(KilapoColor.ink.r, KilapoColor.ink.g, KilapoColor.ink.b, 0.4)
+            Accessible.ignored: true
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                preventStealing: true
+                onWheel: wheel => wheel.accepted = true
+                onClicked: root.model.closeSharePanel()
+            }
+        }
+
+        Item {
+            objectName: "sharePanelCard"
+            anchors.centerIn: parent
+            width: 560
+            height: shareColumn.implicitHeight + 64
+            Accessible.role: Accessible.Dialog
+            Accessible.name: root.model.shareHint
+
+            PixelSurface {
+                anchors.fill: parent
+                fill: KilapoColor.surfaceRaised
+                stroke: KilapoColor.primaryAction
+                raised: true
+                focusRing: null
+            }
+
+            // Taps on the card stay on it.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+            }
+
+            Column {
+                id: shareColumn
+                x: 32
+                y: 32
+                width: parent.width - 64
+                spacing: 24
+
+                QRCodeImage {
+                    objectName: "shareQrImage"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 440
+                    height: 440
+                    image: root.model.sharePanelShown ? root.model.shareQrImage : null
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: root.model.shareQrAccessibleLabel
+                }
+
+                KilapoText {
+                    objectName: "shareHint"
+                    width: parent.width
+                    text: root.model.shareHint
+                    family: "pixel"
+                    scale: "paragraphLarge"
+                    weight: "bold"
+                    color: KilapoColor.primaryAction
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+
+                PixelButton {
+                    objectName: "sharePanelCloseButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: root.model.closeShareTitle
+                    variant: KilapoButton.Secondary
+                    onClicked: root.model.closeSharePanel()
                 }
             }
         }

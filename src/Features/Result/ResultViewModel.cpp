@@ -1,12 +1,13 @@
 #include "Features/Result/ResultViewModel.h"
 
+#include "BuildConfig.h"
 #include "Features/Common/FramePreview.h"
 #include "Features/Result/DriveFolderLink.h"
 #include "Features/Result/ResultSession.h"
 #include "Features/SessionFlow/SessionFlowStore.h"
 #include "Features/SessionFlow/SessionPreviewImages.h"
-#include "Platform/ShareSheet.h"
 #include "Repositories/FrameRepository.h"
+#include "Repositories/SessionRepository.h"
 #include "Services/Backend/PhotoEmailService.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
 #include "Services/Media/MediaService.h"
@@ -79,14 +80,19 @@ QString packageName(const SessionState &state) {
     return state.sessionConfig ? state.sessionConfig->label : QString();
 }
 
+// The session's file of the mode on Drive: the live-photo video or the frame composite.
+SessionFileRecord::Kind sharedKind(ResultViewModel::Mode mode) {
+    return mode == ResultViewModel::Mode::Live ? SessionFileRecord::Kind::liveComposite
+                                               : SessionFileRecord::Kind::composite;
+}
+
 } // namespace
 
 ResultViewModel::ResultViewModel(SessionFlowStore *flow, const FrameRepository *frames,
                                  const FileStore *files, const MediaService *media,
                                  DriveUploadService *drive, PhotoEmailService *email,
-                                 ShareSheet *shareSheet, QObject *parent)
-    : QObject(parent), m_flow(flow), m_services{frames, files, media, drive, email},
-      m_shareSheet(shareSheet) {
+                                 const SessionRepository *sessions, QObject *parent)
+    : QObject(parent), m_flow(flow), m_services{frames, files, media, drive, email, sessions} {
     if (m_flow && m_flow->state()) {
         const SessionState &state = *m_flow->state();
         m_mode = state.liveClips.isEmpty() ? Mode::Photo : Mode::Live;
@@ -144,9 +150,12 @@ QUrl ResultViewModel::shareUrl() const {
 }
 
 ResultViewModel::ShareButton ResultViewModel::shareButton() const {
-    if (sharePath())
-        return ShareButton::Ready;
-    return m_renderFailed ? ShareButton::Disabled : ShareButton::Loading;
+    // Without a link there is nothing to take away from the booth.
+    if (m_linkState == LinkState::NotConnected || m_linkState == LinkState::Failed)
+        return ShareButton::Disabled;
+    if (!sharePath())
+        return m_renderFailed ? ShareButton::Disabled : ShareButton::Loading;
+    return m_linkState == LinkState::Ready ? ShareButton::Ready : ShareButton::Loading;
 }
 
 bool ResultViewModel::hasLiveClips() const {
@@ -225,6 +234,34 @@ QString ResultViewModel::liveMissingText() {
     return QStringLiteral("Live photo belum tersedia.");
 }
 
+QString ResultViewModel::shareHint() {
+    return QStringLiteral("Pindai untuk menyimpan ke ponselmu");
+}
+
+QString ResultViewModel::shareQrAccessibleLabel() {
+    return QStringLiteral("Kode QR fotomu");
+}
+
+QString ResultViewModel::closeShareTitle() {
+    return QStringLiteral("Tutup");
+}
+
+std::optional<QUrl> ResultViewModel::uploadedFileLink(const std::vector<SessionFileRecord> &files,
+                                                      SessionFileRecord::Kind kind) {
+    for (const SessionFileRecord &file : files) {
+        if (file.kind != kind || file.uploadStatus != SessionFileRecord::UploadStatus::uploaded ||
+            !file.driveUrl)
+            continue;
+        const QUrl link(*file.driveUrl, QUrl::StrictMode);
+        // A customer's code leads to Drive's own pages and nowhere else.
+        if (link.isValid() && link.scheme() == QLatin1String("https") &&
+            link.host() == QLatin1String(BuildConfig::googleDriveWebHost) && link.port() == -1 &&
+            link.userInfo().isEmpty())
+            return link;
+    }
+    return std::nullopt;
+}
+
 void ResultViewModel::start() {
     if (m_session || !m_flow || !m_flow->state())
         return;
@@ -249,10 +286,45 @@ void ResultViewModel::continueToPrint() {
 }
 
 void ResultViewModel::share() {
-    if (!m_shareSheet || shareButton() != ShareButton::Ready)
+    if (m_sharePanelShown || m_openingShare || !m_session || !m_link ||
+        shareButton() != ShareButton::Ready)
         return;
-    // Whether an application took the file changes nothing on screen.
-    static_cast<void>(m_shareSheet->share(shareUrl()));
+    m_openingShare = true;
+    openSharePanel(QPointer<ResultViewModel>(this), m_services, m_session->id(), sharedKind(m_mode),
+                   *m_link);
+}
+
+void ResultViewModel::closeSharePanel() {
+    if (!m_sharePanelShown)
+        return;
+    m_sharePanelShown = false;
+    m_shareLink.clear();
+    m_shareQrImage = QImage();
+    Q_EMIT sharePanelChanged();
+}
+
+QCoro::Task<> ResultViewModel::openSharePanel(QPointer<ResultViewModel> model, Services services,
+                                              QString sessionId, SessionFileRecord::Kind kind,
+                                              QUrl folderLink) {
+    std::optional<QUrl> fileLink;
+    if (services.sessions) {
+        auto reading = services.sessions->files(sessionId);
+        const auto files = co_await std::move(reading);
+        // A read error leaves the folder's link, which holds the file once it is uploaded.
+        if (files)
+            fileLink = uploadedFileLink(*files, kind);
+    }
+    if (!model)
+        co_return;
+    model->m_openingShare = false;
+    model->showSharePanel(fileLink.value_or(folderLink));
+}
+
+void ResultViewModel::showSharePanel(const QUrl &link) {
+    m_shareLink = link;
+    m_shareQrImage = qrCodeOf(link).value_or(QImage());
+    m_sharePanelShown = true;
+    Q_EMIT sharePanelChanged();
 }
 
 void ResultViewModel::runLinkJob() {
@@ -420,6 +492,7 @@ void ResultViewModel::setLinkState(LinkState state, std::optional<QUrl> link) {
     m_linkState = state;
     m_link = std::move(link);
     Q_EMIT linkChanged();
+    refreshDerived();
 }
 
 void ResultViewModel::setQrImage(QImage image) {

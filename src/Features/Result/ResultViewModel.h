@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/Records/SessionFileRecord.h"
 #include "Repositories/FrameDetail.h"
 
 #include <QCoro/QCoroTask>
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DriveUploadService;
 class FileStore;
@@ -24,12 +26,14 @@ class MediaService;
 class PhotoEmailService;
 class ResultSession;
 class SessionFlowStore;
-class ShareSheet;
+class SessionRepository;
 struct SessionState;
 
 // The result step: the session's frame with the filtered photos, the rendered files (the
 // composite and photos, then the slideshow and the live-photo video, each batch queued for
 // upload), and the link to the session's Drive folder as a QR code, e-mailed once.
+// "Bagikan" opens a panel over the screen with a QR code of the shown file's Drive link for
+// the customer's phone; no program other than the booth ever starts from here.
 //
 // start() begins three jobs once: the preview, the render and the link. They are not tied to
 // the screen: the customer may go on to the extra prints and the rating, and the booth may
@@ -62,6 +66,10 @@ class ResultViewModel : public QObject {
     // The file "Bagikan" shares: the live video in Live mode, the composite in Photo mode.
     Q_PROPERTY(QUrl shareUrl READ shareUrl NOTIFY shareUrlChanged)
     Q_PROPERTY(ShareButton shareButton READ shareButton NOTIFY shareButtonChanged)
+    // The share panel: shown after "Bagikan", with the link it was opened with and its code.
+    Q_PROPERTY(bool sharePanelShown READ sharePanelShown NOTIFY sharePanelChanged)
+    Q_PROPERTY(QUrl shareLink READ shareLink NOTIFY sharePanelChanged)
+    Q_PROPERTY(QImage shareQrImage READ shareQrImage NOTIFY sharePanelChanged)
     Q_PROPERTY(bool isRenderingVideos READ isRenderingVideos NOTIFY isRenderingVideosChanged)
     Q_PROPERTY(bool renderFailed READ renderFailed NOTIFY renderFailedChanged)
     Q_PROPERTY(bool hasLiveClips READ hasLiveClips NOTIFY sessionChanged)
@@ -81,6 +89,9 @@ class ResultViewModel : public QObject {
     Q_PROPERTY(QString photoTitle READ photoTitle CONSTANT)
     Q_PROPERTY(QString liveLoadingText READ liveLoadingText CONSTANT)
     Q_PROPERTY(QString liveMissingText READ liveMissingText CONSTANT)
+    Q_PROPERTY(QString shareHint READ shareHint CONSTANT)
+    Q_PROPERTY(QString shareQrAccessibleLabel READ shareQrAccessibleLabel CONSTANT)
+    Q_PROPERTY(QString closeShareTitle READ closeShareTitle CONSTANT)
 
 public:
     // The face of the result: the looping live photo or the still frame.
@@ -97,8 +108,9 @@ public:
     enum class Panel { Blank, Still, Video, LiveLoading, LiveMissing };
     Q_ENUM(Panel)
 
-    // "Bagikan": shares the file of the mode shown; without one it waits for the render, or
-    // stays off once the render failed.
+    // "Bagikan": shares the file of the mode shown once it exists and the session has its
+    // Drive link; it waits for the render and the link, and stays off without a link (Drive
+    // not connected, or the link failed) or once the render failed without a file.
     enum class ShareButton { Ready, Loading, Disabled };
     Q_ENUM(ShareButton)
 
@@ -106,7 +118,7 @@ public:
     // held weakly. The session state gives the mode and any files rendered before.
     ResultViewModel(SessionFlowStore *flow, const FrameRepository *frames, const FileStore *files,
                     const MediaService *media, DriveUploadService *drive, PhotoEmailService *email,
-                    ShareSheet *shareSheet, QObject *parent = nullptr);
+                    const SessionRepository *sessions, QObject *parent = nullptr);
     ~ResultViewModel() override;
 
     [[nodiscard]] Mode mode() const { return m_mode; }
@@ -130,6 +142,9 @@ public:
     [[nodiscard]] std::optional<QString> sharePath() const;
     [[nodiscard]] QUrl shareUrl() const;
     [[nodiscard]] ShareButton shareButton() const;
+    [[nodiscard]] bool sharePanelShown() const { return m_sharePanelShown; }
+    [[nodiscard]] QUrl shareLink() const { return m_shareLink; }
+    [[nodiscard]] const QImage &shareQrImage() const { return m_shareQrImage; }
     [[nodiscard]] bool isRenderingVideos() const { return m_isRenderingVideos; }
     [[nodiscard]] bool renderFailed() const { return m_renderFailed; }
     // The session's live clips and mirroring: this model's session once started, else the
@@ -150,6 +165,13 @@ public:
     [[nodiscard]] static QString photoTitle();
     [[nodiscard]] static QString liveLoadingText();
     [[nodiscard]] static QString liveMissingText();
+    [[nodiscard]] static QString shareHint();
+    [[nodiscard]] static QString shareQrAccessibleLabel();
+    [[nodiscard]] static QString closeShareTitle();
+    // The Drive link of the session's uploaded file of `kind` among `files`, when Drive gave
+    // one on its web host; none while that file is not uploaded.
+    [[nodiscard]] static std::optional<QUrl>
+    uploadedFileLink(const std::vector<SessionFileRecord> &files, SessionFileRecord::Kind kind);
     [[nodiscard]] bool isStarted() const { return m_session != nullptr; }
     // The session the jobs run for, shared by them: it expires once the model and every job
     // have ended. Empty before start.
@@ -164,8 +186,12 @@ public:
     Q_INVOKABLE void retryLink();
     // "Cetak foto": on to the extra prints, whatever the jobs are doing.
     Q_INVOKABLE void continueToPrint();
-    // "Bagikan": hands the file of the mode shown to the share sheet; nothing without one.
+    // "Bagikan": opens the share panel with the Drive link of the shown file once uploaded,
+    // else the session folder's (the file joins it when uploaded); nothing while the button
+    // is not ready.
     Q_INVOKABLE void share();
+    // The panel's close button, or a tap beside the panel.
+    Q_INVOKABLE void closeSharePanel();
 
 Q_SIGNALS:
     void modeChanged();
@@ -182,6 +208,7 @@ Q_SIGNALS:
     void renderFailedChanged();
     void sessionChanged();
     void panelChanged();
+    void sharePanelChanged();
 
 private:
     // What the jobs hold instead of the model: the container's members.
@@ -191,6 +218,7 @@ private:
         const MediaService *media = nullptr;
         QPointer<DriveUploadService> drive;
         PhotoEmailService *email = nullptr;
+        const SessionRepository *sessions = nullptr;
     };
 
     static QCoro::Task<> loadPreview(QPointer<ResultViewModel> model, Services services,
@@ -201,6 +229,9 @@ private:
                                      std::shared_ptr<ResultSession> session);
     static QCoro::Task<> sendEmail(Services services, std::shared_ptr<ResultSession> session,
                                    QUrl link);
+    static QCoro::Task<> openSharePanel(QPointer<ResultViewModel> model, Services services,
+                                        QString sessionId, SessionFileRecord::Kind kind,
+                                        QUrl folderLink);
 
     void runLinkJob();
     void endLinkJob(LinkState state, std::optional<QUrl> link = std::nullopt);
@@ -213,12 +244,12 @@ private:
     void setLivePath(std::optional<QString> path);
     void setRenderingVideos(bool rendering);
     void setRenderFailed();
+    void showSharePanel(const QUrl &link);
     // Reports the share URL, the session's flags and the panel when they changed.
     void refreshDerived();
 
     QPointer<SessionFlowStore> m_flow;
     Services m_services;
-    ShareSheet *m_shareSheet;
 
     Mode m_mode = Mode::Photo;
     std::optional<FrameDetail> m_frame;
@@ -232,6 +263,10 @@ private:
     bool m_isRenderingVideos = false;
     bool m_renderFailed = false;
     bool m_linkRunning = false;
+    bool m_openingShare = false;
+    bool m_sharePanelShown = false;
+    QUrl m_shareLink;
+    QImage m_shareQrImage;
     std::shared_ptr<ResultSession> m_session; // set by the first start() that finds one
     std::optional<QString> m_reportedShare;
     bool m_reportedLiveClips = false;

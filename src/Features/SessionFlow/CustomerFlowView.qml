@@ -55,6 +55,7 @@ Item {
     // Keeps the session from outliving a customer who walked away before paying.
     CustomerIdleReset {
         flow: root.flow
+        paymentEndedUnpaid: stack.currentItem?.model?.nobodyWaits === true
     }
 
     Connections {

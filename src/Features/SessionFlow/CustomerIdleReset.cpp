@@ -26,6 +26,16 @@ void CustomerIdleReset::setFlow(SessionFlowStore *flow) {
     Q_EMIT flowChanged();
 }
 
+void CustomerIdleReset::setPaymentEndedUnpaid(bool ended) {
+    if (ended == m_paymentEndedUnpaid)
+        return;
+    m_paymentEndedUnpaid = ended;
+    // The count starts when the payment ends, and stops when a new one begins.
+    if (m_flow && !m_flow->path().isEmpty() && m_flow->path().last() == SessionStep::payment)
+        followPath();
+    Q_EMIT paymentEndedUnpaidChanged();
+}
+
 void CustomerIdleReset::noteActivity() {
     if (m_count)
         startCount();
@@ -52,7 +62,8 @@ bool CustomerIdleReset::watchesTopStep() const {
     if (!m_flow || m_flow->path().isEmpty())
         return false;
     const SessionStep top = m_flow->path().last();
-    return top == SessionStep::userInfo || top == SessionStep::duration;
+    return top == SessionStep::userInfo || top == SessionStep::duration ||
+           (top == SessionStep::payment && m_paymentEndedUnpaid);
 }
 
 void CustomerIdleReset::followPath() {

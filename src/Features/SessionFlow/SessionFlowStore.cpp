@@ -188,9 +188,9 @@ QCoro::Task<DbResult<void>> SessionFlowStore::selectFrame(QString id, QString na
     updateState([&](SessionState &state) { state.frameId = id; });
     advance(SessionStep::frame);
     // Time ran out while the frame was written: capture would take no shots and could not
-    // move on, so the session goes on to review as a time-out at capture does.
+    // move on, so the session goes on as a time-out at capture does.
     if (m_isTimeUp)
-        advance(SessionStep::capture);
+        leaveCaptureOnTimeOut();
     co_return {};
 }
 
@@ -430,7 +430,14 @@ void SessionFlowStore::timeUp() {
     if (isAt(SessionStep::review))
         finishReviewOnTimeOut(QPointer<SessionFlowStore>(this));
     else if (isAt(SessionStep::capture))
-        advance(SessionStep::capture);
+        leaveCaptureOnTimeOut();
+}
+
+void SessionFlowStore::leaveCaptureOnTimeOut() {
+    // Nobody may be left to tap "Sempurna": review finishes by itself with the choice the
+    // state holds, as when the deadline passes on review.
+    advance(SessionStep::capture);
+    finishReviewOnTimeOut(QPointer<SessionFlowStore>(this));
 }
 
 void SessionFlowStore::setTimeUp(bool timeUp) {

@@ -147,6 +147,8 @@ private:
                                   std::shared_ptr<MonotonicClock> clock,
                                   MonotonicClock::TimePoint deadline, QObject *token);
     void timeUp();
+    // Time is up at capture: on to review, which then finishes by itself.
+    void leaveCaptureOnTimeOut();
     void setTimeUp(bool timeUp);
 
     const SessionRepository *m_sessions;

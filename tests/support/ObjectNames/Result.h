@@ -22,5 +22,12 @@ inline constexpr char qrImage[] = "qrImage";
 inline constexpr char resultView[] = "resultView";
 inline constexpr char retryLinkButton[] = "retryLinkButton";
 inline constexpr char shareButton[] = "shareButton";
+// The share panel "Bagikan" opens: its backdrop (a tap closes), card, code, hint and close.
+inline constexpr char sharePanel[] = "sharePanel";
+inline constexpr char sharePanelBackdrop[] = "sharePanelBackdrop";
+inline constexpr char sharePanelCard[] = "sharePanelCard";
+inline constexpr char shareQrImage[] = "shareQrImage";
+inline constexpr char shareHint[] = "shareHint";
+inline constexpr char sharePanelCloseButton[] = "sharePanelCloseButton";
 inline constexpr char stillFrame[] = "stillFrame";
 } // namespace ObjectNames::Result
