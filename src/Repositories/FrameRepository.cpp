@@ -1,5 +1,7 @@
 #include "Repositories/FrameRepository.h"
 
+#include "Services/Storage/FileStore.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -9,6 +11,14 @@ const std::string slotOrder = " ORDER BY position ASC, id ASC";
 
 bool byPosition(const FrameSlotRecord &a, const FrameSlotRecord &b) {
     return a.position < b.position;
+}
+
+// Every reader joins the overlay path to the storage root, and deleting a frame removes it:
+// a path a row holds outside frames/ reads as no overlay.
+FrameRecord withCheckedOverlay(FrameRecord frame) {
+    if (frame.frameImagePath && !FileStore::isFrameImagePath(*frame.frameImagePath))
+        frame.frameImagePath.reset();
+    return frame;
 }
 } // namespace
 
@@ -65,7 +75,7 @@ QCoro::Task<DbResult<std::vector<FrameDetail>>> FrameRepository::listWithSlots()
         std::vector<FrameDetail> details;
         details.reserve(frames.size());
         for (const FrameRecord &frame : frames)
-            details.push_back({frame, layout(rowsByFrame.value(frame.id))});
+            details.push_back({withCheckedOverlay(frame), layout(rowsByFrame.value(frame.id))});
         return details;
     });
 }
@@ -75,7 +85,7 @@ QCoro::Task<DbResult<std::optional<FrameDetail>>> FrameRepository::findWithSlots
         std::optional<FrameRecord> frame = find(db, id);
         if (!frame)
             return std::nullopt;
-        return FrameDetail{*frame, layout(fetchSlotRows(db, id))};
+        return FrameDetail{withCheckedOverlay(*frame), layout(fetchSlotRows(db, id))};
     });
 }
 

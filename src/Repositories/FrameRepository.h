@@ -12,7 +12,9 @@
 #include <vector>
 
 // Frames with their slots and clones, read and written as one FrameDetail. Deleting a frame
-// is the base deleteById: the foreign keys take its slot rows with it.
+// is the base deleteById: the foreign keys take its slot rows with it. A frame read with its
+// slots names an overlay only inside frames/ (FileStore::isFrameImagePath); any other
+// stored path reads as none.
 class FrameRepository : public BaseRepository<FrameRecord> {
 public:
     explicit FrameRepository(std::shared_ptr<DatabasePool> pool);

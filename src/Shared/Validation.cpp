@@ -19,6 +19,13 @@ bool anyCharacter(const QString &text, const std::function<bool(QStringView)> &v
     return false;
 }
 
+// The marks that change the direction text is shown in: embeddings, overrides, isolates
+// and the direction marks.
+bool isBidiFormat(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 qsizetype characterCount(const QString &text) {
     qsizetype count = 0;
     anyCharacter(text, [&](QStringView) {
@@ -91,4 +98,15 @@ bool isPasswordRuleSatisfied(PasswordRule rule, const QString &password) {
         });
     }
     return false;
+}
+
+QString withoutControlCharacters(const QString &text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::category(c) == QChar::Other_Control || isBidiFormat(c))
+            continue;
+        kept.append(QString::fromUcs4(&c, 1));
+    }
+    return kept;
 }

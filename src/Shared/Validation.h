@@ -9,6 +9,15 @@
 // least two characters after the final dot.
 [[nodiscard]] bool isValidEmail(const QString &text);
 
+// The longest customer name and e-mail address the booth takes: what a person needs, and
+// no more. The name counts user-perceived characters, the e-mail Unicode characters.
+inline constexpr int maximumNameLength = 100;
+inline constexpr int maximumEmailLength = 254;
+
+// The text without control characters (line breaks and tabs included) and bidirectional
+// formatting marks, which could garble or disguise it where it names something elsewhere.
+[[nodiscard]] QString withoutControlCharacters(const QString &text);
+
 // The four rules a new admin password must meet, listed as a checklist by the setup wizard.
 enum class PasswordRule { length, upperAndLower, number, symbol };
 

@@ -26,6 +26,15 @@ gatedUploaded(QFuture<void> gate, const SessionRepository *sessions, qint64 page
     co_return result;
 }
 
+DatabaseError refusal() {
+    return DatabaseError{1, 1, QStringLiteral("refused")};
+}
+
+// A read of uploaded files that fails.
+QCoro::Task<DbResult<UploadedFilesPage>> refusedRead() {
+    co_return tl::unexpected(refusal());
+}
+
 // Records a file of the session and marks it uploaded at `at` with `link` as its Drive link.
 qint64 addUploaded(const SessionRepository &sessions, const QString &sessionId,
                    const QString &fileName, const QDateTime &at,
@@ -324,6 +333,27 @@ private Q_SLOTS:
         QVERIFY(!p.f.model.hasError());
     }
 
+    // The same, but the read of the page before fails: the pager stays with the rows it was
+    // read with, beside the error line.
+    void aFailedRereadKeepsPagerAndRowsTogether() {
+        PlainDrive p;
+        const QStringList ids = p.f.addUploadedFiles(21);
+        p.f.loadNow();
+        await(p.f.model.show(1));
+        QVERIFY(must(p.sessions.deleteById(ids.front())));
+        int reads = 0;
+        p.f.model.setUploadedCall([&reads, &p](qint64 page, qint64 pageSize) {
+            return ++reads == 1 ? p.sessions.uploadedFiles(page, pageSize) : refusedRead();
+        });
+        p.f.loadNow();
+        QCOMPARE(reads, 2);
+        QCOMPARE(p.f.model.errorMessage(), "Couldn't read the upload queue.");
+        QCOMPARE(p.f.model.page(), 1);
+        QCOMPARE(p.f.model.pageText(), "Page 2 of 2");
+        QCOMPARE(fileNamesOf(p.f.model), QStringList{"file-01.jpg"});
+        QCOMPARE(p.f.model.uploadedTotal(), 21);
+    }
+
     // The older load finishes last; the newer page's rows stay.
     void onlyTheNewestLoadApplies() {
         PlainDrive p;
@@ -409,7 +439,8 @@ private Q_SLOTS:
         QCOMPARE(fileNamesOf(f.model), QStringList{"photo-1.jpg"});
     }
 
-    // Only https with a host opens; anything else shows a dash and never reaches the browser.
+    // Only a link to Google's Drive or Docs pages opens; anything else a row may hold shows
+    // a dash and never reaches the browser.
     void onlyHttpsLinksOpen_data() {
         QTest::addColumn<std::optional<QString>>("stored");
         QTest::addColumn<bool>("opens");
@@ -426,6 +457,29 @@ private Q_SLOTS:
             << false;
         QTest::newRow("https without host") << std::optional<QString>("https:///etc") << false;
         QTest::newRow("none") << std::optional<QString>() << false;
+        QTest::newRow("docs") << std::optional<QString>(
+                                     "https://docs.google.com/document/d/abc/edit?usp=drivesdk")
+                              << true;
+        QTest::newRow("drive, port 443")
+            << std::optional<QString>("https://drive.google.com:443/file/d/abc/view") << true;
+        QTest::newRow("a host ending like Drive's")
+            << std::optional<QString>("https://drive.google.com.evil.test/file/d/abc") << false;
+        QTest::newRow("a host holding Drive's")
+            << std::optional<QString>("https://evildrive.google.com/file/d/abc") << false;
+        QTest::newRow("user info before Drive's host")
+            << std::optional<QString>("https://drive.google.com@evil.test/file/d/abc") << false;
+        QTest::newRow("user info on Drive's host")
+            << std::optional<QString>("https://someone:secret@drive.google.com/file/d/abc")
+            << false;
+        QTest::newRow("another port")
+            << std::optional<QString>("https://drive.google.com:8443/file/d/abc") << false;
+        QTest::newRow("loopback") << std::optional<QString>("https://127.0.0.1/file/d/abc")
+                                  << false;
+        QTest::newRow("localhost") << std::optional<QString>("https://localhost:8080/x") << false;
+        QTest::newRow("an IP address")
+            << std::optional<QString>("https://142.250.4.100/file/d/abc") << false;
+        QTest::newRow("another Google host")
+            << std::optional<QString>("https://google.com/url?q=https://evil.test") << false;
     }
 
     void onlyHttpsLinksOpen() {

@@ -1,10 +1,14 @@
 #include "Features/AdminFrames/FrameCardListModel.h"
 #include "support/AdminFramesFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
@@ -384,6 +388,53 @@ private Q_SLOTS:
         QCOMPARE(f.storedFrames(), qint64(1));
         QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM frame_slots")), qint64(0));
         QVERIFY(!f.model.hasError());
+    }
+
+    // A row's overlay path is read, and deleted with its frame, only when it names a file
+    // inside frames/. Any other path a tampered row holds is no overlay: nothing is read
+    // through it and nothing it names is deleted.
+    void plantedOverlayPathsStayInFrames_data() {
+        QTest::addColumn<QString>("planted"); // {id} and {outside} are filled in
+        QTest::addColumn<bool>("isOverlay");
+        QTest::newRow("the frame's own") << "frames/{id}.png" << true;
+        QTest::newRow("another name in frames") << "frames/spring.png" << true;
+        QTest::newRow("the database beside frames") << "kilapo.sqlite" << false;
+        QTest::newRow("climbing out of the root") << "../{outside}" << false;
+        QTest::newRow("climbing out of frames") << "frames/../kilapo.sqlite" << false;
+        QTest::newRow("a folder below frames") << "frames/sub/x.png" << false;
+        QTest::newRow("a hidden file in frames") << "frames/.x.png" << false;
+        QTest::newRow("frames itself") << "frames/" << false;
+        QTest::newRow("an absolute path") << "{absolute}" << false;
+    }
+
+    void plantedOverlayPathsStayInFrames() {
+        QFETCH(QString, planted);
+        QFETCH(bool, isOverlay);
+        Frames f;
+        const FrameDetail frame = f.addFrame(QStringLiteral("Planted"), f.categoryId);
+        QTemporaryDir elsewhere;
+        const QString outsideName = QUuid::createUuid().toString(QUuid::WithoutBraces) + ".png";
+        const QString outside = QDir(f.storage.path()).absoluteFilePath("../" + outsideName);
+        planted.replace("{id}", frame.record.id)
+            .replace("{outside}", outsideName)
+            .replace("{absolute}", elsewhere.filePath("secret.png"));
+        const QString target =
+            QDir::isAbsolutePath(planted) ? planted : QDir::cleanPath(f.storage.filePath(planted));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QImage picture(QSize(30, 40), QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        if (!planted.endsWith('/'))
+            QVERIFY(picture.save(target, "PNG"));
+        f.db.exec(QStringLiteral("UPDATE frames SET frame_image_path = '%1'").arg(planted));
+
+        await(f.model.runLoad());
+        QCOMPARE(f.model.overlays().contains(frame.record.id), isOverlay);
+        QCOMPARE(f.model.frames().front().record.frameImagePath.has_value(), isOverlay);
+        await(f.model.deleteFrame(f.model.frames().front()));
+        QCOMPARE(f.storedFrames(), qint64(0));
+        if (!planted.endsWith('/'))
+            QCOMPARE(QFile::exists(target), !isOverlay);
+        QFile::remove(outside);
     }
 
     void aRefusedDeleteKeepsCardAndFile() {

@@ -202,6 +202,38 @@ private Q_SLOTS:
         QCOMPARE(p.f.reads(), before + 1);
     }
 
+    // A keystroke supersedes a load already running: it never applies, and until the new
+    // search has read its rows, the range and the pager keep describing the rows shown.
+    void aKeystrokeSupersedesARunningLoad() {
+        PlainSessions p;
+        p.f.addGuests(25);
+        p.f.loadNow();
+        await(p.f.model.show(2));
+        QCOMPARE(p.f.model.rangeText(), "21\u201325 of 25");
+        p.f.gated = true;
+        p.f.model.showPreviousPage();
+        QTRY_COMPARE(p.f.gates.size(), 1u);
+        QCOMPARE(p.f.asked.back().page, 1);
+        p.f.model.setSearchText(QStringLiteral("Guest 0"));
+        QCOMPARE(p.f.model.page(), 0);
+        p.f.gates[0].finish();
+        QTest::qWait(50);
+        // Still the rows read before the keystroke, under their own range and page.
+        QCOMPARE(namesOf(p.f.model).front(), "Guest 05");
+        QCOMPARE(p.f.model.rangeText(), "21\u201325 of 25");
+        QCOMPARE(p.f.model.pageText(), "Page 3 of 3");
+        QVERIFY(p.f.model.canGoBack());
+        QVERIFY(!p.f.model.canGoForward());
+        p.f.clock->advance(AdminSessionsViewModel::searchPause);
+        QTRY_COMPARE(p.f.gates.size(), 2u);
+        QCOMPARE(p.f.asked.back().text, "Guest 0");
+        p.f.gates[1].finish();
+        QTRY_COMPARE(p.f.model.rangeText(), "1\u20139 of 9");
+        QCOMPARE(namesOf(p.f.model).front(), "Guest 09");
+        QCOMPARE(p.f.model.pageText(), "Page 1 of 1");
+        QVERIFY(!p.f.model.canGoBack());
+    }
+
     void searchingMovesToTheFirstPageAtOnce() {
         PlainSessions p;
         p.f.addGuests(25);
@@ -394,16 +426,34 @@ private Q_SLOTS:
         QTRY_VERIFY(detail.isNull());
     }
 
+    // The folder id stays one segment of Drive's folders path; an id that would leave it
+    // ("." or "..") or is empty gives no link line.
+    void detailLinksTheDriveFolder_data() {
+        QTest::addColumn<QString>("folderId");
+        QTest::addColumn<QString>("link"); // empty: no link
+        QTest::newRow("plain id") << "1AbC-dEf_9"
+                                  << "https://drive.google.com/drive/folders/1AbC-dEf_9";
+        QTest::newRow("slash, query and fragment")
+            << "a/b?c#d"
+            << "https://drive.google.com/drive/folders/a%2Fb%3Fc%23d";
+        QTest::newRow("dot") << "." << QString();
+        QTest::newRow("two dots") << ".." << QString();
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("three dots") << "..."
+                                    << "https://drive.google.com/drive/folders/...";
+    }
+
     void detailLinksTheDriveFolder() {
+        QFETCH(QString, folderId);
+        QFETCH(QString, link);
         PlainSessions p;
         p.f.addGuests(1);
-        p.db.exec(QStringLiteral("UPDATE sessions SET drive_folder_id = 'a/b?c#d'"));
+        p.db.exec(QStringLiteral("UPDATE sessions SET drive_folder_id = '%1'").arg(folderId));
         p.f.loadNow();
         p.f.model.openDetails(p.f.model.items().front().record.id);
         const SessionDetail *detail = p.f.model.detail();
-        QVERIFY(detail->hasDriveFolder());
-        QCOMPARE(detail->driveFolderUrl().toString(QUrl::FullyEncoded),
-                 "https://drive.google.com/drive/folders/a%2Fb%3Fc%23d");
+        QCOMPARE(detail->hasDriveFolder(), !link.isEmpty());
+        QCOMPARE(detail->driveFolderUrl().toString(QUrl::FullyEncoded), link);
     }
 
     // The link goes only through the opener; without a browser the popup shows it.

@@ -3,12 +3,20 @@
 #include "Features/FrameDesigner/OverlayFile.h"
 
 #include <QFile>
+#include <QFuture>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -18,6 +26,17 @@ QLocale locale(const QString &name) {
 
 // A stand-in for "nothing read" in the tables.
 constexpr double refused = std::numeric_limits<double>::quiet_NaN();
+
+// A read stuck opening the pipe: a writer comes and goes, so it ends and the test can too.
+template <typename Future> void unblock(const QString &fifo, Future &reading) {
+    const QByteArray name = QFile::encodeName(fifo);
+    while (!reading.isFinished()) {
+        const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+        QTest::qWait(10);
+    }
+}
 
 } // namespace
 
@@ -222,8 +241,61 @@ private Q_SLOTS:
     }
 
     void aPipeIsNotRead() {
-        // A device would never end; it is refused before it is opened.
+        // A device would never end, and a pipe without a writer would never open.
         QVERIFY(!OverlayFile::read(QStringLiteral("/dev/zero")));
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("pipe.png");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QFuture<tl::expected<QByteArray, OverlayFile::ReadError>> reading =
+            QtConcurrent::run([fifo] { return OverlayFile::read(fifo, 1024); });
+        const bool ended = QTest::qWaitFor([&] { return reading.isFinished(); }, 2000);
+        if (!ended)
+            unblock(fifo, reading);
+        QVERIFY(ended);
+        QCOMPARE(reading.result().error(), OverlayFile::ReadError::unreadable);
+    }
+
+    // The picked name swapped for a pipe, back and forth, while it is read: no read waits
+    // for a writer, whichever the name held when it was looked at.
+    void aNameSwappedForAPipeNeverBlocks() {
+        QTemporaryDir dir;
+        const QString real = dir.filePath("real.png");
+        {
+            QFile file(real);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(64, 'x'));
+        }
+        const QString fifo = dir.filePath("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString picked = dir.filePath("picked.png");
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            const QByteArray next = QFile::encodeName(dir.filePath("next"));
+            const QByteArray targets[] = {QFile::encodeName(real), QFile::encodeName(fifo)};
+            const QByteArray name = QFile::encodeName(picked);
+            for (std::size_t i = 0; !stop; ++i) {
+                ::unlink(next.constData());
+                if (::symlink(targets[i % 2].constData(), next.constData()) == 0)
+                    ::rename(next.constData(), name.constData());
+            }
+        });
+        int blocked = 0;
+        int refusals = 0;
+        for (int i = 0; i < 3000 && blocked == 0; ++i) {
+            QFuture<tl::expected<QByteArray, OverlayFile::ReadError>> reading =
+                QtConcurrent::run([picked] { return OverlayFile::read(picked, 1024); });
+            if (!QTest::qWaitFor([&] { return reading.isFinished(); }, 1000)) {
+                ++blocked;
+                unblock(fifo, reading);
+            } else if (!reading.result()) {
+                ++refusals;
+            }
+        }
+        stop = true;
+        swapper.join();
+        QCOMPARE(blocked, 0);
+        // The swaps did reach the reads.
+        QVERIFY(refusals > 0);
     }
 };
 

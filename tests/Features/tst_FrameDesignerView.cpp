@@ -3,15 +3,18 @@
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
+#include "support/SessionFlowFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 namespace Names = ObjectNames::FrameDesigner;
@@ -25,6 +28,35 @@ FrameDesignerView {
     onDismissed: dismissals += 1
 }
 )QML";
+
+// Keeps every worker of the global pool busy until opened, so work handed to it waits.
+class PoolGate {
+public:
+    PoolGate() : m_count(QThreadPool::globalInstance()->maxThreadCount()) {
+        auto started = std::make_shared<QSemaphore>();
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([started, gate = m_gate] {
+                started->release();
+                gate->acquire();
+            });
+        started->acquire(m_count);
+    }
+    PoolGate(const PoolGate &) = delete;
+    PoolGate &operator=(const PoolGate &) = delete;
+    ~PoolGate() { open(); }
+
+    void open() {
+        if (m_open)
+            return;
+        m_open = true;
+        m_gate->release(m_count);
+    }
+
+private:
+    int m_count;
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_open = false;
+};
 
 QVariantList wedding(const QString &id) {
     return {QVariantMap{{"id", id}, {"name", "Wedding"}, {"entryTitle", "Wedding"}}};
@@ -385,6 +417,119 @@ private Q_SLOTS:
         d.click(Names::designerSaveButton);
         QTRY_COMPARE(d.dismissals(), 1);
         QCOMPARE(d.f.stored().record.name, QStringLiteral("Party"));
+    }
+
+    // Save pressed while a picked overlay is still being read stores nothing and keeps the
+    // designer open; once the overlay is in, Save stores it with its size.
+    void aSaveWaitsForAPickedOverlay_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("button") << false;
+        QTest::newRow("Ctrl+S") << true;
+    }
+
+    void aSaveWaitsForAPickedOverlay() {
+        QFETCH(bool, byKey);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(d.scene.window()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.png");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, "png", true));
+        }
+        // The workers are all busy: the picked file waits to be read.
+        PoolGate gate;
+        d.pick(Names::overlayFilesButton, Names::filesDialog, path);
+        QTRY_VERIFY(d.f.model->isLoadingOverlay());
+        QVERIFY(!d.find(Names::designerSaveButton)->isEnabled());
+        if (!byKey)
+            d.scene.grab(QStringLiteral("frame-designer-overlay-loading.png"));
+        if (byKey)
+            d.pressSave();
+        else
+            d.click(Names::designerSaveButton);
+        QTest::qWait(100);
+        QCOMPARE(d.dismissals(), 0);
+        QVERIFY(!d.f.model->isSaving());
+        QCOMPARE(d.f.stored().record, d.f.opened.record);
+        gate.open();
+        QTRY_VERIFY(!d.f.model->isLoadingOverlay());
+        QCOMPARE(d.f.model->width(), 2400);
+        if (byKey)
+            d.pressSave();
+        else
+            d.click(Names::designerSaveButton);
+        QTRY_COMPARE(d.dismissals(), 1);
+        const FrameRecord stored = d.f.stored().record;
+        QCOMPARE(stored.width, 2400);
+        QCOMPARE(stored.height, 1000);
+        QCOMPARE(stored.frameImagePath,
+                 std::optional<QString>(QStringLiteral("frames/") + stored.id + ".png"));
+        QImage written(d.f.overlayFile());
+        QCOMPARE(written.size(), QSize(2400, 1000));
+    }
+
+    // While a save runs, Back takes no taps: leaving then would let the frames page reload
+    // before the save is written. The designer closes once the save has stored the frame.
+    void backIsRefusedWhileSaving() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(QStringLiteral("Party"));
+        {
+            WriterHold hold(d.f.db.pool());
+            d.click(Names::designerSaveButton);
+            QTRY_VERIFY(d.f.model->isSaving());
+            QVERIFY(!d.find(Names::designerBackButton)->isEnabled());
+            d.settle();
+            d.scene.grab(QStringLiteral("frame-designer-saving.png"));
+            d.click(Names::designerBackButton);
+            d.settle();
+            QVERIFY(!d.isOpen(Names::discardAlert));
+            // What staff would tap next, were the question asked.
+            if (d.isOpen(Names::discardAlert))
+                d.click(Names::discardChangesButton);
+            QTest::qWait(50);
+            QCOMPARE(d.dismissals(), 0);
+        }
+        QTRY_COMPARE(d.dismissals(), 1);
+        QCOMPARE(d.f.stored().record.name, QStringLiteral("Party"));
+    }
+
+    // "Discard changes" chosen while a save runs (one begun with the question open) closes
+    // the designer only once the save has ended, and only once.
+    void aDiscardDuringASaveWaitsForIt_data() {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("the save stores the frame") << false;
+        QTest::newRow("the save fails") << true;
+    }
+
+    void aDiscardDuringASaveWaitsForIt() {
+        QFETCH(bool, saveFails);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        d.f.model->setName(QStringLiteral("Party"));
+        if (saveFails)
+            d.f.db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON frames "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        d.click(Names::designerBackButton);
+        QTRY_VERIFY(d.isOpen(Names::discardAlert));
+        d.settle();
+        {
+            WriterHold hold(d.f.db.pool());
+            d.f.model->startSave();
+            QVERIFY(d.f.model->isSaving());
+            d.click(Names::discardChangesButton);
+            QTest::qWait(100);
+            QCOMPARE(d.dismissals(), 0);
+        }
+        QTRY_COMPARE(d.dismissals(), 1);
+        QCOMPARE(d.f.stored().record.name,
+                 saveFails ? QStringLiteral("Classic strip") : QStringLiteral("Party"));
+        QTest::qWait(50);
+        QCOMPARE(d.dismissals(), 1);
     }
 
     void aFailedSaveKeepsTheDesignerOpen_data() {

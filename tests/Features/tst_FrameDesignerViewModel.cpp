@@ -92,6 +92,30 @@ private Q_SLOTS:
         QCOMPARE(f.model->selection(), (SlotRef{slotId, clones.back().id}));
     }
 
+    // The id handed in may live in the very slot list the clone replaces: the screen and the
+    // tests pass slots()[i].id. The new clone is selected under that slot's id all the same.
+    void multiplyTakesAnIdFromTheSlotList_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("first slot") << 0;
+        QTest::newRow("last slot") << 2;
+    }
+
+    void multiplyTakesAnIdFromTheSlotList() {
+        QFETCH(int, index);
+        FrameDesignerFixture f({FrameDesignerFixture::slot(at(0.1, 0.1)),
+                                FrameDesignerFixture::slot(at(0.4, 0.4), {at(0.5, 0.5)}),
+                                FrameDesignerFixture::slot(at(0.6, 0.6))},
+                               false);
+        const auto at = static_cast<std::size_t>(index);
+        const QUuid slotId = f.model->slots()[at].id;
+        f.model->multiply(f.model->slots()[at].id);
+        const FrameSlotLayout &slot = f.model->slots()[at];
+        QCOMPARE(slot.id, slotId);
+        QCOMPARE(slot.clones.size(), 1u);
+        QCOMPARE(f.model->selection(), (SlotRef{slotId, slot.clones.back().id}));
+        QVERIFY(f.model->geometry(*f.model->selection()));
+    }
+
     void unknownIdsChangeNothing() {
         FrameDesignerFixture f({FrameDesignerFixture::slot(at(0.1, 0.1), {at(0.2, 0.2)})}, false);
         const SlotRef selected{f.model->slots()[0].id, std::nullopt};

@@ -186,6 +186,39 @@ private Q_SLOTS:
         }
     }
 
+    // A paid answer arrives after the cancel: the failure panel fades out, and a tap on its
+    // restart meanwhile neither resets the session nor drops the payment.
+    void aFadingPanelTakesNoTaps_data() {
+        QTest::addColumn<PaymentPurpose>("purpose");
+        QTest::newRow("session") << PaymentPurpose::Session;
+        QTest::newRow("prints") << PaymentPurpose::ExtraPrint;
+    }
+
+    void aFadingPanelTakesNoTaps() {
+        QFETCH(PaymentPurpose, purpose);
+        const bool extra = purpose == PaymentPurpose::ExtraPrint;
+        PaymentScreenFixture s(purpose);
+        QVERIFY(s.reach(Reach::Waiting));
+        s.server.respond("POST", s.checkPath, s.status("PAID").withDelay(400ms));
+        for (int i = 0; i < 3; ++i)
+            s.f.clock->advance(1s);
+        QTRY_COMPARE(s.asks(), 1);
+        s.cancelAndConfirm();
+        QTRY_VERIFY(s.shows(Flow::customerFailureView));
+        QTRY_COMPARE(s.model->phase(), Phase::Paid);
+        // The panel is still on screen, fading.
+        QVERIFY(s.find(Flow::customerFailureView)->isVisible());
+        QVERIFY(!s.takesTaps(Flow::restartButton));
+        s.scene->click(QLatin1String(Flow::restartButton));
+        QCOMPARE(s.f.step(), extra ? SessionStep::extraPayment : SessionStep::payment);
+        QTRY_VERIFY(!s.find(Flow::customerFailureView)->isVisible());
+        s.f.clock->advance(PaymentViewModel::paidPause);
+        QTRY_COMPARE(s.f.step(), extra ? SessionStep::result : SessionStep::frame);
+        QCOMPARE(
+            s.f.column(extra ? QStringLiteral("extra_print_paid") : QStringLiteral("base_paid")),
+            extra ? QStringLiteral("30000") : QStringLiteral("35000"));
+    }
+
     // What the order column and the QR card show before, during and after the payment.
     void orderAndCard_data() {
         QTest::addColumn<PaymentPurpose>("purpose");

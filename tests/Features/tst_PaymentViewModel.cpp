@@ -169,6 +169,21 @@ private Q_SLOTS:
         QCOMPARE(rig.model->reference(), expected);
     }
 
+    // A QR text no QR code can hold is a bad answer: the payment cannot be made, and the
+    // screen gets no image to draw.
+    void aQrTextTooLongForACodeIsUnavailable() {
+        Rig rig(PaymentPurpose::Session);
+        QJsonObject answer{{"paymentTransactionId", "tx-1"},
+                           {"status", "PENDING"},
+                           {"amount", 35000},
+                           {"qrCode", QString(2 * 1024 * 1024, QLatin1Char('9'))}};
+        rig.server.respond("POST", payPath, Response::json(200, answer));
+        rig.model->start();
+        QTRY_COMPARE(rig.model->phase(), Phase::Failed);
+        QCOMPARE(rig.model->failure(), std::optional(PaymentFailure::Unavailable));
+        QVERIFY(!rig.model->hasQrImage());
+    }
+
     // Status asks every third tick; an answer that takes long delays the ticks after it,
     // and the count does not catch up.
     void asksEveryThirdTick_data() {
@@ -284,6 +299,48 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.f.isAt(SessionStep::frame));
         // The amount the backend answered, not the package's price.
         QCOMPARE(rig.f.column("base_paid"), QStringLiteral("36000"));
+    }
+
+    // A paid answer after the cancel: the restart still offered on the fading panel does
+    // nothing, neither in the pause nor while the payment is written, and the payment is
+    // recorded.
+    void restartWaitsForAPaidAnswer_data() {
+        QTest::addColumn<PaymentPurpose>("purpose");
+        QTest::addColumn<bool>("whileWriting"); // else in the pause after the answer
+        QTest::newRow("session, pause") << PaymentPurpose::Session << false;
+        QTest::newRow("session, writing") << PaymentPurpose::Session << true;
+        QTest::newRow("prints, pause") << PaymentPurpose::ExtraPrint << false;
+        QTest::newRow("prints, writing") << PaymentPurpose::ExtraPrint << true;
+    }
+
+    void restartWaitsForAPaidAnswer() {
+        QFETCH(PaymentPurpose, purpose);
+        QFETCH(bool, whileWriting);
+        const bool extra = purpose == PaymentPurpose::ExtraPrint;
+        Rig rig(purpose, extra ? SessionStep::extraPayment : SessionStep::payment);
+        rig.server.respond("POST", payPath, created(extra ? 30000 : 35000));
+        rig.server.respond("POST", checkPath, status("PAID").withDelay(300ms));
+        QVERIFY(rig.showQr());
+        rig.tickToAsk();
+        QTRY_COMPARE(rig.asks(), 1);
+        rig.model->cancel();
+        QTRY_COMPARE(rig.model->phase(), Phase::Paid);
+        if (whileWriting) {
+            WriterHold hold(rig.f.db.pool());
+            rig.f.clock->advance(1200ms);
+            QTRY_VERIFY(rig.model->isCompleting());
+            rig.model->abandon();
+        } else {
+            rig.model->abandon();
+            QVERIFY(rig.f.isAt(extra ? SessionStep::extraPayment : SessionStep::payment));
+            rig.f.clock->advance(1200ms);
+        }
+        QVERIFY(!rig.model->showsAdminGuard());
+        QTRY_VERIFY(rig.f.isAt(extra ? SessionStep::result : SessionStep::frame));
+        if (extra)
+            QCOMPARE(rig.f.column("extra_print_paid"), QStringLiteral("30000"));
+        else
+            QCOMPARE(rig.f.column("base_paid"), QStringLiteral("35000"));
     }
 
     void aPaidOrRejectedAnswer_data() {

@@ -7,6 +7,8 @@
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QTest>
 
@@ -121,6 +123,47 @@ private Q_SLOTS:
         s.model->setName(QStringLiteral("Sari"));
         QTRY_COMPARE(s.scene.find(QLatin1String(Names::nameField))->property("text").toString(),
                      QStringLiteral("Sari"));
+    }
+
+    // The fields take no more than a person needs: 100 characters of a name as a reader
+    // counts them, 254 of an e-mail. Input past that, typed or pasted, is refused.
+    void fieldsRefuseTextPastTheirLength_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("unit"); // one character
+        QTest::addColumn<int>("most");
+        QTest::newRow("name, letters") << QString::fromLatin1(Names::nameField) << "n" << 100;
+        QTest::newRow("name, joined emoji")
+            << QString::fromLatin1(Names::nameField)
+            << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467") << 100;
+        QTest::newRow("e-mail") << QString::fromLatin1(Names::emailField) << "a" << 254;
+    }
+
+    void fieldsRefuseTextPastTheirLength() {
+        QFETCH(QString, field);
+        QFETCH(QString, unit);
+        QFETCH(int, most);
+        Screen s;
+        QVERIFY(s.show());
+        const QByteArray name = field.toLatin1();
+        s.tapField(name.constData());
+        QQuickItem *input = s.input(name.constData());
+        QTRY_VERIFY(input->hasActiveFocus());
+        // What an input method hands over: a committed text.
+        const auto commit = [&](const QString &text) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QCoreApplication::sendEvent(input, &event);
+        };
+        commit(unit.repeated(most - 1));
+        commit(unit);
+        QCOMPARE(input->property("text").toString(), unit.repeated(most));
+        commit(unit);
+        QTest::keyClick(s.scene.window(), Qt::Key_A);
+        commit(unit.repeated(500));
+        QCOMPARE(input->property("text").toString(), unit.repeated(most));
+        const QString held =
+            field == QLatin1String(Names::nameField) ? s.model->name() : s.model->email();
+        QCOMPARE(held, unit.repeated(most));
     }
 
     void returnInTheNameMovesOnWithoutChecking() {

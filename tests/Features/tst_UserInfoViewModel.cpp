@@ -12,6 +12,18 @@ namespace {
 const QString nameTooShort = QStringLiteral("Nama minimal 2 huruf.");
 const QString emailWrong = QStringLiteral("Format email belum benar.");
 const QString emailHint = QStringLiteral("Hasil foto dikirim ke email ini.");
+const QString nameTooLong = QStringLiteral("Nama maksimal 100 huruf.");
+
+// `count` user-perceived characters, each of several code units.
+QString familyEmoji(int count) {
+    return QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(count);
+}
+
+// A valid address of exactly `length` characters.
+QString emailOf(int length) {
+    const QString domain = QStringLiteral("@example.com");
+    return QString(length - domain.size(), QLatin1Char('a')) + domain;
+}
 
 // A store at the details step, as standby leaves it.
 struct Details {
@@ -77,6 +89,24 @@ private Q_SLOTS:
             << "Ayu"
             << "ayu@mail.kantor.example.co.id" << Field::None << QString() << emailHint << "Ayu"
             << "ayu@mail.kantor.example.co.id";
+        QTest::newRow("100 characters of a name")
+            << familyEmoji(100) << valid << Field::None << QString() << emailHint
+            << familyEmoji(100) << valid;
+        QTest::newRow("101 characters of a name")
+            << familyEmoji(101) << valid << Field::Name << nameTooLong << emailHint << QString()
+            << QString();
+        QTest::newRow("100 characters and spaces around, stored trimmed")
+            << "  " + QString(100, QLatin1Char('n')) + "  " << valid << Field::None << QString()
+            << emailHint << QString(100, QLatin1Char('n')) << valid;
+        QTest::newRow("a 100,000-character name")
+            << QString(100000, QLatin1Char('n')) << valid << Field::Name << nameTooLong << emailHint
+            << QString() << QString();
+        QTest::newRow("an e-mail of 254 characters")
+            << "Ayu" << emailOf(254) << Field::None << QString() << emailHint << "Ayu"
+            << emailOf(254);
+        QTest::newRow("an e-mail of 255 characters")
+            << "Ayu" << emailOf(255) << Field::Email << QString() << emailWrong << QString()
+            << QString();
         QTest::newRow("both wrong: the name first, both errors shown")
             << "A"
             << "ayu" << Field::Name << nameTooShort << emailWrong << QString() << QString();

@@ -69,6 +69,29 @@ void cutOff(QTcpSocket *socket) {
     socket->abort();
 }
 
+// Writes `piece` to the socket over and over until it closes: on a timer, or whenever what
+// was written before has gone out.
+void streamEndlessly(QTcpSocket *socket, const QByteArray &piece,
+                     std::chrono::milliseconds interval) {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\n"
+                  "Connection: close\r\n\r\n");
+    socket->write(piece);
+    if (interval.count() > 0) {
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, piece] {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(piece);
+        });
+        timer->start(interval);
+        return;
+    }
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, piece] {
+        if (socket->state() == QAbstractSocket::ConnectedState &&
+            socket->bytesToWrite() < piece.size())
+            socket->write(piece);
+    });
+}
+
 } // namespace
 
 // Request
@@ -186,6 +209,15 @@ FakeHttpServer::Response FakeHttpServer::Response::raw(QByteArray bytes) {
 FakeHttpServer::Response FakeHttpServer::Response::cut() {
     Response response;
     response.mode = Mode::cut;
+    return response;
+}
+
+FakeHttpServer::Response FakeHttpServer::Response::endless(QByteArray piece,
+                                                           std::chrono::milliseconds interval) {
+    Response response;
+    response.mode = Mode::endless;
+    response.body = std::move(piece);
+    response.interval = interval;
     return response;
 }
 
@@ -336,6 +368,9 @@ void FakeHttpServer::deliver(QTcpSocket *socket, const Response &response) {
             return;
         case Response::Mode::cut:
             cutOff(guarded);
+            return;
+        case Response::Mode::endless:
+            streamEndlessly(guarded, response.body, response.interval);
             return;
         }
     };

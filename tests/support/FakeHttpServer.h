@@ -64,6 +64,7 @@ public:
             closeConnection, // the connection is dropped before any byte of an answer
             raw,             // `body` is written as it is, then the connection closes
             cut,             // the first bytes of a 200 answer, then the connection is cut
+            endless,         // a 200 answer whose body is `body` over and over, never ending
         };
 
         int status = 200;
@@ -71,6 +72,8 @@ public:
         QByteArray body;
         std::chrono::milliseconds delay{0};
         Mode mode = Mode::answer;
+        // endless: the pause between two pieces of the body; 0 sends as fast as it is read.
+        std::chrono::milliseconds interval{0};
 
         [[nodiscard]] static Response json(int status, const QJsonObject &object);
         [[nodiscard]] static Response json(int status, const QJsonDocument &document);
@@ -85,6 +88,10 @@ public:
         [[nodiscard]] static Response closeConnection();
         [[nodiscard]] static Response raw(QByteArray bytes);
         [[nodiscard]] static Response cut();
+        // A 200 JSON answer without a length whose body never ends: `piece` again and again,
+        // every `interval` (0: as fast as the client reads), until the client goes away.
+        [[nodiscard]] static Response endless(QByteArray piece,
+                                              std::chrono::milliseconds interval = {});
 
         [[nodiscard]] Response withDelay(std::chrono::milliseconds delay) const;
         [[nodiscard]] Response withHeader(QByteArray name, QByteArray value) const;

@@ -192,12 +192,12 @@ QCoro::Task<> AdminDriveViewModel::load() {
     DbResult<UploadedFilesPage> uploaded = co_await std::move(uploadedReading);
     if (!self || ticket != self->m_loadTicket)
         co_return;
-    // Files went away under a later page: move to the last page there is and read it.
+    // Files went away under a later page: move to the last page there is and read it. The
+    // pager moves only with the rows of that page, so the two always come from one answer.
     if (uploaded && page == self->m_page &&
         SessionTexts::isPastTheLastPage(page, static_cast<qint64>(uploaded->files.size()),
                                         uploaded->total)) {
         page = SessionTexts::pageCount(uploaded->total, pageSize) - 1;
-        self->setPage(page);
         auto rereading = self->readUploaded(page);
         uploaded = co_await std::move(rereading);
         if (!self || ticket != self->m_loadTicket)
@@ -208,6 +208,7 @@ QCoro::Task<> AdminDriveViewModel::load() {
         self->setLoaded();
         co_return;
     }
+    self->setPage(page);
     self->applyUploaded(std::move(*uploaded));
     self->setErrorMessage(QString());
     self->setLoaded();

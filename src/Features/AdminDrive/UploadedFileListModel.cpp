@@ -1,5 +1,6 @@
 #include "Features/AdminDrive/UploadedFileListModel.h"
 
+#include "BuildConfig.h"
 #include "Platform/ExternalLinkOpener.h"
 #include "Shared/Formatting.h"
 
@@ -7,11 +8,21 @@ namespace {
 
 const QString dash = QStringLiteral("\u2013");
 
+// Where Drive's own links lead: its pages, and Docs for files Google opens itself.
+bool isGoogleFileLink(const QUrl &url) {
+    if (!ExternalLinkOpener::isOpenable(url) || !url.userInfo().isEmpty() || url.port(443) != 443)
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String(BuildConfig::googleDriveWebHost) ||
+           host == QLatin1String("docs.google.com");
+}
+
 } // namespace
 
 std::optional<QUrl> UploadedFileListModel::openableLink(const UploadedFile &file) {
-    // A stored `file:` address or the booth's own callback scheme would start a program.
-    if (!file.driveURL || !ExternalLinkOpener::isOpenable(*file.driveURL))
+    // A stored row is not trusted: a `file:` address or the booth's own callback scheme
+    // would start a program, and any other host is not where Drive put the file.
+    if (!file.driveURL || !isGoogleFileLink(*file.driveURL))
         return std::nullopt;
     return file.driveURL;
 }

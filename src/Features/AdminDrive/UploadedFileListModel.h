@@ -9,7 +9,8 @@
 #include <optional>
 
 // The uploaded files table: the shown page of files on Drive with their cells' texts. Only a
-// Drive link that is https with a host can be opened; any other stored link shows a dash.
+// link to Google's Drive or Docs pages (https, that exact host, no user part, the usual port)
+// can be opened; any other stored link shows a dash.
 class UploadedFileListModel : public KeyedListModel<UploadedFile, qint64> {
     Q_OBJECT
     QML_ELEMENT

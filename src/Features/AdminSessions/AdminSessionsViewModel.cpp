@@ -164,13 +164,17 @@ qint64 AdminSessionsViewModel::pageCount() const {
     return SessionTexts::pageCount(m_total, m_query.pageSize);
 }
 
+qint64 AdminSessionsViewModel::shownPageCount() const {
+    return SessionTexts::pageCount(m_total, m_shownPageSize);
+}
+
 QString AdminSessionsViewModel::rangeText() const {
-    return SessionTexts::rangeText(m_total, m_query.page, m_query.pageSize,
+    return SessionTexts::rangeText(m_total, m_shownPage, m_shownPageSize,
                                    static_cast<qint64>(items().size()));
 }
 
 QString AdminSessionsViewModel::pageText() const {
-    return QStringLiteral("Page %1 of %2").arg(m_query.page + 1).arg(pageCount());
+    return QStringLiteral("Page %1 of %2").arg(m_shownPage + 1).arg(shownPageCount());
 }
 
 QVariantList AdminSessionsViewModel::periodOptions() {
@@ -227,9 +231,11 @@ void AdminSessionsViewModel::setLoaded() {
     Q_EMIT emptyStateChanged();
 }
 
-void AdminSessionsViewModel::applyPage(SessionListPage page) {
+void AdminSessionsViewModel::applyPage(SessionListPage page, const SessionQuery &query) {
     m_items->replaceAll(std::move(page.items));
     m_total = page.total;
+    m_shownPage = query.page;
+    m_shownPageSize = query.pageSize;
     Q_EMIT resultChanged();
     Q_EMIT pagingChanged();
 }
@@ -257,7 +263,7 @@ QCoro::Task<> AdminSessionsViewModel::load() {
     }
     const bool beyondTheEnd = SessionTexts::isPastTheLastPage(
         query.page, static_cast<qint64>(result->items.size()), result->total);
-    self->applyPage(std::move(*result));
+    self->applyPage(std::move(*result), query);
     // The repair moves the query on screen only; a query changed meanwhile loads anyway.
     if (beyondTheEnd && self->m_query == query) {
         query.page = self->pageCount() - 1;
@@ -271,7 +277,7 @@ QCoro::Task<> AdminSessionsViewModel::load() {
             self->setLoaded();
             co_return;
         }
-        self->applyPage(std::move(*repaired));
+        self->applyPage(std::move(*repaired), query);
     }
     self->setErrorMessage(QString());
     self->setLoaded();
@@ -287,6 +293,8 @@ void AdminSessionsViewModel::reload() {
 }
 
 void AdminSessionsViewModel::searchChanged() {
+    // No load started before the keystroke may apply: it read another search.
+    ++m_loadTicket;
     setPage(0);
     // A new token cancels the sleep of the search before.
     m_searchToken = std::make_unique<QObject>();
@@ -314,13 +322,14 @@ QCoro::Task<> AdminSessionsViewModel::show(qint64 page) {
     co_await std::move(loading);
 }
 
+// From the page on screen, which the pager shows.
 void AdminSessionsViewModel::showPreviousPage() {
-    auto moving = show(m_query.page - 1);
+    auto moving = show(m_shownPage - 1);
     Q_UNUSED(moving)
 }
 
 void AdminSessionsViewModel::showNextPage() {
-    auto moving = show(m_query.page + 1);
+    auto moving = show(m_shownPage + 1);
     Q_UNUSED(moving)
 }
 

@@ -31,7 +31,9 @@ class SessionRepository;
 // and the detail sheet that is open, with its files and the retry of its failed uploads.
 //
 // Loads may overlap (Refresh, filters, paging, the debounced search); only the newest one
-// started applies its result, so the table never shows a query that is no longer on screen.
+// started applies its result, and a keystroke in the search supersedes every load started
+// before it at once. The range and the pager always describe the rows shown: they follow the
+// page those rows were read for, also while a new search waits for its pause.
 // A query field changed to the value it holds changes nothing and loads nothing. One model
 // per visit of the page.
 class AdminSessionsViewModel : public QObject {
@@ -116,8 +118,8 @@ public:
     [[nodiscard]] QString rangeText() const;
     // "Page 2 of 3".
     [[nodiscard]] QString pageText() const;
-    [[nodiscard]] bool canGoBack() const { return m_query.page > 0; }
-    [[nodiscard]] bool canGoForward() const { return m_query.page + 1 < pageCount(); }
+    [[nodiscard]] bool canGoBack() const { return m_shownPage > 0; }
+    [[nodiscard]] bool canGoForward() const { return m_shownPage + 1 < shownPageCount(); }
     [[nodiscard]] static QVariantList periodOptions();
     [[nodiscard]] static QVariantList uploadOptions();
     [[nodiscard]] static QVariantList pageSizes();
@@ -171,7 +173,9 @@ private:
     QCoro::Task<> runDetailRetry(QPointer<SessionDetail> detail);
     QCoro::Task<> runOpenLink(QPointer<SessionDetail> detail);
     void startLoad();
-    void applyPage(SessionListPage page);
+    // The rows and total read for `query`.
+    void applyPage(SessionListPage page, const SessionQuery &query);
+    [[nodiscard]] qint64 shownPageCount() const;
     void setPage(qint64 page);
     void changeQuery(SessionQuery query);
     void setErrorMessage(const QString &message);
@@ -188,6 +192,9 @@ private:
     bool m_isLoaded = false;
     QString m_errorMessage;
     SessionQuery m_query;
+    // The page and page size the rows on screen were read for.
+    qint64 m_shownPage = 0;
+    qint64 m_shownPageSize = m_query.pageSize;
     // Counts loads started; a load applies its result only while it is the newest.
     quint64 m_loadTicket = 0;
     // The pending debounced search; destroying it cancels the search's sleep.

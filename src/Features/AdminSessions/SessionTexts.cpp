@@ -148,7 +148,9 @@ std::vector<InfoLine> infoLines(const SessionRecord &record) {
 }
 
 std::optional<QUrl> driveFolderUrl(const std::optional<QString> &folderId) {
-    if (!folderId || folderId->isEmpty())
+    // "." and ".." would leave the folders path once the browser resolves them.
+    if (!folderId || folderId->isEmpty() || *folderId == QLatin1String(".") ||
+        *folderId == QLatin1String(".."))
         return std::nullopt;
     // Every byte outside the unreserved set is escaped, so "/", "?" and "#" stay inside the
     // one segment.

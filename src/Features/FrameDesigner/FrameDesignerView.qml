@@ -20,8 +20,19 @@ Rectangle {
     property bool didFit: false
     // The slot or clone whose removal awaits confirmation.
     property var removing: null
+    // "Discard changes" chosen while a save runs: the designer closes once it ends, so the
+    // frames page reloads what the save wrote.
+    property bool leavesAfterSave: false
+    property bool hasLeft: false
 
     signal dismissed()
+
+    function leave() {
+        if (root.hasLeft)
+            return
+        root.hasLeft = true
+        root.dismissed()
+    }
 
     // An edit still in a number field counts: it is committed before saving or leaving.
     function commitEditing() {
@@ -42,11 +53,20 @@ Rectangle {
     }
 
     function back() {
+        if (root.model.isSaving)
+            return
         commitEditing()
         if (root.model.hasChanges)
             discardAlert.open()
         else
-            root.dismissed()
+            root.leave()
+    }
+
+    function discard() {
+        if (root.model.isSaving)
+            root.leavesAfterSave = true
+        else
+            root.leave()
     }
 
     function save() {
@@ -67,8 +87,12 @@ Rectangle {
 
     Connections {
         target: root.model
-        function onSaved() { root.dismissed() }
+        function onSaved() { root.leave() }
         function onOverlayLoaded() { root.refit() }
+        function onIsSavingChanged() {
+            if (!root.model.isSaving && root.leavesAfterSave)
+                root.leave()
+        }
     }
 
     Shortcut {
@@ -103,6 +127,8 @@ Rectangle {
                 symbolName: "chevron.left"
                 iconPosition: KilapoButton.Leading
                 variant: KilapoButton.Ghost
+                // Leaving mid-save would reload the frames before the save is written.
+                enabled: !root.model.isSaving
                 onClicked: root.back()
             }
 
@@ -204,6 +230,8 @@ Rectangle {
                 text: "Save"
                 variant: KilapoButton.Primary
                 loading: root.model.isSaving
+                // A picked overlay still being read belongs in the saved frame.
+                enabled: !root.model.isLoadingOverlay
                 onClicked: root.save()
             }
         }
@@ -381,7 +409,7 @@ Rectangle {
         cancelTitle: "Keep editing"
         confirmName: "discardChangesButton"
         cancelName: "keepEditingButton"
-        onConfirmed: root.dismissed()
+        onConfirmed: root.discard()
     }
 
     AdminAlert {

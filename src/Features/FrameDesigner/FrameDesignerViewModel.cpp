@@ -312,7 +312,7 @@ void FrameDesignerViewModel::addSlot() {
     setSelection(SlotRef{id, std::nullopt});
 }
 
-void FrameDesignerViewModel::multiply(const QUuid &slotId) {
+void FrameDesignerViewModel::multiply(QUuid slotId) {
     const FrameSlotLayout *found = findSlot(slotId);
     if (!found)
         return;
@@ -384,8 +384,23 @@ void FrameDesignerViewModel::setOverlayState(QImage overlay, std::optional<QByte
     noteChanges();
 }
 
-QCoro::Task<bool> FrameDesignerViewModel::setOverlay(QByteArray data) {
+quint64 FrameDesignerViewModel::beginOverlayChange() {
+    const bool wasLoading = isLoadingOverlay();
     const quint64 ticket = ++m_overlayTicket;
+    if (!wasLoading)
+        Q_EMIT isLoadingOverlayChanged();
+    return ticket;
+}
+
+void FrameDesignerViewModel::settleOverlayChange(quint64 ticket) {
+    if (ticket != m_overlayTicket || m_settledTicket == ticket)
+        return;
+    m_settledTicket = ticket;
+    Q_EMIT isLoadingOverlayChanged();
+}
+
+QCoro::Task<bool> FrameDesignerViewModel::setOverlay(QByteArray data) {
+    const quint64 ticket = beginOverlayChange();
     QPointer<FrameDesignerViewModel> self(this);
     auto decoding = QtConcurrent::run(decodeOverlay, std::move(data));
     std::optional<DecodedOverlay> decoded = co_await decoding;
@@ -393,6 +408,7 @@ QCoro::Task<bool> FrameDesignerViewModel::setOverlay(QByteArray data) {
         co_return false;
     if (!decoded) {
         setErrorMessage(notAnImageMessage());
+        settleOverlayChange(ticket);
         co_return false;
     }
     const QSize size = decoded->image.size();
@@ -402,6 +418,7 @@ QCoro::Task<bool> FrameDesignerViewModel::setOverlay(QByteArray data) {
     record.height = size.height();
     setRecord(record);
     setErrorMessage(std::nullopt);
+    settleOverlayChange(ticket);
     co_return true;
 }
 
@@ -410,7 +427,7 @@ void FrameDesignerViewModel::setOverlayData(const QByteArray &data) {
 }
 
 void FrameDesignerViewModel::removeOverlay() {
-    ++m_overlayTicket;
+    settleOverlayChange(beginOverlayChange());
     setOverlayState(QImage(), std::nullopt, m_record.frameImagePath.has_value());
 }
 
@@ -421,7 +438,7 @@ QCoro::Task<bool> FrameDesignerViewModel::importOverlay(QUrl url, OverlaySource 
         co_return false;
     }
     // A removal or another pick while this file is read makes it stale.
-    const quint64 ticket = ++m_overlayTicket;
+    const quint64 ticket = beginOverlayChange();
     QPointer<FrameDesignerViewModel> self(this);
     auto reading = QtConcurrent::run(OverlayFile::read, url.toLocalFile(), OverlayFile::sizeLimit);
     auto bytes = co_await reading;
@@ -429,6 +446,7 @@ QCoro::Task<bool> FrameDesignerViewModel::importOverlay(QUrl url, OverlaySource 
         co_return false;
     if (!bytes) {
         setErrorMessage(fromPhotos ? photoLoadFailedMessage() : fileReadFailedMessage());
+        settleOverlayChange(ticket);
         co_return false;
     }
     auto applying = setOverlay(std::move(*bytes));
@@ -455,7 +473,7 @@ FrameDetail FrameDesignerViewModel::detailToStore() const {
 }
 
 QCoro::Task<bool> FrameDesignerViewModel::save() {
-    if (m_isSaving)
+    if (m_isSaving || isLoadingOverlay())
         co_return false;
     if (const auto message = nameError()) {
         setErrorMessage(message);

@@ -49,6 +49,8 @@ class FrameDesignerViewModel : public QObject {
     // Empty while there is no message.
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    // A picked overlay is being read or decoded; Save waits for it.
+    Q_PROPERTY(bool isLoadingOverlay READ isLoadingOverlay NOTIFY isLoadingOverlayChanged)
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
     Q_PROPERTY(QString nameError READ nameErrorText NOTIFY recordChanged)
@@ -108,6 +110,7 @@ public:
     // The designer's own load failures go here too.
     void setErrorMessage(std::optional<QString> message);
     [[nodiscard]] bool isSaving() const { return m_isSaving; }
+    [[nodiscard]] bool isLoadingOverlay() const { return m_overlayTicket != m_settledTicket; }
     [[nodiscard]] double zoom() const { return m_zoom; }
     // Kept within minimumZoom … maximumZoom; a number that is not finite is ignored.
     void setZoom(double zoom);
@@ -146,7 +149,8 @@ public:
     // is ignored (it could never be stored).
     void setGeometry(const SlotRef &ref, const SlotGeometry &geometry);
     Q_INVOKABLE void addSlot();
-    void multiply(const QUuid &slotId);
+    // By value: callers pass ids that live in the slot list this replaces.
+    void multiply(QUuid slotId);
     Q_INVOKABLE void multiply(const QString &slotId) { multiply(QUuid::fromString(slotId)); }
     Q_INVOKABLE void remove(const SlotRef &ref);
     Q_INVOKABLE void select(const SlotRef &ref) { setSelection(ref); }
@@ -176,7 +180,8 @@ public:
     static QString fileReadFailedMessage();
 
     // Checks and stores the frame; true when stored. Refused (false, nothing done) while a
-    // save runs.
+    // save runs or a picked overlay is still loading: the frame to store is taken when the
+    // save starts, and it must hold that overlay.
     QCoro::Task<bool> save();
     // For the screen: starts save(); `saved` follows a stored frame.
     Q_INVOKABLE void startSave();
@@ -191,6 +196,7 @@ Q_SIGNALS:
     void overlayChanged();
     void errorMessageChanged();
     void isSavingChanged();
+    void isLoadingOverlayChanged();
     void zoomChanged();
     void hasChangesChanged();
     void saved();
@@ -210,6 +216,10 @@ private:
     void setSaving(bool saving);
     void failSave();
     void setOverlayState(QImage overlay, std::optional<QByteArray> png, bool removes);
+    // A new overlay change begins and makes every earlier one stale; answers its ticket.
+    quint64 beginOverlayChange();
+    // The change with `ticket` ended; while it is the newest, nothing is loading any more.
+    void settleOverlayChange(quint64 ticket);
     [[nodiscard]] FrameDetail detailToStore() const;
     [[nodiscard]] FrameDetail openedDetail() const;
     void refreshPlacements();
@@ -233,4 +243,6 @@ private:
     bool m_hadChanges = false;
     // Bumped by every overlay change, so a decode that finishes late is dropped.
     quint64 m_overlayTicket = 0;
+    // The newest ticket whose change has ended.
+    quint64 m_settledTicket = 0;
 };

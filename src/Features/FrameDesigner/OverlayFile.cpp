@@ -1,24 +1,71 @@
 #include "Features/FrameDesigner/OverlayFile.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace OverlayFile {
 
+namespace {
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    [[nodiscard]] int get() const { return m_fd; }
+    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// Up to `count` bytes from the descriptor; fewer only at the end of the file.
+tl::expected<QByteArray, ReadError> readUpTo(int fd, qint64 count) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(fd, bytes.data() + done, static_cast<size_t>(count - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return tl::unexpected(ReadError::unreadable);
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+} // namespace
+
 tl::expected<QByteArray, ReadError> read(const QString &path, qint64 limit) {
-    // Only a regular file: a pipe or a device could block the worker or never end.
-    if (!QFileInfo(path).isFile())
+    // Opened without waiting, and judged by what was opened, not by the name: a name swapped
+    // for a pipe or a device after a check could block the worker or never end.
+    const Descriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen())
         return tl::unexpected(ReadError::unreadable);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return tl::unexpected(ReadError::unreadable);
-    const qint64 measured = file.size();
+    const qint64 measured = status.st_size;
     if (measured > limit)
         return tl::unexpected(ReadError::tooLarge);
     // One byte past the size measured tells a file that grew meanwhile: it is not the file
     // that was picked, so it is not taken.
-    QByteArray bytes = file.read(measured + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > measured)
+    auto bytes = readUpTo(file.get(), measured + 1);
+    if (!bytes || bytes->size() > measured)
         return tl::unexpected(ReadError::unreadable);
     return bytes;
 }

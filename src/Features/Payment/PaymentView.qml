@@ -178,6 +178,8 @@ Item {
         anchors.fill: parent
         opacity: root.failed ? 1 : 0
         visible: opacity > 0
+        // Takes no taps while it fades out: the attempt has moved on.
+        enabled: root.failed
         Behavior on opacity {
             NumberAnimation { duration: 200; easing: KilapoMotion.easeOut }
         }

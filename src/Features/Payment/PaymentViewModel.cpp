@@ -508,6 +508,10 @@ QCoro::Task<> PaymentViewModel::skip() {
 }
 
 void PaymentViewModel::abandon() {
+    // A paid answer arrived (its panel is still fading) or a recording runs: leaving now
+    // would drop a payment that was taken.
+    if (m_phase == Phase::Paid || m_completing)
+        return;
     if (holdsPaidCompletion()) {
         // The money was taken: only staff may drop it.
         setShowsAdminGuard(true);
@@ -520,7 +524,8 @@ void PaymentViewModel::abandon() {
 void PaymentViewModel::staffUnlocked() {
     if (m_restartAfterUnlock) {
         setShowsAdminGuard(false);
-        leave();
+        if (m_phase != Phase::Paid && !m_completing)
+            leave();
         return;
     }
     auto skipping = skip();

@@ -199,7 +199,8 @@ public:
     // while a recording runs.
     QCoro::Task<> skip();
     // The restart of the failure panel: leaves the payment without recording anything. With
-    // a held paid recording it asks for the staff unlock first.
+    // a held paid recording it asks for the staff unlock first; nothing once paid or while a
+    // recording runs.
     Q_INVOKABLE void abandon();
     // The staff overlay's unlock: completes the restart that asked for it, else skips.
     Q_INVOKABLE void staffUnlocked();

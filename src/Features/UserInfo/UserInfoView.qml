@@ -95,6 +95,7 @@ Item {
             helper: root.model.nameError
             validation: root.model.nameValidation
             input.inputMethodHints: Qt.ImhNoPredictiveText
+            input.validator: root.model.nameValidator
         }
 
         Item { width: 1; height: 12 }
@@ -113,6 +114,7 @@ Item {
             validation: root.model.emailValidation
             input.inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                                     | Qt.ImhNoPredictiveText
+            input.validator: root.model.emailValidator
         }
 
         Item { width: 1; height: 24 }

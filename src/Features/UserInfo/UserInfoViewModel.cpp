@@ -16,10 +16,16 @@ int graphemeCount(const QString &text) {
     return count;
 }
 
+// Any text of at most `count` user-perceived characters (\X), or of Unicode characters (.).
+QRegularExpression atMost(const char *unit, int count) {
+    return QRegularExpression(QStringLiteral("(?s)%1{0,%2}").arg(QLatin1String(unit)).arg(count));
+}
+
 } // namespace
 
 UserInfoViewModel::UserInfoViewModel(SessionFlowStore *flow, QObject *parent)
-    : QObject(parent), m_flow(flow) {
+    : QObject(parent), m_flow(flow), m_nameValidator(atMost("\\X", maximumNameLength)),
+      m_emailValidator(atMost(".", maximumEmailLength)) {
     if (const auto &state = m_flow->state()) {
         m_name = state->name;
         m_email = state->email;
@@ -46,10 +52,22 @@ bool UserInfoViewModel::nameIsLongEnough() const {
     return graphemeCount(m_name.trimmed()) >= minimumNameLength;
 }
 
+bool UserInfoViewModel::nameIsShortEnough() const {
+    return graphemeCount(m_name.trimmed()) <= maximumNameLength;
+}
+
+bool UserInfoViewModel::emailIsValid() const {
+    return isValidEmail(m_email) && m_email.trimmed().toUcs4().size() <= maximumEmailLength;
+}
+
 std::optional<QString> UserInfoViewModel::nameError() const {
-    if (!m_hasSubmitted || nameIsLongEnough())
+    if (!m_hasSubmitted)
         return std::nullopt;
-    return QStringLiteral("Nama minimal 2 huruf.");
+    if (!nameIsLongEnough())
+        return QStringLiteral("Nama minimal 2 huruf.");
+    if (!nameIsShortEnough())
+        return QStringLiteral("Nama maksimal %1 huruf.").arg(maximumNameLength);
+    return std::nullopt;
 }
 
 QVariant UserInfoViewModel::nameErrorValue() const {
@@ -62,7 +80,7 @@ PixelFieldValidation UserInfoViewModel::nameValidation() const {
 }
 
 bool UserInfoViewModel::showsEmailError() const {
-    return m_hasSubmitted && !isValidEmail(m_email);
+    return m_hasSubmitted && !emailIsValid();
 }
 
 QString UserInfoViewModel::emailHelper() const {
@@ -84,9 +102,9 @@ UserInfoViewModel::Field UserInfoViewModel::submit() {
         Q_EMIT hasSubmittedChanged();
         Q_EMIT feedbackChanged();
     }
-    if (!nameIsLongEnough())
+    if (!nameIsLongEnough() || !nameIsShortEnough())
         return Field::Name;
-    if (!isValidEmail(m_email))
+    if (!emailIsValid())
         return Field::Email;
     if (m_flow)
         m_flow->submitUserInfo(m_name.trimmed(), m_email.trimmed());

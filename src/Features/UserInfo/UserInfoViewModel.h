@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +14,9 @@ class SessionFlowStore;
 
 // The customer details step: a name and an e-mail address, checked when the customer goes
 // on and handed trimmed to the session store. Errors show only from the first attempt on,
-// and then follow the text as it is typed. Lives as long as the step's screen.
+// and then follow the text as it is typed. The fields take no more than a person needs
+// (maximumNameLength characters as a reader counts them, maximumEmailLength for the
+// e-mail), and the check refuses longer texts too. Lives as long as the step's screen.
 class UserInfoViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,6 +33,9 @@ class UserInfoViewModel : public QObject {
                    feedbackChanged)
     // The step's headline, for the screen's decoration.
     Q_PROPERTY(QString stepTitle READ stepTitle CONSTANT)
+    // What each field takes: a keystroke past the longest text is refused.
+    Q_PROPERTY(QValidator *nameValidator READ nameValidator CONSTANT)
+    Q_PROPERTY(QValidator *emailValidator READ emailValidator CONSTANT)
 
 public:
     // The form's fields; None after a successful submit.
@@ -55,6 +61,8 @@ public:
     [[nodiscard]] QString emailHelper() const;
     [[nodiscard]] PixelFieldValidation emailValidation() const;
     [[nodiscard]] static QString stepTitle();
+    [[nodiscard]] QValidator *nameValidator() { return &m_nameValidator; }
+    [[nodiscard]] QValidator *emailValidator() { return &m_emailValidator; }
 
     // Checks the form and, when it holds, starts the session with the trimmed details.
     // Returns the field that must take the focus: the first wrong one, or None on success.
@@ -68,9 +76,13 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] bool nameIsLongEnough() const;
+    [[nodiscard]] bool nameIsShortEnough() const;
+    [[nodiscard]] bool emailIsValid() const;
 
     QPointer<SessionFlowStore> m_flow;
     QString m_name;
     QString m_email;
     bool m_hasSubmitted = false;
+    QRegularExpressionValidator m_nameValidator;
+    QRegularExpressionValidator m_emailValidator;
 };

@@ -17,6 +17,8 @@ const QString checkPath = QStringLiteral("/api/__internal__/kilapo/transaction/c
 const QString photoEmailPath = QStringLiteral("/api/__internal__/kilapo/email/photo-qr");
 const QString statusPath = QStringLiteral("/api/__internal__/kilapo/status");
 
+constexpr const char *tooLargeProperty = "kilapoAnswerTooLarge";
+
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
@@ -32,6 +34,21 @@ std::optional<QString> errorBodyMessage(const QByteArray &body) {
     if (!message || !error)
         return std::nullopt;
     return message->has_value() ? *message : *error;
+}
+
+// Ends the reply once its body passes `limit` bytes (or says it will), and marks it so.
+void capBody(QNetworkReply *reply, qint64 limit) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, limit](qint64 received, qint64 total) {
+                         if (received <= limit && total <= limit)
+                             return;
+                         reply->setProperty(tooLargeProperty, true);
+                         reply->abort();
+                     });
+}
+
+bool isTooLarge(const QNetworkReply &reply) {
+    return reply.property(tooLargeProperty).toBool();
 }
 
 // Whether the reply's error comes from the HTTP status alone (4xx and 5xx map to these),
@@ -74,8 +91,11 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     QTimer::singleShot(m_timeouts.request, reply.get(), [raw = reply.get()] { raw->abort(); });
+    capBody(reply.get(), maximumAnswerBytes);
     co_await reply.get();
 
+    if (isTooLarge(*reply))
+        co_return tl::unexpected(KilapoAPIError::invalidResponse());
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)

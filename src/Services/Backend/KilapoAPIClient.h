@@ -17,6 +17,10 @@ class QNetworkAccessManager;
 // host and port, so the bearer key never goes to another server or over plain http.
 class KilapoAPIClient final : public KilapoAPI {
 public:
+    // The most body bytes an answer may carry: far above any real answer, it keeps an answer
+    // that never ends from filling the booth's memory. A longer one is `invalidResponse`.
+    static constexpr qint64 maximumAnswerBytes = 4LL * 1024 * 1024;
+
     struct Timeouts {
         // The session's: a request with no data moving for this long fails.
         std::chrono::milliseconds session{10'000};

@@ -37,6 +37,8 @@ JsonDecoding::Decoded<PaymentCreateResponse> PaymentCreateResponse::decode(const
     const auto qrCode = requiredString(*json, QStringLiteral("qrCode"));
     if (!qrCode)
         return tl::unexpected(qrCode.error());
+    if (qrCode->size() > maximumQrCodeLength)
+        return tl::unexpected(QStringLiteral("The qrCode is longer than a QR code can hold"));
     const auto expiresAt = optionalDate(*json, QStringLiteral("expiresAt"));
     if (!expiresAt)
         return tl::unexpected(expiresAt.error());

@@ -15,8 +15,13 @@ struct PaymentCreateResponse {
     QString qrCode;
     std::optional<QDateTime> expiresAt;
 
+    // The most characters a QR code holds (digits only, lowest correction); a longer
+    // qrCode could never be shown.
+    static constexpr qsizetype maximumQrCodeLength = 7089;
+
     // Every key but expiresAt is required; expiresAt may be absent or null, and otherwise
-    // must be a text in the backend's date form.
+    // must be a text in the backend's date form. A qrCode longer than maximumQrCodeLength
+    // does not decode.
     [[nodiscard]] static JsonDecoding::Decoded<PaymentCreateResponse>
     decode(const QByteArray &body);
 

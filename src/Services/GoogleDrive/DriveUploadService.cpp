@@ -3,6 +3,7 @@
 #include "Repositories/SessionRepository.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "Services/Storage/FileStore.h"
+#include "Shared/Validation.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -386,7 +387,7 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::lookUpRootFolder(Q
 }
 
 QString DriveUploadService::folderName(const QString &customer, const QDateTime &createdAt) {
-    return customer + QStringLiteral(" - ") +
+    return withoutControlCharacters(customer) + QStringLiteral(" - ") +
            QLocale::c().toString(createdAt.toLocalTime(), QStringLiteral("HH:mm dd-MM-yyyy"));
 }
 

@@ -93,7 +93,8 @@ public:
     // calls for a session share one attempt.
     QCoro::Task<tl::expected<QString, Error>> folder(QString sessionId);
 
-    // "<customer> - HH:mm dd-MM-yyyy", the time in the device's time zone.
+    // "<customer> - HH:mm dd-MM-yyyy", the time in the device's time zone; the customer's
+    // name without control characters or direction marks.
     [[nodiscard]] static QString folderName(const QString &customer, const QDateTime &createdAt);
     // The text recorded as a file's last error.
     [[nodiscard]] static QString message(const Error &error);

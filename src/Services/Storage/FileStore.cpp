@@ -215,6 +215,16 @@ bool FileStore::isStoredId(const QString &text) {
     return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == text;
 }
 
+bool FileStore::isFrameImagePath(const QString &relativePath) {
+    static const QString folder = QStringLiteral("frames/");
+    if (!relativePath.startsWith(folder))
+        return false;
+    const QStringView name = QStringView(relativePath).mid(folder.size());
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
+
 QString FileStore::sessionFolder(const QString &sessionId) const {
     if (!isStoredId(sessionId))
         return {};

@@ -35,6 +35,11 @@ public:
     // Whether the text is a lower-case UUID, the one form of session and frame ids.
     [[nodiscard]] static bool isStoredId(const QString &text);
 
+    // Whether a stored overlay path names a file directly inside frames/: "frames/" and one
+    // plain name (no "/", not hidden, not "." or ".."). Any other path a row may hold (one
+    // that climbs out, or names the database) is no overlay of this store's.
+    [[nodiscard]] static bool isFrameImagePath(const QString &relativePath);
+
     [[nodiscard]] const QString &root() const { return m_root; }
 
     // root/sessions/<id>. Empty when the id is not a session id, so nothing can be written

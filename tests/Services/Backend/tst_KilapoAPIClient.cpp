@@ -528,6 +528,97 @@ private Q_SLOTS:
         QVERIFY(elapsed.elapsed() < 2500);
     }
 
+    // An answer past the body cap ends as an answer the booth cannot use, at once and
+    // without keeping it: one that says its length, one that never ends, also to the probe.
+    void anAnswerPastTheCapIsRefused_data() {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<Response>("response");
+        const qint64 cap = KilapoAPIClient::maximumAnswerBytes;
+        const QByteArray tooLong = "{\"pad\":\"" + QByteArray(cap, 'x') + "\"}";
+        const QByteArray piece(64 * 1024, ' ');
+        const std::pair<Operation, const char *> operations[] = {
+            {Operation::createPayment, "createPayment"},
+            {Operation::checkTransaction, "checkTransaction"},
+            {Operation::sendPhotoEmail, "sendPhotoEmail"},
+            {Operation::probe, "probe"}};
+        for (const auto &[operation, name] : operations) {
+            QTest::addRow("%s, one byte past the cap", name)
+                << operation << Response::text(200, tooLong, "application/json");
+            QTest::addRow("%s, an endless answer", name) << operation << Response::endless(piece);
+        }
+        QTest::newRow("an error answer past the cap")
+            << Operation::createPayment << Response::text(500, tooLong, "application/json");
+    }
+
+    void anAnswerPastTheCapIsRefused() {
+        QFETCH(Operation, operation);
+        QFETCH(Response, response);
+        FakeBackendServer server;
+        for (const QString &path : {payPath, checkPath, emailPath, statusPath})
+            server.respond("POST", path, response);
+        KilapoAPIClient client(server.baseUrl(), {.session = 10s, .request = 20s});
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(failureOf(client, operation), std::optional(KilapoAPIError::invalidResponse()));
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // Just under the cap an answer still decodes.
+    void anAnswerUnderTheCapDecodes() {
+        FakeBackendServer server;
+        QJsonObject answer = paymentAnswer();
+        answer.insert("pad", QString(KilapoAPIClient::maximumAnswerBytes - 1024, QLatin1Char('x')));
+        server.respond("POST", payPath, Response::json(200, answer));
+        KilapoAPIClient client(server.baseUrl());
+
+        QCOMPARE(failureOf(client, Operation::createPayment), std::nullopt);
+    }
+
+    // A status answer that trickles on without end, each piece well inside the transfer
+    // timeout, is cut by the request's own bound.
+    void aTricklingStatusAnswerIsCutByTheRequestBound() {
+        FakeBackendServer server;
+        server.respond("POST", statusPath, Response::endless(" ", 50ms));
+        server.respond("POST", checkPath, Response::endless(" ", 50ms));
+        KilapoAPIClient client(server.baseUrl(), {.session = 1s, .request = 600ms});
+
+        for (const Operation operation : {Operation::probe, Operation::checkTransaction}) {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            QCOMPARE(failureOf(client, operation), std::optional(KilapoAPIError::offline()));
+            QVERIFY(elapsed.elapsed() >= 500);
+            QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+        }
+    }
+
+    // A QR text longer than any QR code holds is an answer the booth cannot use.
+    void aQrTextLongerThanAQrCodeIsRefused_data() {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("7,089 digits") << qsizetype(7089) << true;
+        QTest::newRow("7,090 digits") << qsizetype(7090) << false;
+        QTest::newRow("3 MB, under the body cap") << qsizetype(3 * 1024 * 1024) << false;
+    }
+
+    void aQrTextLongerThanAQrCodeIsRefused() {
+        QFETCH(qsizetype, length);
+        QFETCH(bool, decodes);
+        FakeBackendServer server;
+        QJsonObject answer = paymentAnswer();
+        answer.insert("qrCode", QString(length, QLatin1Char('7')));
+        server.respond("POST", payPath, Response::json(200, answer));
+        KilapoAPIClient client(server.baseUrl());
+
+        const auto result = await(client.createPayment(paymentRequest(), accessKey));
+
+        QCOMPARE(result.has_value(), decodes);
+        if (decodes)
+            QCOMPARE(result->qrCode.size(), length);
+        else
+            QCOMPARE(result.error(), KilapoAPIError::invalidResponse());
+    }
+
     void slowAnswerWithinTheBoundsSucceeds() {
         FakeBackendServer server;
         server.respond("POST", payPath, Response::json(200, paymentAnswer()).withDelay(300ms));
