@@ -103,6 +103,15 @@ const char *const v3SessionFilesNotUploaded =
     "CREATE INDEX idx_session_files_not_uploaded ON session_files(session_id, upload_status) "
     "WHERE upload_status <> 'uploaded'";
 
+// A session's Drive folder keeps two facts with it: the Google account that made it (its
+// e-mail; NULL for folders made before this was kept) and whether its share with anyone who
+// has the link is still to be made. Kept with the session, a sign-out or another account can
+// no longer lose them.
+const char *const v4SessionDriveFolderShare =
+    "ALTER TABLE sessions ADD COLUMN drive_folder_account TEXT;\n"
+    "ALTER TABLE sessions ADD COLUMN drive_share_pending INTEGER NOT NULL DEFAULT 0 "
+    "CHECK (drive_share_pending IN (0, 1));";
+
 bool isRecorded(SQLite::Database &db, const QString &identifier) {
     SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
     query.bind(1, identifier.toStdString());
@@ -176,6 +185,8 @@ const std::vector<Migration> &AppDatabase::migrator() {
         {QStringLiteral("v2_category_archive"), QString::fromUtf8(v2CategoryArchive)},
         {QStringLiteral("v3_session_files_not_uploaded"),
          QString::fromUtf8(v3SessionFilesNotUploaded)},
+        {QStringLiteral("v4_session_drive_folder_share"),
+         QString::fromUtf8(v4SessionDriveFolderShare)},
     };
     return migrations;
 }

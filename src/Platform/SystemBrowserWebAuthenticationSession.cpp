@@ -1,18 +1,50 @@
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
 
+#include "Platform/DesktopLinkOpener.h"
+
 #include <QCoro/QCoroSignal>
-#include <QDesktopServices>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
 namespace {
 
-QByteArray plainAnswer(int status, const QByteArray &reason, const QByteArray &text) {
+QByteArray answer(int status, const QByteArray &reason, const QByteArray &contentType,
+                  const QByteArray &body) {
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-           "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-           QByteArray::number(text.size()) +
-           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + text;
+           "\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
 }
+
+QByteArray plainAnswer(int status, const QByteArray &reason, const QByteArray &text) {
+    return answer(status, reason, "text/plain; charset=utf-8", text);
+}
+
+// What the browser shows once Google sent it back: a page a person reads, not a bare text.
+QByteArray returnPageAnswer() {
+    const QByteArray text = SystemBrowserWebAuthenticationSession::returnPage;
+    const QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                            "<meta name=\"viewport\" content=\"width=device-width\">"
+                            "<title>Kilapo</title></head>\n<body style=\"font-family:sans-serif;"
+                            "text-align:center;margin-top:20vh\"><h1>Kilapo</h1><p>" +
+                            text + "</p></body></html>\n";
+    return answer(200, "OK", "text/html; charset=utf-8", page);
+}
+
+// The page handed straight to a function that plays the browser.
+class DirectOpener final : public ExternalLinkOpener {
+public:
+    explicit DirectOpener(SystemBrowserWebAuthenticationSession::Opener opener)
+        : m_opener(std::move(opener)) {}
+    QCoro::Task<bool> open(QUrl url) override {
+        const bool opened = m_opener(url);
+        co_return opened;
+    }
+
+private:
+    SystemBrowserWebAuthenticationSession::Opener m_opener;
+};
 
 // The request target of a head "GET <target> HTTP/1.x", or none when it is not such a line.
 std::optional<QByteArray> getTarget(const QByteArray &head) {
@@ -27,11 +59,17 @@ std::optional<QByteArray> getTarget(const QByteArray &head) {
 
 } // namespace
 
+SystemBrowserWebAuthenticationSession::SystemBrowserWebAuthenticationSession()
+    : SystemBrowserWebAuthenticationSession(std::make_unique<DesktopLinkOpener>()) {}
+
 SystemBrowserWebAuthenticationSession::SystemBrowserWebAuthenticationSession(
     Opener opener, std::chrono::milliseconds timeout, QObject *parent)
-    : WebAuthenticationSession(parent), m_opener(std::move(opener)), m_timeout(timeout) {
-    if (!m_opener)
-        m_opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    : SystemBrowserWebAuthenticationSession(std::make_unique<DirectOpener>(std::move(opener)),
+                                            timeout, parent) {}
+
+SystemBrowserWebAuthenticationSession::SystemBrowserWebAuthenticationSession(
+    std::unique_ptr<ExternalLinkOpener> browser, std::chrono::milliseconds timeout, QObject *parent)
+    : WebAuthenticationSession(parent), m_browser(std::move(browser)), m_timeout(timeout) {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         if (m_pending)
@@ -68,7 +106,13 @@ SystemBrowserWebAuthenticationSession::authenticate(QUrl url, QString state) {
     m_pending->state = state;
     m_pending->started = true;
     m_deadline.start(m_timeout);
-    if (!m_opener(url))
+    QPointer<SystemBrowserWebAuthenticationSession> self(this);
+    const std::shared_ptr<ExternalLinkOpener> browser = m_browser;
+    auto opening = browser->open(url);
+    const bool opened = co_await std::move(opening);
+    if (!self)
+        co_return tl::unexpected(Error{ErrorCode::canceledLogin});
+    if (!opened)
         finish(id, tl::unexpected(Error{ErrorCode::browserUnavailable}));
     while (m_outcomes.find(id) == m_outcomes.end())
         co_await qCoro(this, &SystemBrowserWebAuthenticationSession::attemptEnded);
@@ -127,7 +171,7 @@ void SystemBrowserWebAuthenticationSession::onReadyRead(QTcpSocket *socket) {
 }
 
 void SystemBrowserWebAuthenticationSession::take(QTcpSocket *socket, const QUrl &callback) {
-    socket->write(plainAnswer(200, "OK", returnPage));
+    socket->write(returnPageAnswer());
     socket->disconnectFromHost();
     // One request only: the port closes before anything else is read.
     closeListener(socket);
@@ -157,6 +201,7 @@ void SystemBrowserWebAuthenticationSession::finish(quint64 id, Result result) {
         m_deadline.stop();
         closeListener();
     }
-    m_outcomes.insert_or_assign(id, std::move(result));
+    // The first ending counts (a cancel while the desktop was still being asked, say).
+    m_outcomes.try_emplace(id, std::move(result));
     Q_EMIT attemptEnded();
 }

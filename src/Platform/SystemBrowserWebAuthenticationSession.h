@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ExternalLinkOpener.h"
 #include "Platform/WebAuthenticationSession.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
@@ -17,8 +19,13 @@ class QTcpSocket;
 // Sign-in in the desktop's default browser, coming back to a one-shot HTTP listener on
 // 127.0.0.1 (a port the system chooses), the redirect Google documents for desktop apps.
 //
+// The page goes to the desktop's browser through an ExternalLinkOpener, which first asks the
+// desktop for an https handler: the desktop's own opener reports success even when it finds
+// no browser, and the attempt would then wait minutes for a redirect that cannot come. Without
+// a handler the attempt ends at once with `browserUnavailable` and the listener closes.
+//
 // The listener takes one request: a GET of "/" whose `state` is the attempt's. It answers
-// that with a short plain page and closes at once; any other request is refused with a 400
+// that with a small HTML page and closes at once; any other request is refused with a 400
 // and the attempt goes on waiting. The listener also closes when the attempt is cancelled or
 // times out. Nothing but the loopback address is listened on.
 //
@@ -28,6 +35,7 @@ class SystemBrowserWebAuthenticationSession final : public WebAuthenticationSess
     Q_OBJECT
 
 public:
+    // Opens the page as it is, without asking the desktop first (tests play the browser).
     using Opener = std::function<bool(const QUrl &)>;
 
     static constexpr std::chrono::milliseconds defaultTimeout{std::chrono::minutes(5)};
@@ -37,9 +45,13 @@ public:
     static constexpr qsizetype maxHeadBytes = 8192;
     static constexpr std::chrono::milliseconds connectionIdleLimit{5000};
 
-    // Without an opener the URL goes to QDesktopServices::openUrl.
+    // The desktop's browser (DesktopLinkOpener).
+    SystemBrowserWebAuthenticationSession();
     explicit SystemBrowserWebAuthenticationSession(
-        Opener opener = {}, std::chrono::milliseconds timeout = defaultTimeout,
+        std::unique_ptr<ExternalLinkOpener> browser,
+        std::chrono::milliseconds timeout = defaultTimeout, QObject *parent = nullptr);
+    explicit SystemBrowserWebAuthenticationSession(
+        Opener opener, std::chrono::milliseconds timeout = defaultTimeout,
         QObject *parent = nullptr);
     ~SystemBrowserWebAuthenticationSession() override;
 
@@ -68,7 +80,8 @@ private:
     void closeListener(QTcpSocket *keep = nullptr);
     void finish(quint64 id, Result result);
 
-    Opener m_opener;
+    // Shared with a running attempt, which may outlive the session while the desktop answers.
+    std::shared_ptr<ExternalLinkOpener> m_browser;
     std::chrono::milliseconds m_timeout;
     // Before the server: its sockets, destroyed with it, still find this map.
     QHash<QTcpSocket *, QByteArray> m_heads;

@@ -101,6 +101,65 @@ QCoro::Task<DbResult<void>> SessionRepository::setDriveFolder(const QString &ses
     });
 }
 
+QCoro::Task<DbResult<std::optional<SessionDriveFolder>>>
+SessionRepository::driveFolder(const QString &sessionId) const {
+    return m_pool->read([sessionId](SQLite::Database &db) -> std::optional<SessionDriveFolder> {
+        SQLite::Statement row =
+            SqlBuilder("SELECT drive_folder_id, drive_folder_account, drive_share_pending "
+                       "FROM sessions WHERE id = ?",
+                       {sessionId})
+                .prepare(db);
+        if (!row.executeStep())
+            return std::nullopt;
+        return SessionDriveFolder{Sql::optionalText(row, "drive_folder_id"),
+                                  Sql::optionalText(row, "drive_folder_account"),
+                                  Sql::boolean(row, "drive_share_pending")};
+    });
+}
+
+QCoro::Task<DbResult<void>> SessionRepository::placeDriveFolder(const QString &sessionId,
+                                                                const QString &folderId,
+                                                                const QString &account) const {
+    return m_pool->write([sessionId, folderId, account](SQLite::Database &db) {
+        // Files uploaded into another folder go up again into this one.
+        SqlBuilder("UPDATE session_files SET upload_status = 'pending', upload_attempts = 0, "
+                   "last_error = NULL\n"
+                   "WHERE upload_status = 'uploaded' AND session_id = (\n"
+                   "  SELECT id FROM sessions WHERE id = ? AND drive_folder_id IS NOT NULL "
+                   "AND drive_folder_id <> ?)",
+                   {sessionId, folderId})
+            .exec(db);
+        SqlBuilder("UPDATE sessions SET drive_folder_id = ?, drive_folder_account = ?, "
+                   "drive_share_pending = 1 WHERE id = ?",
+                   {folderId, account, sessionId})
+            .exec(db);
+    });
+}
+
+QCoro::Task<DbResult<void>>
+SessionRepository::markDriveFolderShared(const QString &sessionId, const QString &folderId) const {
+    return m_pool->write([sessionId, folderId](SQLite::Database &db) {
+        SqlBuilder("UPDATE sessions SET drive_share_pending = 0 "
+                   "WHERE id = ? AND drive_folder_id = ?",
+                   {sessionId, folderId})
+            .exec(db);
+    });
+}
+
+QCoro::Task<DbResult<void>>
+SessionRepository::markDriveSharesPending(const QStringList &folderIds,
+                                          const QString &account) const {
+    return m_pool->write([folderIds, account](SQLite::Database &db) {
+        for (const QString &folderId : folderIds) {
+            SqlBuilder("UPDATE sessions SET drive_share_pending = 1, "
+                       "drive_folder_account = coalesce(drive_folder_account, ?) "
+                       "WHERE drive_folder_id = ?",
+                       {account, folderId})
+                .exec(db);
+        }
+    });
+}
+
 QCoro::Task<DbResult<std::optional<SessionRecord>>>
 SessionRepository::find(const QString &id) const {
     return m_pool->read([id](SQLite::Database &db) { return Sessions::find(db, id); });

@@ -9,6 +9,7 @@
 #include "Repositories/ReportCalendar.h"
 #include "Repositories/ReportPeriod.h"
 #include "Repositories/SessionBucket.h"
+#include "Repositories/SessionDriveFolder.h"
 #include "Repositories/SessionListPage.h"
 #include "Repositories/SessionQuery.h"
 #include "Repositories/StoredSession.h"
@@ -19,6 +20,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -60,6 +62,23 @@ public:
                                          const QDateTime &now) const;
     QCoro::Task<DbResult<void>> setDriveFolder(const QString &sessionId,
                                                const QString &folderId) const;
+    // The session's Drive folder with its account and share mark; none without such a session.
+    QCoro::Task<DbResult<std::optional<SessionDriveFolder>>>
+    driveFolder(const QString &sessionId) const;
+    // A folder just made in `account`'s Drive becomes the session's, its share still to be
+    // made. When it replaces another folder (one the account cannot reach), the session's
+    // uploaded files go back to pending, so each goes up again into the new one; the old
+    // folder and its files are left where they are.
+    QCoro::Task<DbResult<void>> placeDriveFolder(const QString &sessionId, const QString &folderId,
+                                                 const QString &account) const;
+    // The share of the session's folder holds. Changes nothing when the session has another
+    // folder by now.
+    QCoro::Task<DbResult<void>> markDriveFolderShared(const QString &sessionId,
+                                                      const QString &folderId) const;
+    // Sessions whose folder is one of `folderIds` get their share marked as still to be made;
+    // those with no account yet are noted as `account`'s. One transaction.
+    QCoro::Task<DbResult<void>> markDriveSharesPending(const QStringList &folderIds,
+                                                       const QString &account) const;
     QCoro::Task<DbResult<std::optional<SessionRecord>>> find(const QString &id) const;
     // The session's file rows go with it; files on disk are left alone.
     QCoro::Task<DbResult<bool>> deleteById(const QString &id) const;

@@ -52,9 +52,13 @@ private Q_SLOTS:
         QTest::newRow("only v1 recorded") << QStringList{QStringLiteral("v1_initial")};
         QTest::newRow("both recorded")
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive")};
-        QTest::newRow("all recorded")
+        QTest::newRow("up to v3 recorded")
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
                            QStringLiteral("v3_session_files_not_uploaded")};
+        QTest::newRow("all recorded")
+            << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
+                           QStringLiteral("v3_session_files_not_uploaded"),
+                           QStringLiteral("v4_session_drive_folder_share")};
     }
 
     void migrationMatrix() {
@@ -85,8 +89,11 @@ private Q_SLOTS:
         QVERIFY(database.has_value());
         QCOMPARE(recordedMigrations(pool),
                  (QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
-                              QStringLiteral("v3_session_files_not_uploaded")}));
+                              QStringLiteral("v3_session_files_not_uploaded"),
+                              QStringLiteral("v4_session_drive_folder_share")}));
         QVERIFY(hasColumn(pool, "categories", "archived_at"));
+        QVERIFY(hasColumn(pool, "sessions", "drive_folder_account"));
+        QVERIFY(hasColumn(pool, "sessions", "drive_share_pending"));
         QVERIFY(hasIndex(pool, "idx_session_files_not_uploaded"));
         if (!alreadyRecorded.isEmpty()) {
             auto marker = pool->readSync([](SQLite::Database &db) {
@@ -123,7 +130,7 @@ private Q_SLOTS:
         auto first = AppDatabase::openOnDisk();
         QVERIFY(first.has_value());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Kilapo/kilapo.sqlite"))));
-        QCOMPARE(recordedMigrations(first->pool()).size(), 3);
+        QCOMPARE(recordedMigrations(first->pool()).size(), 4);
     }
 
     void openOnDiskRefusesWhatIsNotADatabase() {

@@ -290,17 +290,38 @@ private Q_SLOTS:
         QVERIFY(!s.shown(Names::driveConnectionError));
     }
 
+    void signInFailureShowsTheCardsLine_data() {
+        QTest::addColumn<bool>("browserMissing");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("render");
+        QTest::newRow("consent refused") << false << QStringLiteral("Access wasn't granted.")
+                                         << QStringLiteral("admin-drive-sign-in-refused.png");
+        QTest::newRow("no browser on the device")
+            << true
+            << QStringLiteral("This device has no web browser for the Google sign-in. Install "
+                              "one with scripts/install-deps, then try again.")
+            << QStringLiteral("admin-drive-no-browser.png");
+    }
+
     void signInFailureShowsTheCardsLine() {
+        QFETCH(bool, browserMissing);
+        QFETCH(QString, line);
+        QFETCH(QString, render);
         KILAPO_REQUIRE_SECRET_SERVICE();
-        DriveScreen s;
+        FakeWebAuthenticationSession::Responder noBrowser =
+            [](const QUrl &, const QUrl &) -> WebAuthenticationSession::Result {
+            return tl::unexpected(WebAuthenticationSession::Error{
+                WebAuthenticationSession::ErrorCode::browserUnavailable});
+        };
+        DriveScreen s(true, browserMissing ? noBrowser : FakeWebAuthenticationSession::Responder());
         s.rig.google.setConsentRefused(true);
         QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
         s.loaded();
         s.click(Names::driveConnectButton);
         QTRY_VERIFY(s.shown(Names::driveConnectionError));
-        QCOMPARE(s.text(Names::driveConnectionError), "Access wasn't granted.");
+        QCOMPARE(s.text(Names::driveConnectionError), line);
         QVERIFY(!s.shown(Names::driveError));
-        s.scene.grab(QStringLiteral("admin-drive-sign-in-refused.png"));
+        s.scene.grab(render);
     }
 
     // The dialog's "Cancel" keeps the account; its "Disconnect" forgets it.

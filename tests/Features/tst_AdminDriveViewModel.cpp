@@ -1,6 +1,7 @@
 #include "Features/AdminDrive/AdminDriveViewModel.h"
 #include "Platform/FakeLinkOpener.h"
 #include "Platform/FakeWebAuthenticationSession.h"
+#include "Platform/SystemBrowserWebAuthenticationSession.h"
 #include "support/DriveUploadRig.h"
 #include "support/SecretServicePrecondition.h"
 #include "support/SessionRows.h"
@@ -8,6 +9,7 @@
 #include <QCoro/QCoroFuture>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <deque>
@@ -581,7 +583,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("line");
         QTest::newRow("access denied") << 0 << "Access wasn't granted.";
-        QTest::newRow("browser unavailable") << 1 << "Couldn't finish signing in. Try again.";
+        QTest::newRow("no browser on the device")
+            << 1
+            << "This device has no web browser for the Google sign-in. Install one with "
+               "scripts/install-deps, then try again.";
         QTest::newRow("browser never came back") << 2 << "Couldn't finish signing in. Try again.";
         QTest::newRow("cancelled in the browser") << 3 << QString();
     }
@@ -651,6 +656,37 @@ private Q_SLOTS:
         QVERIFY(!f.model.isConnecting());
         QVERIFY(web.openedUrls().isEmpty());
         QVERIFY(!f.model.hasConnectionError());
+    }
+
+    // Staff leave the page while the browser is out at Google: the wait ends with the page,
+    // the listener closes, and a redirect that comes back later connects nothing.
+    void leavingThePageEndsAWaitingSignIn() {
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        DriveUploadRig rig;
+        std::optional<QUrl> googlePage;
+        SystemBrowserWebAuthenticationSession web([&](const QUrl &page) {
+            googlePage = page;
+            return true;
+        });
+        auto f = std::make_unique<DriveFixture>(rig.database, rig.sessions, rig.service.get(),
+                                                &rig.auth, &web);
+        f->model.connectAccount();
+        QTRY_VERIFY(googlePage.has_value());
+        const quint16 port = web.listeningPort();
+        QVERIFY(port != 0);
+        // Google's consent is given; the browser has yet to come back.
+        const std::optional<QUrl> redirect = rig.google.authorize(*googlePage);
+        QVERIFY(redirect.has_value());
+        QCOMPARE(redirect->port(), int(port));
+
+        f.reset();
+        QCOMPARE(web.listeningPort(), quint16(0));
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!late.waitForConnected(2000));
+        QTest::qWait(100);
+        QVERIFY(!rig.auth.isConnected());
+        QVERIFY(rig.google.requestsTo(QString::fromLatin1(FakeGoogleOAuth::tokenPath)).isEmpty());
     }
 
     // The browser never says it was closed: "Cancel" ends the wait without a line.

@@ -36,9 +36,12 @@ QString kindName(Biometry::Kind kind) {
 struct WizardScreen {
     AdminAuthFixture auth;
     GoogleDriveAuthService drive;
+    // How every sign-in in the browser ends.
+    WebAuthenticationSession::ErrorCode browserEnding =
+        WebAuthenticationSession::ErrorCode::canceledLogin;
     FakeWebAuthenticationSession browser{
-        [](const QUrl &, const QUrl &) -> WebAuthenticationSession::Result {
-            return tl::unexpected(WebAuthenticationSession::Error{});
+        [this](const QUrl &, const QUrl &) -> WebAuthenticationSession::Result {
+            return tl::unexpected(WebAuthenticationSession::Error{browserEnding});
         }};
     std::unique_ptr<SetupWizardViewModel> model;
     QuickScene scene;
@@ -184,6 +187,24 @@ private Q_SLOTS:
         w.model->keepCurrentPassword();
         QTRY_VERIFY(w.scene.isShown(QLatin1String(Names::driveStep)));
         QCOMPARE(w.scene.find(QLatin1String(Names::connectDriveButton))->isEnabled(), configured);
+    }
+
+    // A device without a browser: the step says so at once, under its buttons.
+    void connectWithoutABrowserSaysWhatToDo() {
+        WizardScreen w(Biometry::Kind::none,
+                       std::optional<QString>(QStringLiteral("1-a.apps.googleusercontent.com")));
+        w.browserEnding = WebAuthenticationSession::ErrorCode::browserUnavailable;
+        QVERIFY(w.open(Mode::Reopen));
+        QVERIFY(w.auth.storeQuickRecord(oldPassword));
+        w.model->keepCurrentPassword();
+        QTRY_VERIFY(w.scene.isShown(QLatin1String(Names::driveStep)));
+        w.scene.click(QLatin1String(Names::connectDriveButton));
+        QTRY_VERIFY(w.scene.isShown(QLatin1String(Names::wizardError)));
+        QCOMPARE(w.text(Names::wizardError),
+                 QStringLiteral("This device has no web browser for the Google sign-in. Install "
+                                "one with scripts/install-deps, then try again."));
+        QVERIFY(w.scene.find(QLatin1String(Names::connectDriveButton))->isEnabled());
+        w.scene.grab(QStringLiteral("wizard-drive-no-browser.png"));
     }
 
 private:

@@ -376,6 +376,21 @@ private Q_SLOTS:
         QTest::newRow("browser closed") << QString() << true << false << QString();
     }
 
+    // A device without a web browser ends the sign-in at once, with what to do about it.
+    void driveSignInWithoutABrowserSaysWhatToDo() {
+        Wizard w(Mode::FirstRun, Biometry::Kind::none, clientId,
+                 [](const QUrl &, const QUrl &) -> WebAuthenticationSession::Result {
+                     return tl::unexpected(WebAuthenticationSession::Error{
+                         WebAuthenticationSession::ErrorCode::browserUnavailable});
+                 });
+        w.model->connectDrive();
+        waitIdle(*w.model);
+        QCOMPARE(w.model->errorMessage(),
+                 QStringLiteral("This device has no web browser for the Google sign-in. Install "
+                                "one with scripts/install-deps, then try again."));
+        QVERIFY(!w.model->driveConnected());
+    }
+
     void driveSignIn() {
         QFETCH(QString, browserQuery);
         QFETCH(bool, cancelled);

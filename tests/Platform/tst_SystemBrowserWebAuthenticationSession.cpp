@@ -1,3 +1,4 @@
+#include "Platform/DesktopLinkOpener.h"
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "support/FakeGoogleOAuth.h"
@@ -5,6 +6,7 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
@@ -90,6 +92,19 @@ struct Attempt {
     }
 };
 
+// Runs a whole sign-in of the service in the session.
+struct SignIn {
+    std::optional<tl::expected<bool, GoogleDriveAuthService::SignInError>> outcome;
+    QCoro::Task<void> running;
+
+    SignIn(GoogleDriveAuthService &drive, WebAuthenticationSession &session)
+        : running(run(drive, session)) {}
+    QCoro::Task<void> run(GoogleDriveAuthService &drive, WebAuthenticationSession &session) {
+        auto result = co_await drive.connectAccount(&session);
+        outcome = result;
+    }
+};
+
 } // namespace
 
 class TestSystemBrowserWebAuthenticationSession : public QObject {
@@ -131,8 +146,9 @@ private Q_SLOTS:
 
         QVERIFY(QTest::qWaitFor([&] { return browser.state() == QProcess::NotRunning; }, 10000));
         QCOMPARE(browser.exitCode(), 0);
-        QCOMPARE(browser.readAllStandardOutput(),
-                 QByteArray(SystemBrowserWebAuthenticationSession::returnPage));
+        const QByteArray shown = browser.readAllStandardOutput();
+        QVERIFY(shown.startsWith("<!DOCTYPE html>"));
+        QVERIFY(shown.contains(SystemBrowserWebAuthenticationSession::returnPage));
         const auto exchange = google.requestsTo(QString::fromLatin1(FakeGoogleOAuth::tokenPath));
         QCOMPARE(exchange.size(), 1);
         QCOMPARE(exchange.first().formValue(QStringLiteral("client_secret")),
@@ -164,8 +180,10 @@ private Q_SLOTS:
 
         const Fetched taken = fetch(port, "/?state=the-state&code=4/0Ab&scope=openid");
         QCOMPARE(taken.status(), 200);
-        QCOMPARE(taken.body(), QByteArray(SystemBrowserWebAuthenticationSession::returnPage));
-        QVERIFY(taken.bytes.contains("Content-Type: text/plain"));
+        // A small page, as Google recommends for the loopback redirect.
+        QVERIFY(taken.bytes.contains("Content-Type: text/html; charset=utf-8"));
+        QVERIFY(taken.body().startsWith("<!DOCTYPE html>"));
+        QVERIFY(taken.body().contains(SystemBrowserWebAuthenticationSession::returnPage));
         QTRY_VERIFY(attempt.outcome.has_value());
         const QUrl callback = attempt.outcome->value();
         QCOMPARE(QUrlQuery(callback).queryItemValue(QStringLiteral("code")),
@@ -205,6 +223,65 @@ private Q_SLOTS:
         QCOMPARE(attempt.outcome->error().code, expected);
         QVERIFY(listeningAddresses(port).isEmpty());
         QVERIFY(!fetch(port, "/?state=s&code=c").connected);
+    }
+
+    // The desktop's own opener reports success even when it finds no browser: the sign-in asks
+    // the desktop for an https handler first and, without one, ends at once with its listener
+    // closed, nothing launched.
+    void desktopWithoutAnHttpsHandlerEndsTheSignInAtOnce_data() {
+        QTest::addColumn<QStringList>("handlerQuery");
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("a handler named")
+            << QStringList{QStringLiteral("echo"), QStringLiteral("firefox-esr.desktop")} << true;
+        QTest::newRow("none named") << QStringList{QStringLiteral("true")} << false;
+        QTest::newRow("no xdg-mime at all")
+            << QStringList{QStringLiteral("kilapo-no-such-program")} << false;
+    }
+
+    void desktopWithoutAnHttpsHandlerEndsTheSignInAtOnce() {
+        QFETCH(QStringList, handlerQuery);
+        QFETCH(bool, handled);
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        auto keychain =
+            std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
+                                            QUuid::createUuid().toString(QUuid::WithoutBraces));
+        // Google's own endpoints: the desktop only takes https pages. Nothing is sent there.
+        GoogleDriveAuthService drive(keychain, FakeGoogleOAuth::client());
+        QList<QUrl> launched;
+        // Like xdg-open, the launcher says yes whatever it finds.
+        auto desktop = std::make_unique<DesktopLinkOpener>(handlerQuery, [&](const QUrl &url) {
+            launched.append(url);
+            return true;
+        });
+        SystemBrowserWebAuthenticationSession session(std::move(desktop));
+
+        QElapsedTimer clock;
+        clock.start();
+        SignIn signIn(drive, session);
+        auto &outcome = signIn.outcome;
+        QTRY_VERIFY(handled ? launched.size() == 1 : outcome.has_value());
+        if (handled) {
+            // The page went to the browser; the listener waits for it.
+            QVERIFY(!outcome);
+            const QUrl redirect(
+                QUrlQuery(launched.first()).queryItemValue(QStringLiteral("redirect_uri")));
+            QCOMPARE(int(session.listeningPort()), redirect.port());
+            session.cancel();
+            QTRY_VERIFY(outcome.has_value());
+            QCOMPARE(*outcome, (tl::expected<bool, GoogleDriveAuthService::SignInError>(false)));
+        } else {
+            QVERIFY(clock.elapsed() < 10000);
+            QVERIFY(launched.isEmpty());
+            QVERIFY(!outcome->has_value());
+            const auto *error = std::get_if<WebAuthenticationSession::Error>(&outcome->error());
+            QVERIFY(error);
+            QCOMPARE(error->code, ErrorCode::browserUnavailable);
+            QCOMPARE(GoogleDriveAuthService::signInMessage(outcome->error()),
+                     QStringLiteral("This device has no web browser for the Google sign-in. "
+                                    "Install one with scripts/install-deps, then try again."));
+        }
+        QCOMPARE(session.listeningPort(), quint16(0));
+        QVERIFY(!drive.isConnected());
     }
 
     void authenticateWithoutListeningFails() {

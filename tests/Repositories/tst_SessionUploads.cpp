@@ -420,6 +420,79 @@ private Q_SLOTS:
         QCOMPARE(await(f.sessions.files(f.sessionId)).value(), before);
     }
 
+    // A session's Drive folder keeps its account and share mark with it. A folder set the old
+    // way means what it meant: no account, nothing to share.
+    void driveFolderKeepsItsAccountAndShareMark() {
+        Fixture f;
+        using Folder = std::optional<SessionDriveFolder>;
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId)), Folder(SessionDriveFolder{}));
+        QCOMPARE(must(f.sessions.driveFolder(Sql::newId())), Folder());
+        QVERIFY(await(f.sessions.setDriveFolder(f.sessionId, QStringLiteral("old"))).has_value());
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId)),
+                 Folder(SessionDriveFolder{QStringLiteral("old"), std::nullopt, false}));
+
+        const QString a = QStringLiteral("a@example.com");
+        QVERIFY(await(f.sessions.markDriveSharesPending({QStringLiteral("old")}, a)).has_value());
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId)),
+                 Folder(SessionDriveFolder{QStringLiteral("old"), a, true}));
+        // Another folder's share changes nothing here.
+        QVERIFY(await(f.sessions.markDriveFolderShared(f.sessionId, QStringLiteral("other")))
+                    .has_value());
+        QVERIFY(must(f.sessions.driveFolder(f.sessionId))->sharePending);
+        QVERIFY(await(f.sessions.markDriveFolderShared(f.sessionId, QStringLiteral("old")))
+                    .has_value());
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId)),
+                 Folder(SessionDriveFolder{QStringLiteral("old"), a, false}));
+        // A pending mark of another account's list keeps the folder's own account.
+        QVERIFY(await(f.sessions.markDriveSharesPending({QStringLiteral("old")},
+                                                        QStringLiteral("b@example.com")))
+                    .has_value());
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId))->account, std::optional<QString>(a));
+    }
+
+    // A new folder replacing another sends the files uploaded into the old one up again; the
+    // first folder of a session, or the same one again, leaves every file as it is.
+    void placingAFolderRequeuesWhatWentIntoAnother_data() {
+        QTest::addColumn<QString>("before"); // the session's folder before, "" for none
+        QTest::addColumn<bool>("requeues");
+        QTest::newRow("first folder") << QString() << false;
+        QTest::newRow("same folder") << QStringLiteral("new") << false;
+        QTest::newRow("replacing another") << QStringLiteral("old") << true;
+    }
+
+    void placingAFolderRequeuesWhatWentIntoAnother() {
+        QFETCH(QString, before);
+        QFETCH(bool, requeues);
+        Fixture f;
+        const QString other = addSession(f.sessions, f.package, recordedAt);
+        if (!before.isEmpty()) {
+            QVERIFY(await(f.sessions.setDriveFolder(f.sessionId, before)).has_value());
+            QVERIFY(await(f.sessions.setDriveFolder(other, before)).has_value());
+        }
+        const qint64 uploaded = f.record(QStringLiteral("photo-1.jpg"));
+        const qint64 failed = f.record(QStringLiteral("photo-2.jpg"));
+        const qint64 elsewhere = f.record(QStringLiteral("photo-1.jpg"), other);
+        f.bringTo(uploaded, QStringLiteral("uploaded"));
+        f.bringTo(failed, QStringLiteral("failed"));
+        QVERIFY(await(f.sessions.markUploading(elsewhere)).has_value());
+        QVERIFY(await(f.sessions.markUploaded(elsewhere, std::nullopt, uploadedAt)).has_value());
+        const auto failedBefore = f.file(failed);
+
+        QVERIFY(await(f.sessions.placeDriveFolder(f.sessionId, QStringLiteral("new"),
+                                                  QStringLiteral("b@example.com")))
+                    .has_value());
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId)),
+                 std::optional<SessionDriveFolder>(SessionDriveFolder{
+                     QStringLiteral("new"), QStringLiteral("b@example.com"), true}));
+        const SessionFileRecord again = f.file(uploaded);
+        QCOMPARE(again.uploadStatus, requeues ? Status::pending : Status::uploaded);
+        QCOMPARE(again.uploadAttempts, requeues ? 0 : 1);
+        QCOMPARE(f.file(failed), failedBefore);
+        QCOMPARE(f.db.text(QStringLiteral("SELECT upload_status FROM session_files WHERE id = %1")
+                               .arg(elsewhere)),
+                 QStringLiteral("uploaded"));
+    }
+
     void recordFileForAnUnknownSessionFails() {
         Fixture f;
         const auto done =

@@ -12,15 +12,28 @@ const QString DriveUploadRig::clientId = QStringLiteral("123456-abcdef.apps.goog
 
 namespace {
 
-DriveUploadService::Options
-optionsFor(const FakeDriveServer &drive, std::chrono::milliseconds sweepInterval,
-           std::shared_ptr<std::vector<std::chrono::milliseconds>> log) {
+QCoro::Task<void> sleepOn(std::shared_ptr<VirtualClock> clock, QPointer<QObject> context,
+                          std::chrono::milliseconds duration) {
+    if (!context)
+        co_return;
+    auto sleep = clock->sleepUntil(clock->now() + duration, context.data());
+    co_await std::move(sleep);
+}
+
+DriveUploadService::Options optionsFor(const FakeDriveServer &drive,
+                                       std::chrono::milliseconds sweepInterval,
+                                       std::shared_ptr<std::vector<std::chrono::milliseconds>> log,
+                                       std::shared_ptr<VirtualClock> clock, QObject *context) {
     DriveUploadService::Options options;
     options.sweepInterval = sweepInterval;
     options.endpoints = drive.endpoints();
     options.timeouts = {std::chrono::seconds(5), std::chrono::seconds(20)};
-    options.sleeper = [log](std::chrono::milliseconds pause) {
+    options.jitter = [] { return 1.0; };
+    options.sleeper = [log, clock,
+                       context = QPointer<QObject>(context)](std::chrono::milliseconds pause) {
         log->push_back(pause);
+        if (clock)
+            return sleepOn(clock, context, pause);
         return QCoro::sleepFor(std::chrono::milliseconds(1));
     };
     return options;
@@ -28,7 +41,8 @@ optionsFor(const FakeDriveServer &drive, std::chrono::milliseconds sweepInterval
 
 } // namespace
 
-DriveUploadRig::DriveUploadRig(std::chrono::milliseconds sweepInterval)
+DriveUploadRig::DriveUploadRig(std::chrono::milliseconds sweepInterval,
+                               std::shared_ptr<VirtualClock> clock)
     : sessions(database.pool()), fileStore(storage.filePath(QStringLiteral("Kilapo"))),
       keychain(std::make_shared<KeychainStore>(QStringLiteral("id.sorvalind.kilapo.test-") +
                                                QUuid::createUuid().toString(QUuid::WithoutBraces))),
@@ -36,8 +50,9 @@ DriveUploadRig::DriveUploadRig(std::chrono::milliseconds sweepInterval)
       package(SessionRows::addPackage(database, QStringLiteral("Hemat"))),
       m_pauses(std::make_shared<std::vector<std::chrono::milliseconds>>()) {
     drive.setAccessToken(accessToken);
-    service = std::make_unique<DriveUploadService>(auth, sessions, fileStore,
-                                                   optionsFor(drive, sweepInterval, m_pauses));
+    service = std::make_unique<DriveUploadService>(
+        auth, sessions, fileStore,
+        optionsFor(drive, sweepInterval, m_pauses, std::move(clock), &m_sleepContext));
 }
 
 DriveUploadRig::~DriveUploadRig() {
@@ -55,6 +70,16 @@ void DriveUploadRig::connect(std::optional<QString> rootFolderId, std::chrono::s
         qFatal("cannot store the Drive account");
     await(auth.load());
     if (!auth.isConnected())
+        qFatal("the Drive account did not load");
+}
+
+void DriveUploadRig::connectAs(const QString &email, const QString &token) {
+    const GoogleDriveAccount account{email, token, QStringLiteral("refresh-") + email,
+                                     QDateTime::currentDateTimeUtc().addSecs(3600), std::nullopt};
+    if (!await(keychain->write(account, KeychainStore::Key::googleDrive)))
+        qFatal("cannot store the Drive account");
+    await(auth.load());
+    if (auth.email() != email)
         qFatal("the Drive account did not load");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/VirtualClock.h"
 #include "Repositories/SessionRepository.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
@@ -20,14 +21,16 @@
 // The upload queue with real parts around it: a migrated database, a storage root in a
 // temporary folder, the Drive sign-in over the session's Secret Service (an item of its own)
 // with Google's token endpoint played locally, and Drive played by FakeDriveServer. The
-// service's retry pauses are recorded and shortened to a millisecond.
+// service's retry pauses are recorded and shortened to a millisecond, or, given a clock, slept
+// on that clock; their random part is left out (each pause is its longest).
 class DriveUploadRig {
 public:
     static const QString accessToken;
     static const QString clientId;
 
     explicit DriveUploadRig(
-        std::chrono::milliseconds sweepInterval = DriveUploadService::defaultSweepInterval);
+        std::chrono::milliseconds sweepInterval = DriveUploadService::defaultSweepInterval,
+        std::shared_ptr<VirtualClock> clock = nullptr);
     ~DriveUploadRig();
     DriveUploadRig(const DriveUploadRig &) = delete;
     DriveUploadRig &operator=(const DriveUploadRig &) = delete;
@@ -35,6 +38,9 @@ public:
     // Signs the booth in as a previous run left it: the account stored, then loaded.
     void connect(std::optional<QString> rootFolderId = std::nullopt,
                  std::chrono::seconds tokenLifetime = std::chrono::hours(1));
+    // Signs the booth in with another account (as staff connecting it would leave it: no root
+    // folder remembered).
+    void connectAs(const QString &email, const QString &token);
 
     // A paid session; answers its id.
     QString addSession(const QString &name = QStringLiteral("Ayu"),
@@ -67,6 +73,8 @@ public:
 
 private:
     std::shared_ptr<std::vector<std::chrono::milliseconds>> m_pauses;
+    // Ends sleeps on the clock when the rig goes.
+    QObject m_sleepContext;
 
 public:
     std::unique_ptr<DriveUploadService> service;

@@ -133,7 +133,8 @@ QString FakeDriveServer::newId(const QString &prefix) {
 
 QString FakeDriveServer::addFolder(const QString &name, const QString &parent, bool trashed) {
     const QString id = newId(QStringLiteral("folder"));
-    m_items.insert(id, Item{id, name, QLatin1String(folderMimeType), {parent}, trashed, {}, {}});
+    m_items.insert(
+        id, Item{id, name, QLatin1String(folderMimeType), {parent}, trashed, {}, {}, m_account});
     m_order.append(id);
     return id;
 }
@@ -337,6 +338,11 @@ FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
     return Answer::error(404, QStringLiteral("Not Found"));
 }
 
+bool FakeDriveServer::sees(const QString &id) const {
+    const auto found = m_items.constFind(id);
+    return found != m_items.constEnd() && found->owner == m_account;
+}
+
 FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
     const std::optional<QString> name = searchedName(request.queryValue(QStringLiteral("q")));
     if (!name)
@@ -345,7 +351,7 @@ FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
     QStringList matches;
     for (const Item &entry : items()) {
         if (entry.isFolder() && entry.name == *name && !entry.trashed &&
-            entry.parents.contains(QStringLiteral("root")))
+            entry.parents.contains(QStringLiteral("root")) && entry.owner == m_account)
             matches.append(entry.id);
     }
     // Pages are numbered from 0: first the empty ones, then the matches pageSize at a time.
@@ -375,7 +381,7 @@ FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
 
 FakeDriveServer::Answer FakeDriveServer::fileInfo(const QString &id) const {
     const std::optional<Item> found = item(id);
-    if (!found)
+    if (!found || !sees(id))
         return Answer::error(404, QStringLiteral("File not found: %1.").arg(id));
     return Answer::json(200, QJsonObject{{"id", found->id}, {"trashed", found->trashed}});
 }
@@ -388,19 +394,19 @@ FakeDriveServer::Answer FakeDriveServer::create(const Request &request) {
     if (parents.isEmpty())
         parents.append(QStringLiteral("root"));
     for (const QString &parent : parents) {
-        if (parent != QLatin1String("root") && !m_items.contains(parent))
+        if (parent != QLatin1String("root") && !sees(parent))
             return Answer::error(404, QStringLiteral("File not found: %1.").arg(parent));
     }
     const QString id = newId(mimeType == QLatin1String(folderMimeType) ? QStringLiteral("folder")
                                                                        : QStringLiteral("file"));
-    m_items.insert(id, Item{id, name, mimeType, parents, false, {}, {}});
+    m_items.insert(id, Item{id, name, mimeType, parents, false, {}, {}, m_account});
     m_order.append(id);
     return Answer::json(200, QJsonObject{{"id", id}});
 }
 
 FakeDriveServer::Answer FakeDriveServer::share(const QString &id, const Request &request) {
     const auto found = m_items.find(id);
-    if (found == m_items.end())
+    if (found == m_items.end() || !sees(id))
         return Answer::error(404, QStringLiteral("File not found: %1.").arg(id));
     const QJsonObject body = request.json();
     const Permission permission{body.value(QLatin1String("role")).toString(),
@@ -419,14 +425,14 @@ FakeDriveServer::Answer FakeDriveServer::startUpload(const Request &request) {
     const QJsonObject body = request.json();
     const QStringList parents = stringList(body.value(QLatin1String("parents")));
     for (const QString &parent : parents) {
-        if (parent != QLatin1String("root") && !m_items.contains(parent))
+        if (parent != QLatin1String("root") && !sees(parent))
             return Answer::error(404, QStringLiteral("File not found: %1.").arg(parent));
     }
     const QString session = newId(QStringLiteral("upload"));
-    m_sessions.insert(session,
-                      UploadSession{body.value(QLatin1String("name")).toString(), parents,
-                                    QString::fromUtf8(request.header("X-Upload-Content-Type")),
-                                    request.header("X-Upload-Content-Length").toLongLong()});
+    m_sessions.insert(
+        session, UploadSession{body.value(QLatin1String("name")).toString(), parents,
+                               QString::fromUtf8(request.header("X-Upload-Content-Type")),
+                               request.header("X-Upload-Content-Length").toLongLong(), m_account});
     const QString location =
         QStringLiteral("http://127.0.0.1:%1%2?uploadType=resumable&upload_id=%3")
             .arg(uploadPort())
@@ -443,8 +449,14 @@ FakeDriveServer::Answer FakeDriveServer::finishUpload(const Request &request) {
     if (request.body.size() != found->length)
         return Answer::error(400, QStringLiteral("Content length does not match."));
     const QString id = newId(QStringLiteral("file"));
-    m_items.insert(id,
-                   Item{id, found->name, found->mimeType, found->parents, false, request.body, {}});
+    m_items.insert(id, Item{id,
+                            found->name,
+                            found->mimeType,
+                            found->parents,
+                            false,
+                            request.body,
+                            {},
+                            found->owner});
     m_order.append(id);
     m_sessions.remove(session);
     return Answer::json(

@@ -50,6 +50,7 @@ public:
         bool trashed = false;
         QByteArray content; // files only: the bytes uploaded
         QList<Permission> permissions;
+        QString owner; // the account whose Drive holds it (see setAccessToken)
 
         [[nodiscard]] bool isFolder() const;
     };
@@ -96,7 +97,13 @@ public:
     }
 
     // Requests on the REST port must carry "Bearer <token>", else 401. Empty: any token.
-    void setAccessToken(const QString &token) { m_token = token; }
+    // The token belongs to `account`: what it creates is that account's, and it sees nothing
+    // of another account's (Drive then answers 404, as it does for files an app with per-file
+    // access did not create in the signed-in account).
+    void setAccessToken(const QString &token, const QString &account = QString()) {
+        m_token = token;
+        m_account = account;
+    }
     void setScript(Script script) { m_script = std::move(script); }
     // Every n-th request (over both servers) is cut; 0 stops it.
     void cutEvery(int n) { m_cutEvery = n; }
@@ -129,6 +136,7 @@ private:
         QStringList parents;
         QString mimeType;
         qint64 length = 0;
+        QString owner;
     };
     struct Connection {
         QByteArray buffer;
@@ -155,9 +163,12 @@ private:
     Answer startUpload(const Request &request);
     Answer finishUpload(const Request &request);
     QString newId(const QString &prefix);
+    // Whether the current token's account sees the item.
+    [[nodiscard]] bool sees(const QString &id) const;
 
     QTcpServer m_uploadServer;
     QString m_token;
+    QString m_account;
     Script m_script;
     int m_cutEvery = 0;
     int m_emptyFirstPages = 0;

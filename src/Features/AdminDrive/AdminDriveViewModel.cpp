@@ -20,18 +20,6 @@ QString retryFailedText(const QString &name) {
     return QStringLiteral("Couldn't queue ") + name + QStringLiteral("'s files again.");
 }
 
-QString signInFailedText() {
-    return QStringLiteral("Couldn't finish signing in. Try again.");
-}
-
-// Google's own refusals have their English message; anything else (the browser, the secret
-// store) gets the one fixed sentence.
-QString signInErrorText(const GoogleDriveAuthService::SignInError &error) {
-    if (const auto *auth = std::get_if<GoogleDriveAuthError>(&error))
-        return auth->message();
-    return signInFailedText();
-}
-
 } // namespace
 
 AdminDriveViewModel::AdminDriveViewModel(SessionRepository *sessions, DriveUploadService *uploads,
@@ -44,6 +32,15 @@ AdminDriveViewModel::AdminDriveViewModel(SessionRepository *sessions, DriveUploa
     if (m_auth)
         connect(m_auth, &GoogleDriveAuthService::accountChanged, this,
                 &AdminDriveViewModel::connectionChanged);
+}
+
+AdminDriveViewModel::~AdminDriveViewModel() {
+    if (!m_isConnecting)
+        return;
+    // The waiting sign-in resumes inside cancel(): a new ticket keeps it off this model.
+    ++m_signInTicket;
+    if (m_webSession)
+        m_webSession->cancel();
 }
 
 // --- Derived texts ---
@@ -316,7 +313,7 @@ QCoro::Task<> AdminDriveViewModel::signIn() {
         co_return;
     // A cancelled sign-in (false) shows nothing; a success shows through the account.
     if (!outcome)
-        self->setConnectionError(signInErrorText(outcome.error()));
+        self->setConnectionError(GoogleDriveAuthService::signInMessage(outcome.error()));
     self->setConnecting(false);
 }
 

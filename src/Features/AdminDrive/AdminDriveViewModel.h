@@ -83,6 +83,9 @@ public:
     AdminDriveViewModel(SessionRepository *sessions, DriveUploadService *uploads,
                         GoogleDriveAuthService *auth, WebAuthenticationSession *webSession,
                         ExternalLinkOpener *links = nullptr, QObject *parent = nullptr);
+    // A sign-in still waiting ends with the page: its listener closes, so a redirect that
+    // comes later connects nothing.
+    ~AdminDriveViewModel() override;
 
     void setQueueCall(QueueCall call) { m_queueCall = std::move(call); }
     void setUploadedCall(UploadedCall call) { m_uploadedCall = std::move(call); }

@@ -20,16 +20,6 @@ QString saveSetupFailure() {
     return QStringLiteral("Couldn't save the setup. Try again.");
 }
 
-QString signInFailure() {
-    return QStringLiteral("Couldn't finish signing in. Try again.");
-}
-
-QString signInErrorText(const GoogleDriveAuthService::SignInError &error) {
-    if (const auto *auth = std::get_if<GoogleDriveAuthError>(&error))
-        return auth->message();
-    return signInFailure();
-}
-
 QVariantMap checklistRow(const QString &title, const QString &detail) {
     return {{QStringLiteral("title"), title}, {QStringLiteral("detail"), detail}};
 }
@@ -329,7 +319,7 @@ QCoro::Task<> SetupWizardViewModel::runConnectDrive() {
     m_signInWaiting = false;
     // A cancelled sign-in (false) shows nothing; a success shows through the account.
     if (!outcome)
-        setErrorMessage(signInErrorText(outcome.error()));
+        setErrorMessage(GoogleDriveAuthService::signInMessage(outcome.error()));
     setWorking(false);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // Why a Google Drive request failed, with the English text that becomes a file's last error
@@ -18,9 +21,16 @@ struct DriveError {
     Code code = Code::offline;
     int statusCode = 0;                   // rejected only
     std::optional<QString> serverMessage; // rejected only: the message of Drive's error body
+    // rejected only: how long Drive asked to wait before the next request ("Retry-After").
+    std::optional<std::chrono::seconds> retryAfter;
 
-    [[nodiscard]] static DriveError rejected(int statusCode, std::optional<QString> serverMessage);
-    [[nodiscard]] static DriveError of(Code code) { return {code, 0, std::nullopt}; }
+    [[nodiscard]] static DriveError rejected(int statusCode, std::optional<QString> serverMessage,
+                                             std::optional<std::chrono::seconds> retryAfter = {});
+    // A "Retry-After" value, seconds or an HTTP date (taken against `now`); none when it is
+    // neither. A date already past asks for no wait.
+    [[nodiscard]] static std::optional<std::chrono::seconds>
+    parseRetryAfter(const QByteArray &value, const QDateTime &now);
+    [[nodiscard]] static DriveError of(Code code) { return {code, 0, std::nullopt, std::nullopt}; }
 
     [[nodiscard]] QString message() const;
 

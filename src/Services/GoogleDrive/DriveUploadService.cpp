@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,6 +74,26 @@ bool endsTries(const Error &error) {
     return drive && drive->code == DriveError::Code::missingFile;
 }
 
+std::optional<DriveError> driveRejection(const Error &error, int status) {
+    const auto *drive = std::get_if<DriveError>(&error);
+    if (drive && drive->code == DriveError::Code::rejected && drive->statusCode == status)
+        return *drive;
+    return std::nullopt;
+}
+
+// Drive no longer takes the access token (Google may end one before its time).
+bool isUnauthorized(const Error &error) {
+    return driveRejection(error, 401).has_value();
+}
+
+bool isNotFound(const Error &error) {
+    return driveRejection(error, 404).has_value();
+}
+
+double randomFraction() {
+    return QRandomGenerator::global()->generateDouble();
+}
+
 QString mimeTypeFor(const QString &fileName) {
     return fileName.endsWith(QLatin1String(".mp4")) ? QStringLiteral("video/mp4")
                                                     : QStringLiteral("image/jpeg");
@@ -105,13 +126,17 @@ DriveUploadService::DriveUploadService(GoogleDriveAuthService &auth,
     : QObject(parent), m_auth(auth), m_sessions(sessions), m_files(files),
       m_client(options.endpoints, options.timeouts), m_sweepInterval(options.sweepInterval),
       m_sleeper(options.sleeper ? std::move(options.sleeper) : Sleeper(monotonicSleep)),
+      m_jitter(options.jitter ? std::move(options.jitter)
+                              : std::function<double()>(randomFraction)),
       m_connected(auth.isConnected()) {
     connect(&m_auth, &GoogleDriveAuthService::accountChanged, this, [this] {
+        adoptLegacyShares();
         if (m_connected == m_auth.isConnected())
             return;
         m_connected = m_auth.isConnected();
         Q_EMIT connectedChanged();
     });
+    adoptLegacyShares();
 }
 
 DriveUploadService::~DriveUploadService() {
@@ -233,9 +258,18 @@ QCoro::Task<void> DriveUploadService::runUpload(QString sessionId) {
         co_return;
     }
     for (const SessionFileRecord &file : *files) {
-        co_await uploadFile(file, *folderId);
+        const bool folderGone = co_await uploadFile(file, *folderId);
         if (!self)
             co_return;
+        if (!folderGone)
+            continue;
+        // The next pass makes a new folder for the session's files. A folder made in this run
+        // that is gone already waits for the sweep, so a Drive that keeps losing them cannot
+        // keep the queue making folders.
+        m_lostFolders.insert(*folderId);
+        if (!m_madeFolders.contains(*folderId))
+            upload(sessionId);
+        co_return;
     }
 }
 
@@ -270,62 +304,136 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
     if (!row->has_value())
         co_return tl::unexpected(driveError(DriveError::Code::missingFile));
     const SessionRecord session = **row;
-    // A folder made and shared before needs no request, so this works while Drive is
-    // disconnected. One whose share did not hold yet is shared again, never made again.
-    if (session.driveFolderId) {
-        const QString stored = *session.driveFolderId;
-        if (!m_auth.account() || !m_auth.account()->unsharedFolderIds.contains(stored))
-            co_return stored;
+    // A second round only after Drive refused the token and it was renewed.
+    for (int round = 0;; ++round) {
+        const auto placed = co_await m_sessions.driveFolder(sessionId);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (!placed)
+            co_return tl::unexpected(Error{placed.error()});
+        if (!placed->has_value())
+            co_return tl::unexpected(driveError(DriveError::Code::missingFile));
+        const SessionDriveFolder folder = **placed;
+        const FolderStep step = nextStep(folder);
+        // A folder made and shared before needs no request, so this works while Drive is
+        // disconnected.
+        if (step == FolderStep::ready)
+            co_return QString(*folder.folderId);
         const auto token = co_await m_auth.validAccessToken();
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (!token)
             co_return tl::unexpected(widen(token.error()));
-        co_return co_await shareFolder(stored, *token);
+        const auto done = co_await placeFolder(session, folder, step, *token);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (done || round > 0 || !isUnauthorized(done.error()))
+            co_return done;
+        const auto renewed = co_await m_auth.renewAccessToken(*token);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (!renewed)
+            co_return tl::unexpected(widen(renewed.error()));
     }
+}
 
-    const auto token = co_await m_auth.validAccessToken();
-    if (!self)
-        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-    if (!token)
-        co_return tl::unexpected(widen(token.error()));
-    const auto parent = co_await rootFolder(*token);
+DriveUploadService::FolderStep
+DriveUploadService::nextStep(const SessionDriveFolder &folder) const {
+    if (!folder.folderId || m_lostFolders.contains(*folder.folderId))
+        return FolderStep::create;
+    const std::optional<GoogleDriveAccount> &account = m_auth.account();
+    // Made in another account: the connected one cannot put files in it.
+    if (account && folder.account && *folder.account != account->email)
+        return FolderStep::create;
+    // An earlier version kept the mark with the account until it is moved to the row.
+    const bool legacyMark = account && account->unsharedFolderIds.contains(*folder.folderId);
+    if (folder.sharePending || legacyMark)
+        return FolderStep::share;
+    return FolderStep::ready;
+}
+
+QCoro::Task<tl::expected<QString, Error>> DriveUploadService::placeFolder(SessionRecord session,
+                                                                          SessionDriveFolder folder,
+                                                                          FolderStep step,
+                                                                          QString token) {
+    QPointer<DriveUploadService> self(this);
+    if (step == FolderStep::share) {
+        const auto shared = co_await shareFolder(session.id, *folder.folderId, token);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        // Gone, or not this account's: a new folder takes its place.
+        if (shared || !isNotFound(shared.error()))
+            co_return shared;
+    }
+    co_return co_await createSessionFolder(session, folder.folderId, token);
+}
+
+QCoro::Task<tl::expected<QString, Error>>
+DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QString> replaced,
+                                        QString token) {
+    QPointer<DriveUploadService> self(this);
+    const auto parent = co_await rootFolder(token);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!parent)
         co_return tl::unexpected(parent.error());
 
     const QString name = folderName(session.name, session.createdAt);
-    const auto created = co_await m_client.createFolder(name, *parent, *token);
+    const auto created = co_await m_client.createFolder(name, *parent, token);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!created)
         co_return tl::unexpected(Error{created.error()});
-    // Kept as the session's folder before it is shared, so a share that fails (a Workspace
-    // may forbid links for anyone) is tried again on this folder, not on a new one. Noted as
-    // unshared first: a stop between the two steps leaves a share to repeat, not a folder
-    // whose link might be given out unshared.
-    co_await m_auth.rememberFolderShare(*created, true);
-    if (!self)
+    if (!m_auth.account())
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-    const auto stored = co_await m_sessions.setDriveFolder(sessionId, *created);
+    // Kept as the session's folder, its share still to be made, before it is shared: a share
+    // that fails (a Workspace may forbid links for anyone) is tried again on this folder, not
+    // on a new one, and a stop between the two steps leaves a share to repeat, not a folder
+    // whose link might be given out unshared.
+    const QString account = m_auth.account()->email;
+    const auto stored = co_await m_sessions.placeDriveFolder(session.id, *created, account);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!stored)
         co_return tl::unexpected(Error{stored.error()});
-    co_return co_await shareFolder(*created, *token);
+    m_madeFolders.insert(*created);
+    if (replaced) {
+        m_lostFolders.remove(*replaced);
+        // The files uploaded into the old folder are pending again: another pass takes them.
+        upload(session.id);
+    }
+    co_return co_await shareFolder(session.id, *created, token);
 }
 
-QCoro::Task<tl::expected<QString, Error>> DriveUploadService::shareFolder(QString folderId,
-                                                                          QString token) {
+QCoro::Task<tl::expected<QString, Error>>
+DriveUploadService::shareFolder(QString sessionId, QString folderId, QString token) {
     QPointer<DriveUploadService> self(this);
     const auto shared = co_await m_client.shareWithAnyone(folderId, token);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!shared)
         co_return tl::unexpected(Error{shared.error()});
-    co_await m_auth.rememberFolderShare(folderId, false);
+    // A failed write leaves the mark: the share is then made once more, which Drive takes.
+    co_await m_sessions.markDriveFolderShared(sessionId, folderId);
     co_return folderId;
+}
+
+QCoro::Task<void> DriveUploadService::adoptLegacyShares() {
+    const std::optional<GoogleDriveAccount> &account = m_auth.account();
+    if (m_adoptingLegacyShares || !account || account->unsharedFolderIds.isEmpty())
+        co_return;
+    m_adoptingLegacyShares = true;
+    QPointer<DriveUploadService> self(this);
+    const QStringList folderIds = account->unsharedFolderIds;
+    const QString email = account->email;
+    const auto marked = co_await m_sessions.markDriveSharesPending(folderIds, email);
+    if (!self)
+        co_return;
+    m_adoptingLegacyShares = false;
+    // Dropped from the account only once the rows hold them; a failed write tries again at
+    // the next change of the account or the next start.
+    if (marked)
+        co_await m_auth.forgetLegacyShares(folderIds);
 }
 
 QCoro::Task<tl::expected<QString, Error>> DriveUploadService::rootFolder(QString token) {
@@ -351,7 +459,7 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::lookUpRootFolder(Q
     const std::optional<QString> remembered =
         m_auth.account() ? m_auth.account()->rootFolderId : std::nullopt;
     if (remembered) {
-        if (m_rootVerified)
+        if (m_verifiedRoot == remembered)
             co_return QString(*remembered);
         const auto live = co_await m_client.isLive(*remembered, token);
         if (!self)
@@ -359,7 +467,7 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::lookUpRootFolder(Q
         if (!live)
             co_return tl::unexpected(Error{live.error()});
         if (*live) {
-            m_rootVerified = true;
+            m_verifiedRoot = remembered;
             co_return QString(*remembered);
         }
     }
@@ -382,7 +490,7 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::lookUpRootFolder(Q
     }
     co_await m_auth.rememberRootFolder(id);
     if (self)
-        m_rootVerified = true;
+        m_verifiedRoot = id;
     co_return id;
 }
 
@@ -393,9 +501,9 @@ QString DriveUploadService::folderName(const QString &customer, const QDateTime 
 
 // Files
 
-QCoro::Task<void> DriveUploadService::uploadFile(SessionFileRecord file, QString folderId) {
+QCoro::Task<bool> DriveUploadService::uploadFile(SessionFileRecord file, QString folderId) {
     if (!file.id)
-        co_return;
+        co_return false;
     QPointer<DriveUploadService> self(this);
     const qint64 fileId = *file.id;
     const std::optional<QString> path = localFile(m_files.root(), file.localPath);
@@ -404,38 +512,87 @@ QCoro::Task<void> DriveUploadService::uploadFile(SessionFileRecord file, QString
         // A failed write of the row's state does not stop the try.
         co_await m_sessions.markUploading(fileId);
         if (!self)
-            co_return;
+            co_return false;
+        bool folderGone = false;
         tl::expected<std::optional<QString>, Error> uploaded =
             tl::unexpected(driveError(DriveError::Code::missingFile));
         if (path)
-            uploaded = co_await tryUpload(*path, file.fileName, mimeType, folderId);
+            uploaded = co_await tryUpload(*path, file.fileName, mimeType, folderId, folderGone);
         if (!self)
-            co_return;
+            co_return false;
         if (uploaded) {
             co_await m_sessions.markUploaded(fileId, *uploaded, QDateTime::currentDateTimeUtc());
-            co_return;
+            co_return false;
         }
         co_await m_sessions.markFailed(fileId, message(uploaded.error()));
-        if (!self || endsTries(uploaded.error()) || tries == backoff.size())
-            co_return;
-        co_await m_sleeper(backoff.at(tries));
+        if (!self || folderGone)
+            co_return folderGone;
+        if (endsTries(uploaded.error()) || tries == backoff.size())
+            co_return false;
+        co_await m_sleeper(pauseAfter(tries, uploaded.error()));
         if (!self)
-            co_return;
+            co_return false;
     }
 }
 
+std::chrono::milliseconds DriveUploadService::pauseAfter(std::size_t tries,
+                                                         const Error &error) const {
+    return retryPause(tries, error, m_jitter(), m_sweepInterval);
+}
+
+std::chrono::milliseconds DriveUploadService::retryPause(std::size_t tries, const Error &error,
+                                                         double fraction,
+                                                         std::chrono::milliseconds sweepInterval) {
+    using std::chrono::milliseconds;
+    const milliseconds ceiling = backoff.at(std::min(tries, backoff.size() - 1));
+    const milliseconds half = ceiling / 2;
+    const double part = std::clamp(fraction, 0.0, 1.0);
+    milliseconds pause = half + milliseconds(qint64(double((ceiling - half).count()) * part));
+    const auto *drive = std::get_if<DriveError>(&error);
+    if (drive && drive->retryAfter) {
+        const milliseconds asked =
+            std::min(milliseconds(*drive->retryAfter), std::max(sweepInterval, ceiling));
+        pause = std::max(pause, asked);
+    }
+    return pause;
+}
+
 QCoro::Task<tl::expected<std::optional<QString>, Error>>
-DriveUploadService::tryUpload(QString filePath, QString name, QString mimeType, QString folderId) {
+DriveUploadService::tryUpload(QString filePath, QString name, QString mimeType, QString folderId,
+                              bool &folderGone) {
     QPointer<DriveUploadService> self(this);
     const auto token = co_await m_auth.validAccessToken();
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!token)
         co_return tl::unexpected(widen(token.error()));
-    const auto link = co_await m_client.upload(filePath, name, mimeType, folderId, *token);
-    if (!link)
-        co_return tl::unexpected(Error{link.error()});
-    co_return *link;
+    QString used = *token;
+    auto link = co_await m_client.upload(filePath, name, mimeType, folderId, used);
+    if (!self)
+        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    if (!link && isUnauthorized(Error{link.error()})) {
+        const auto renewed = co_await m_auth.renewAccessToken(used);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (!renewed)
+            co_return tl::unexpected(widen(renewed.error()));
+        used = *renewed;
+        link = co_await m_client.upload(filePath, name, mimeType, folderId, used);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    }
+    if (link)
+        co_return *link;
+    const Error failure{link.error()};
+    // Drive knows no such parent: ask whether the folder itself is gone (trashed, deleted, or
+    // out of this account's reach) before giving up on it.
+    if (isNotFound(failure)) {
+        const auto live = co_await m_client.isLive(folderId, used);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        folderGone = live.has_value() && !*live;
+    }
+    co_return tl::unexpected(failure);
 }
 
 // Texts

@@ -2,6 +2,8 @@
 
 #include "Database/DatabaseError.h"
 #include "Database/Records/SessionFileRecord.h"
+#include "Database/Records/SessionRecord.h"
+#include "Repositories/SessionDriveFolder.h"
 #include "Services/GoogleDrive/DriveError.h"
 #include "Services/GoogleDrive/GoogleDriveAuthError.h"
 #include "Services/GoogleDrive/GoogleDriveClient.h"
@@ -29,10 +31,21 @@ class SessionRepository;
 
 // Carries every session's rendered photos and videos to Google Drive in the background: one
 // folder per session inside the booth's root folder "Kilapo", shared with anyone who has the
-// link (a folder is kept once made; a share that fails is tried again on it, and its id is
-// only handed out once the share holds), and the session's files uploaded into it one after the
-// other, each with up to three tries. The outcome of every file is written to its `session_files`
-// row, never reported to the caller.
+// link, and the session's files uploaded into it one after the other, each with up to three
+// tries. The outcome of every file is written to its `session_files` row, never reported to
+// the caller.
+//
+// A session's folder is kept once made, with the account that made it and whether its share
+// still has to be made, in the session's row: a share that fails is tried again on the same
+// folder whatever happens to the sign-in meanwhile, and the folder's id is only handed out once
+// the share holds. A folder the connected account cannot reach (made in another account, or
+// gone from Drive) is replaced by a new one in the connected account, into which every file of
+// the session goes up again; nothing is deleted from Drive.
+//
+// Drive refusing the access token (401) refreshes it once and repeats the request. Pauses
+// between tries grow (about 1 s, then 2 s, each shortened by a random part so booths that failed
+// together do not retry together) and are never shorter than Drive's "Retry-After", which is
+// honoured up to the sweep's interval.
 //
 // A queue keyed by session: a session has at most one upload task at a time, and requests
 // for a running session are folded into one more pass. A sweep, started by start() each time
@@ -53,7 +66,8 @@ public:
     using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
 
     static constexpr std::chrono::milliseconds defaultSweepInterval{300'000};
-    // The pauses after a file's first and second failed try.
+    // The longest pauses after a file's first and second failed try; each is drawn between
+    // half of it and all of it.
     static constexpr std::array<std::chrono::milliseconds, 2> backoff{
         std::chrono::milliseconds(1000), std::chrono::milliseconds(2000)};
     static constexpr const char *rootFolderName = "Kilapo";
@@ -61,6 +75,8 @@ public:
     struct Options {
         std::chrono::milliseconds sweepInterval = defaultSweepInterval;
         Sleeper sleeper; // empty: a timer on the monotonic clock
+        // A fraction from 0 to 1 for the random part of a pause; empty: a random one.
+        std::function<double()> jitter;
         GoogleDriveClient::Endpoints endpoints = GoogleDriveClient::Endpoints::configured();
         GoogleDriveClient::Timeouts timeouts;
     };
@@ -96,6 +112,12 @@ public:
     // "<customer> - HH:mm dd-MM-yyyy", the time in the device's time zone; the customer's
     // name without control characters or direction marks.
     [[nodiscard]] static QString folderName(const QString &customer, const QDateTime &createdAt);
+    // The pause after a failed try (0 for the first): from half of its back-off to all of it
+    // as `fraction` goes from 0 to 1, and at least Drive's "Retry-After", honoured up to the
+    // sweep's interval.
+    [[nodiscard]] static std::chrono::milliseconds
+    retryPause(std::size_t tries, const Error &error, double fraction,
+               std::chrono::milliseconds sweepInterval);
     // The text recorded as a file's last error.
     [[nodiscard]] static QString message(const Error &error);
 
@@ -111,13 +133,24 @@ private:
     QCoro::Task<void> resetStaleUploadsOnce();
     QCoro::Task<void> runSession(QString sessionId);
     QCoro::Task<void> runUpload(QString sessionId);
+    enum class FolderStep { ready, share, create };
+
     QCoro::Task<tl::expected<QString, Error>> makeFolder(QString sessionId);
-    QCoro::Task<tl::expected<QString, Error>> shareFolder(QString folderId, QString token);
+    [[nodiscard]] FolderStep nextStep(const SessionDriveFolder &folder) const;
+    QCoro::Task<tl::expected<QString, Error>>
+    placeFolder(SessionRecord session, SessionDriveFolder folder, FolderStep step, QString token);
+    QCoro::Task<tl::expected<QString, Error>>
+    createSessionFolder(SessionRecord session, std::optional<QString> replaced, QString token);
+    QCoro::Task<tl::expected<QString, Error>> shareFolder(QString sessionId, QString folderId,
+                                                          QString token);
+    QCoro::Task<void> adoptLegacyShares();
     QCoro::Task<tl::expected<QString, Error>> rootFolder(QString token);
     QCoro::Task<tl::expected<QString, Error>> lookUpRootFolder(QString token);
-    QCoro::Task<void> uploadFile(SessionFileRecord file, QString folderId);
+    // True when the file could not go up because its folder is gone.
+    QCoro::Task<bool> uploadFile(SessionFileRecord file, QString folderId);
     QCoro::Task<tl::expected<std::optional<QString>, Error>>
-    tryUpload(QString filePath, QString name, QString mimeType, QString folderId);
+    tryUpload(QString filePath, QString name, QString mimeType, QString folderId, bool &folderGone);
+    [[nodiscard]] std::chrono::milliseconds pauseAfter(std::size_t tries, const Error &error) const;
     void setActive(const QString &sessionId, bool active);
 
     GoogleDriveAuthService &m_auth;
@@ -126,12 +159,18 @@ private:
     GoogleDriveClient m_client;
     std::chrono::milliseconds m_sweepInterval;
     Sleeper m_sleeper;
+    std::function<double()> m_jitter;
 
     QSet<QString> m_activeSessions;
     QSet<QString> m_rerun;
     std::map<QString, std::shared_ptr<FolderFlight>> m_folderTasks;
     std::shared_ptr<FolderFlight> m_rootLookup;
-    bool m_rootVerified = false;
+    // Session folders Drive reported gone in this run, and those this run made.
+    QSet<QString> m_lostFolders;
+    QSet<QString> m_madeFolders;
+    // The root folder confirmed in this run; another account's root is confirmed anew.
+    std::optional<QString> m_verifiedRoot;
+    bool m_adoptingLegacyShares = false;
     bool m_staleUploadsReset = false;
     bool m_connected = false;
     std::shared_ptr<SweepLoop> m_sweepLoop;

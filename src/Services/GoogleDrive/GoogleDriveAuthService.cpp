@@ -142,6 +142,16 @@ std::optional<QString> GoogleDriveAuthService::configuredClientId() {
     return id;
 }
 
+QString GoogleDriveAuthService::signInMessage(const SignInError &error) {
+    if (const auto *auth = std::get_if<GoogleDriveAuthError>(&error))
+        return auth->message();
+    const auto *web = std::get_if<WebAuthenticationSession::Error>(&error);
+    if (web && web->code == WebAuthenticationSession::ErrorCode::browserUnavailable)
+        return QStringLiteral("This device has no web browser for the Google sign-in. Install "
+                              "one with scripts/install-deps, then try again.");
+    return QStringLiteral("Couldn't finish signing in. Try again.");
+}
+
 QString GoogleDriveAuthService::driveFileScope() {
     return QStringLiteral("https://www.googleapis.com/auth/drive.file");
 }
@@ -484,14 +494,24 @@ QCoro::Task<void> GoogleDriveAuthService::rememberRootFolder(std::optional<QStri
     co_await m_keychain->write(updated, KeychainStore::Key::googleDrive);
 }
 
-QCoro::Task<void> GoogleDriveAuthService::rememberFolderShare(QString folderId, bool unshared) {
-    if (!m_account || m_account->unsharedFolderIds.contains(folderId) == unshared)
+QCoro::Task<tl::expected<QString, GoogleDriveAuthService::TokenError>>
+GoogleDriveAuthService::renewAccessToken(QString rejected) {
+    if (!m_account || !isConfigured())
+        co_return tl::unexpected(TokenError{authError(GoogleDriveAuthError::Code::notConnected)});
+    // Another call already replaced the token Drive refused.
+    if (m_account->accessToken != rejected)
+        co_return co_await validAccessToken();
+    co_return co_await refresh();
+}
+
+QCoro::Task<void> GoogleDriveAuthService::forgetLegacyShares(QStringList folderIds) {
+    if (!m_account)
         co_return;
     GoogleDriveAccount updated = *m_account;
-    if (unshared)
-        updated.unsharedFolderIds.append(folderId);
-    else
-        updated.unsharedFolderIds.removeAll(folderId);
+    for (const QString &id : folderIds)
+        updated.unsharedFolderIds.removeAll(id);
+    if (updated == *m_account)
+        co_return;
     setAccount(updated);
     co_await m_keychain->write(updated, KeychainStore::Key::googleDrive);
 }

@@ -82,6 +82,11 @@ public:
                            QObject *parent = nullptr);
     ~GoogleDriveAuthService() override;
 
+    // The staff text for a failed sign-in: Google's refusals by their own message, a device
+    // without a browser by what to do about it, anything else "Couldn't finish signing in.
+    // Try again.".
+    [[nodiscard]] static QString signInMessage(const SignInError &error);
+
     // The build's client id, or none when it is empty.
     [[nodiscard]] static std::optional<QString> configuredClientId();
     [[nodiscard]] static QString driveFileScope();
@@ -118,9 +123,13 @@ public:
     // Stores the id as the account's root folder (none clears it); writes only on a change.
     // A failed write is ignored: the account in memory keeps the id.
     QCoro::Task<void> rememberRootFolder(std::optional<QString> id);
-    // Records that a session folder's share with anyone who has the link is still to be made
-    // (`unshared`), or that it now holds. Writes only on a change; a failed write is ignored.
-    QCoro::Task<void> rememberFolderShare(QString folderId, bool unshared);
+    // Drive refused `rejected` as no longer valid (a 401: Google may end a token early): a
+    // token refreshed now, or the current one when it was renewed meanwhile. A refused refresh
+    // signs the booth out (`disconnected`), as in validAccessToken().
+    QCoro::Task<tl::expected<QString, TokenError>> renewAccessToken(QString rejected);
+    // Drops these ids from the account's list of shares an earlier version kept, once they
+    // are safe elsewhere. Writes only on a change; a failed write is ignored.
+    QCoro::Task<void> forgetLegacyShares(QStringList folderIds);
 
     // Forgets the account on the booth, then revokes its refresh token as far as Google can
     // be reached. Never fails.

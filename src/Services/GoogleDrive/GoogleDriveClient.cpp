@@ -67,6 +67,12 @@ std::optional<QString> errorBodyMessage(const QByteArray &body) {
     return *message;
 }
 
+DriveError rejection(int statusCode, const QByteArray &body, const QByteArray &retryAfter) {
+    return DriveError::rejected(
+        statusCode, errorBodyMessage(body),
+        DriveError::parseRetryAfter(retryAfter, QDateTime::currentDateTimeUtc()));
+}
+
 // One page of a search: its first id, or none for an empty page, and the token of the next
 // page when Drive says there is one.
 struct SearchPage {
@@ -258,7 +264,7 @@ GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     const QByteArray body = reply->readAll();
     if (statusCode < 200 || statusCode > 299)
-        co_return tl::unexpected(DriveError::rejected(statusCode, errorBodyMessage(body)));
+        co_return tl::unexpected(rejection(statusCode, body, reply->rawHeader("Retry-After")));
     co_return Answer{body, reply->rawHeader(QByteArrayLiteral("Location"))};
 }
 

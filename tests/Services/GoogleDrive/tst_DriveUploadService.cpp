@@ -280,11 +280,10 @@ private Q_SLOTS:
         const std::optional<QString> folder = rig.driveFolderOf(session);
         QVERIFY(folder);
         QVERIFY(rig.drive.item(*folder)->permissions.isEmpty());
-        QCOMPARE(rig.auth.account()->unsharedFolderIds, QStringList(*folder));
-        // Remembered beyond this run.
-        const auto stored =
-            await(rig.keychain->read<GoogleDriveAccount>(KeychainStore::Key::googleDrive));
-        QCOMPARE(stored.value()->unsharedFolderIds, QStringList(*folder));
+        // Remembered with the session, beyond this run and this sign-in.
+        QCOMPARE(SessionRows::must(rig.sessions.driveFolder(session)),
+                 std::optional<SessionDriveFolder>(
+                     SessionDriveFolder{folder, QStringLiteral("booth@example.com"), true}));
         // The customer's link is not handed out while the share fails.
         QVERIFY(!await(rig.service->folder(session)));
 
@@ -300,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(rig.drive.childrenOf(*folder).size(), 2);
         for (const qint64 file : files)
             QCOMPARE(rig.file(file).uploadStatus, Status::uploaded);
-        QVERIFY(rig.auth.account()->unsharedFolderIds.isEmpty());
+        QVERIFY(!SessionRows::must(rig.sessions.driveFolder(session))->sharePending);
 
         // Shared now: the link costs no request.
         rig.drive.clearRequests();
