@@ -158,6 +158,35 @@ private Q_SLOTS:
         QTRY_COMPARE(p.text(Names::lastCheckedValue), QStringLiteral("2 minutes ago"));
     }
 
+    // Latency and HTTP status in equal-width digits: a value keeps its width as its digits
+    // change, so the grid does not shift from one check to the next.
+    void figuresKeepTheirWidth_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("narrow");
+        QTest::addColumn<QString>("wide");
+        QTest::newRow("latency") << QString::fromLatin1(Names::latencyValue) << "111 ms"
+                                 << "808 ms";
+        QTest::newRow("HTTP status") << QString::fromLatin1(Names::statusCodeValue) << "111"
+                                     << "500";
+    }
+
+    void figuresKeepTheirWidth() {
+        QFETCH(QString, name);
+        QFETCH(QString, narrow);
+        QFETCH(QString, wide);
+        StatusPage p(QUrl(), false);
+        QVERIFY2(p.open(), qPrintable(p.scene.errorString()));
+        QQuickItem *value = p.scene.find(name);
+        QVERIFY(value);
+        value->setProperty("text", narrow);
+        p.scene.grab();
+        const qreal narrowWidth = value->implicitWidth();
+        QVERIFY(narrowWidth > 0);
+        value->setProperty("text", wide);
+        p.scene.grab();
+        QCOMPARE(value->implicitWidth(), narrowWidth);
+    }
+
     void withoutCredentialsNothingIsSentAndCheckNowIsOff() {
         StatusPage p(QUrl(), false);
         p.server.respond("POST", statusPath, Response::json(200, QJsonObject{}));

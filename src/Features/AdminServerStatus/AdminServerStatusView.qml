@@ -78,7 +78,8 @@ AdminPage {
                 weight: "semibold"
                 color: KilapoColor.muted
             }
-            KilapoText {
+            // Equal-width digits: the value keeps its width from one check to the next.
+            MonospacedDigitsText {
                 objectName: "latencyValue"
                 text: root.model.latencyText
                 family: "flat"
@@ -93,7 +94,7 @@ AdminPage {
                 weight: "semibold"
                 color: KilapoColor.muted
             }
-            KilapoText {
+            MonospacedDigitsText {
                 objectName: "statusCodeValue"
                 text: root.model.statusCodeText
                 family: "flat"
