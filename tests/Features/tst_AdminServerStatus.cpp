@@ -197,6 +197,11 @@ private Q_SLOTS:
         QCOMPARE(p.scene.find(QLatin1String(Names::statusBadge))->property("tone").toInt(),
                  int(KilapoTone::Warning));
         QVERIFY(!p.scene.find(QLatin1String(Names::checkNowButton))->isEnabled());
+        // The disabled button says why, and where to read on.
+        QVERIFY(p.scene.isShown(QLatin1String(Names::checkUnavailableNote)));
+        QCOMPARE(p.text(Names::checkUnavailableNote),
+                 QStringLiteral("This device has no backend credentials, so nothing is checked. "
+                                "See \u201cBackend credentials\u201d in the README."));
         p.scene.click(QLatin1String(Names::checkNowButton));
         QTest::qWait(100);
         QCOMPARE(p.server.requestCount(), qsizetype(0));
@@ -205,6 +210,7 @@ private Q_SLOTS:
         // Credentials stored later: the button works and the next tick of the loop checks.
         p.store.setCurrent(credentials);
         QTRY_VERIFY(p.scene.find(QLatin1String(Names::checkNowButton))->isEnabled());
+        QVERIFY(!p.scene.isShown(QLatin1String(Names::checkUnavailableNote)));
         p.scene.click(QLatin1String(Names::checkNowButton));
         QVERIFY(p.server.waitForRequests(1));
         QTRY_COMPARE(p.text(Names::statusBadge), QStringLiteral("Online"));

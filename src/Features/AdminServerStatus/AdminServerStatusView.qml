@@ -26,6 +26,17 @@ AdminPage {
         onClicked: root.model.checkNow()
     }
 
+    KilapoText {
+        objectName: "checkUnavailableNote"
+        width: parent.width
+        visible: text !== ""
+        text: root.model.checkUnavailableReason
+        family: "flat"
+        scale: "paragraphSmall"
+        color: KilapoColor.muted
+        wrapMode: Text.Wrap
+    }
+
     FlatCard {
         objectName: "statusCard"
         padding: 24
