@@ -142,6 +142,75 @@ private Q_SLOTS:
         QCOMPARE(asks.count(), 1);
     }
 
+    // The figures are set in equal-width digits (the staff face's own are proportional): a
+    // figure keeps its width as its digits change, and the table's amounts line up.
+    void figuresKeepTheirWidth_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("narrow");
+        QTest::addColumn<QString>("wide");
+        QTest::newRow("stat card") << QString::fromLatin1(Names::totalRevenueCard) << "value"
+                                   << "Rp 111.111"
+                                   << "Rp 808.000";
+        QTest::newRow("totals line") << QString::fromLatin1(Names::periodTotals) << "text"
+                                     << "11 sessions \u00B7 Rp 111.111"
+                                     << "80 sessions \u00B7 Rp 800.000";
+        QTest::newRow("paid cell") << QString::fromLatin1(Names::recentPaid) << "text"
+                                   << "Rp 11.111"
+                                   << "Rp 80.500";
+        QTest::newRow("photos cell") << QString::fromLatin1(Names::recentPhotos) << "text"
+                                     << "1"
+                                     << "8";
+    }
+
+    void figuresKeepTheirWidth() {
+        QFETCH(QString, name);
+        QFETCH(QString, property);
+        QFETCH(QString, narrow);
+        QFETCH(QString, wide);
+        DashboardScreen s;
+        s.addSessions();
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Names::recentTable)));
+        QQuickItem *holder = s.scene.find(name);
+        QVERIFY(holder);
+        // A card shows its value in the item inside it.
+        QQuickItem *figure = property == QLatin1String("value")
+                                 ? findVisual(holder, QStringLiteral("statValue"))
+                                 : holder;
+        QVERIFY(figure);
+        holder->setProperty(qPrintable(property), narrow);
+        s.scene.grab();
+        const qreal narrowWidth = figure->implicitWidth();
+        QVERIFY(narrowWidth > 0);
+        holder->setProperty(qPrintable(property), wide);
+        s.scene.grab();
+        QCOMPARE(figure->property("text").toString(), wide);
+        QCOMPARE(figure->implicitWidth(), narrowWidth);
+    }
+
+    void paidAmountsLineUp() {
+        DashboardScreen s;
+        s.addSessions();
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Names::recentTable)));
+        s.scene.grab(QStringLiteral("admin-dashboard-figures.png"));
+        QList<QQuickItem *> cells;
+        QList<QQuickItem *> pending{s.scene.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (item->objectName() == QLatin1String(Names::recentPaid))
+                cells << item;
+            pending << item->childItems();
+        }
+        // Five rows of "Rp 40.000" to "Rp 60.000": as wide as each other, left edges level.
+        QCOMPARE(cells.size(), 5);
+        for (QQuickItem *cell : cells) {
+            QCOMPARE(cell->implicitWidth(), cells.first()->implicitWidth());
+            QCOMPARE(cell->mapToScene({0, 0}).x(), cells.first()->mapToScene({0, 0}).x());
+        }
+    }
+
 private:
     std::unique_ptr<QmlWarningGuard> m_warnings;
 };

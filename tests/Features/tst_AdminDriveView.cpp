@@ -231,6 +231,7 @@ private Q_SLOTS:
         QVERIFY(!s.shown(Names::driveAccountEmail));
         QVERIFY(s.shown(Names::driveConnectButton));
         QVERIFY(s.enabled(Names::driveConnectButton));
+        QVERIFY(!s.shown(Names::driveConnectUnavailableNote));
         QVERIFY(!s.shown(Names::driveDisconnectButton));
         QVERIFY(!s.shown(Names::driveCancelSignInButton));
         QCOMPARE(s.text(Names::driveQueueEmpty), "Nothing waiting to upload.");
@@ -246,6 +247,11 @@ private Q_SLOTS:
         QVERIFY(s.shown(Names::driveSignInText));
         QVERIFY(s.shown(Names::driveConnectButton));
         QVERIFY(!s.enabled(Names::driveConnectButton));
+        // The disabled button says why, and where to read on.
+        QVERIFY(s.shown(Names::driveConnectUnavailableNote));
+        QCOMPARE(s.text(Names::driveConnectUnavailableNote),
+                 QStringLiteral("This build has no Google client, so Drive can't be connected. "
+                                "See \u201cGoogle Drive setup\u201d in the README."));
         s.click(Names::driveConnectButton);
         s.settle();
         QVERIFY(s.web.openedUrls().isEmpty());

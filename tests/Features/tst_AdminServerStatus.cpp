@@ -158,6 +158,35 @@ private Q_SLOTS:
         QTRY_COMPARE(p.text(Names::lastCheckedValue), QStringLiteral("2 minutes ago"));
     }
 
+    // Latency and HTTP status in equal-width digits: a value keeps its width as its digits
+    // change, so the grid does not shift from one check to the next.
+    void figuresKeepTheirWidth_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("narrow");
+        QTest::addColumn<QString>("wide");
+        QTest::newRow("latency") << QString::fromLatin1(Names::latencyValue) << "111 ms"
+                                 << "808 ms";
+        QTest::newRow("HTTP status") << QString::fromLatin1(Names::statusCodeValue) << "111"
+                                     << "500";
+    }
+
+    void figuresKeepTheirWidth() {
+        QFETCH(QString, name);
+        QFETCH(QString, narrow);
+        QFETCH(QString, wide);
+        StatusPage p(QUrl(), false);
+        QVERIFY2(p.open(), qPrintable(p.scene.errorString()));
+        QQuickItem *value = p.scene.find(name);
+        QVERIFY(value);
+        value->setProperty("text", narrow);
+        p.scene.grab();
+        const qreal narrowWidth = value->implicitWidth();
+        QVERIFY(narrowWidth > 0);
+        value->setProperty("text", wide);
+        p.scene.grab();
+        QCOMPARE(value->implicitWidth(), narrowWidth);
+    }
+
     void withoutCredentialsNothingIsSentAndCheckNowIsOff() {
         StatusPage p(QUrl(), false);
         p.server.respond("POST", statusPath, Response::json(200, QJsonObject{}));
@@ -168,6 +197,11 @@ private Q_SLOTS:
         QCOMPARE(p.scene.find(QLatin1String(Names::statusBadge))->property("tone").toInt(),
                  int(KilapoTone::Warning));
         QVERIFY(!p.scene.find(QLatin1String(Names::checkNowButton))->isEnabled());
+        // The disabled button says why, and where to read on.
+        QVERIFY(p.scene.isShown(QLatin1String(Names::checkUnavailableNote)));
+        QCOMPARE(p.text(Names::checkUnavailableNote),
+                 QStringLiteral("This device has no backend credentials, so nothing is checked. "
+                                "See \u201cBackend credentials\u201d in the README."));
         p.scene.click(QLatin1String(Names::checkNowButton));
         QTest::qWait(100);
         QCOMPARE(p.server.requestCount(), qsizetype(0));
@@ -176,6 +210,7 @@ private Q_SLOTS:
         // Credentials stored later: the button works and the next tick of the loop checks.
         p.store.setCurrent(credentials);
         QTRY_VERIFY(p.scene.find(QLatin1String(Names::checkNowButton))->isEnabled());
+        QVERIFY(!p.scene.isShown(QLatin1String(Names::checkUnavailableNote)));
         p.scene.click(QLatin1String(Names::checkNowButton));
         QVERIFY(p.server.waitForRequests(1));
         QTRY_COMPARE(p.text(Names::statusBadge), QStringLiteral("Online"));

@@ -5,6 +5,7 @@
 #include "support/QuickScene.h"
 #include "support/SessionFlowFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -898,19 +899,114 @@ private Q_SLOTS:
         QVERIFY(!d.shown(Names::noTransparencyBadge));
     }
 
+    // The chooser is made for a finger: rows and buttons at least 44 pt high. Nothing looks
+    // chosen until a file is tapped, "Open" takes exactly the highlighted row, and a tap on a
+    // folder opens it.
+    void thePickerIsMadeForAFinger() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("older")));
+        for (const QString &name :
+             {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("older/c.png")}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FrameDesignerFixture::imageBytes({640, 960}, "png", true));
+        }
+        {
+            QFile notes(dir.filePath(QStringLiteral("notes.txt")));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+        }
+        QObject *files = d.popup(Names::filesDialog);
+        FileDialogPick::startIn(files, dir.filePath(QStringLiteral("a.png")));
+        d.click(Names::overlayFilesButton);
+        QTRY_VERIFY(files->property("opened").toBool());
+        const auto row = [&](const QString &name) {
+            return d.find(QLatin1String(Names::pickerRowPrefix) + name);
+        };
+        QTRY_VERIFY(row(QStringLiteral("a.png")));
+        QVERIFY(row(QStringLiteral("older")));
+        QVERIFY(!row(QStringLiteral("notes.txt")));
+        for (const char *name :
+             {Names::pickerOpenButton, Names::pickerCancelButton, Names::pickerUpButton})
+            QVERIFY2(d.find(name)->height() >= 44, name);
+        for (const QString &name :
+             {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("older")}) {
+            QVERIFY2(row(name)->height() >= 44, qPrintable(name));
+            QVERIFY2(!row(name)->property("highlighted").toBool(), qPrintable(name));
+        }
+        QVERIFY(!d.find(Names::pickerOpenButton)->isEnabled());
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-file-picker.png"));
+
+        d.click(QLatin1String(Names::pickerRowPrefix) + QStringLiteral("b.png"));
+        QTRY_VERIFY(row(QStringLiteral("b.png"))->property("highlighted").toBool());
+        QVERIFY(!row(QStringLiteral("a.png"))->property("highlighted").toBool());
+        QVERIFY(d.find(Names::pickerOpenButton)->isEnabled());
+        QCOMPARE(files->property("highlightedFile").toUrl(),
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("b.png"))));
+
+        // Into a folder and back up: the highlight does not follow into another folder.
+        d.click(QLatin1String(Names::pickerRowPrefix) + QStringLiteral("older"));
+        QTRY_VERIFY(row(QStringLiteral("c.png")));
+        QVERIFY(!row(QStringLiteral("c.png"))->property("highlighted").toBool());
+        QVERIFY(!d.find(Names::pickerOpenButton)->isEnabled());
+        d.click(Names::pickerUpButton);
+        QTRY_VERIFY(row(QStringLiteral("a.png")));
+
+        d.click(QLatin1String(Names::pickerRowPrefix) + QStringLiteral("a.png"));
+        QTRY_VERIFY(d.find(Names::pickerOpenButton)->isEnabled());
+        d.click(Names::pickerOpenButton);
+        QTRY_VERIFY(!files->property("visible").toBool());
+        QCOMPARE(files->property("selectedFile").toUrl(),
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png"))));
+        QTRY_COMPARE(d.f.model->width(), 640);
+        QCOMPARE(d.f.model->height(), 960);
+    }
+
+    // The choosers open in the kiosk user's Pictures folder, or home when it has none.
+    void thePickersStartInPicturesOrHome_data() {
+        QTest::addColumn<bool>("hasPictures");
+        QTest::newRow("with a Pictures folder") << true;
+        QTest::newRow("without one") << false;
+    }
+
+    void thePickersStartInPicturesOrHome() {
+        QFETCH(bool, hasPictures);
+        QTemporaryDir home;
+        if (hasPictures)
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+        const QByteArray oldHome = qgetenv("HOME");
+        const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        // No user-dirs file: the folders are home's own.
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+        FrameDesignerFixture f;
+        const QUrl folder = f.model->startFolder();
+        qputenv("HOME", oldHome);
+        if (!hadConfig)
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(folder, QUrl::fromLocalFile(hasPictures ? home.filePath(QStringLiteral("Pictures"))
+                                                         : home.path()));
+    }
+
     void thePickersOpenInTheWindow() {
         Designer d;
         QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
         QObject *photos = d.view->findChild<QObject *>(QLatin1String(Names::photosDialog));
         QVERIFY(photos);
-        QCOMPARE(photos->property("currentFolder").toUrl(),
-                 QUrl::fromLocalFile(
-                     QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
+        QCOMPARE(photos->property("currentFolder").toUrl(), d.f.model->startFolder());
         QCOMPARE(photos->property("nameFilters").toStringList(),
-                 QStringList{"Images (*.png *.jpg *.jpeg *.webp)"});
+                 (QStringList{"*.png", "*.jpg", "*.jpeg", "*.webp"}));
         QObject *files = d.view->findChild<QObject *>(QLatin1String(Names::filesDialog));
-        QCOMPARE(files->property("nameFilters").toStringList(),
-                 QStringList{"PNG or WebP images (*.png *.webp)"});
+        // Never the folder the booth was started from.
+        QCOMPARE(files->property("currentFolder").toUrl(), d.f.model->startFolder());
+        QVERIFY(files->property("currentFolder").toUrl() !=
+                QUrl::fromLocalFile(QDir::currentPath()));
+        QCOMPARE(files->property("nameFilters").toStringList(), (QStringList{"*.png", "*.webp"}));
         d.click(Names::overlayFilesButton);
         QTRY_VERIFY(files->property("visible").toBool());
         // Not a window of its own: the dialog is drawn inside the designer's window.

@@ -187,6 +187,15 @@ private Q_SLOTS:
         w.model->keepCurrentPassword();
         QTRY_VERIFY(w.scene.isShown(QLatin1String(Names::driveStep)));
         QCOMPARE(w.scene.find(QLatin1String(Names::connectDriveButton))->isEnabled(), configured);
+        // A disabled "Connect Google Drive" says why, and where to read on.
+        QCOMPARE(w.scene.isShown(QLatin1String(Names::connectDriveUnavailableNote)), !configured);
+        if (!configured) {
+            QCOMPARE(w.text(Names::connectDriveUnavailableNote),
+                     QStringLiteral("This build has no Google client, so Drive can't be "
+                                    "connected. See \u201cGoogle Drive setup\u201d in the "
+                                    "README."));
+            w.scene.grab(QStringLiteral("setup-wizard-drive-no-client.png"));
+        }
     }
 
     // A device without a browser: the step says so at once, under its buttons.

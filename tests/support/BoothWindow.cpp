@@ -5,10 +5,13 @@
 #include "Platform/ScenePhase.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -28,6 +31,26 @@ BoothWindow::BoothWindow(AppContainer *container, ScenePhase *scenePhase) {
         {QStringLiteral("scenePhase"), QVariant::fromValue(scenePhase)},
         {QStringLiteral("errorMessage"), QString()},
     });
+}
+
+BoothWindow::~BoothWindow() {
+    // The hosted screen goes before the window it lies in.
+    m_hosted.reset();
+}
+
+QQuickItem *BoothWindow::host(const QByteArray &qml, const QVariantMap &properties) {
+    QQmlComponent component(&m_engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tests/HostedScreen.qml")));
+    std::unique_ptr<QObject> created(component.createWithInitialProperties(properties));
+    auto *item = qobject_cast<QQuickItem *>(created.get());
+    if (!item) {
+        qWarning("cannot host the screen: %s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    item->setParentItem(m_window->contentItem());
+    item->setSize(m_window->size());
+    m_hosted = std::move(created);
+    return item;
 }
 
 bool BoothWindow::open() {
@@ -124,6 +147,58 @@ QQuickItem *BoothWindow::keyboard() const {
     return found;
 }
 
+QRectF BoothWindow::keyboardRect() const {
+    QQuickItem *panel = keyboard();
+    return panel ? panel->mapRectToScene(panel->boundingRect()) : QRectF();
+}
+
+QList<QQuickItem *> BoothWindow::middleKeys() const {
+    // Keys of one row share their vertical centre.
+    QMap<int, QList<QQuickItem *>> rows;
+    for (QQuickItem *key : keys()) {
+        const QRectF rect = visibleRect(key);
+        rows[qRound(rect.center().y())].append(key);
+    }
+    QList<QQuickItem *> found;
+    for (QList<QQuickItem *> &row : rows) {
+        std::sort(row.begin(), row.end(), [](QQuickItem *a, QQuickItem *b) {
+            return visibleRect(a).center().x() < visibleRect(b).center().x();
+        });
+        found.append(row.at(row.size() / 2));
+    }
+    if (QQuickItem *space = keyWithCode(Qt::Key_Space); space && !found.contains(space))
+        found.append(space);
+    return found;
+}
+
+namespace {
+
+QQuickItem *topmostUnder(QQuickItem *item, QPointF scenePoint) {
+    QList<QQuickItem *> children = item->childItems();
+    // Drawn in z order, the later of equal z on top.
+    std::stable_sort(children.begin(), children.end(),
+                     [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QQuickItem *child = *it;
+        if (!child->isVisible() || child->opacity() <= 0)
+            continue;
+        const QPointF local = child->mapFromScene(scenePoint);
+        if (child->clip() && !child->contains(local))
+            continue;
+        if (QQuickItem *deeper = topmostUnder(child, scenePoint))
+            return deeper;
+        if (child->contains(local))
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *BoothWindow::topmostAt(QPointF scenePoint) const {
+    return topmostUnder(m_window->contentItem(), scenePoint);
+}
+
 bool BoothWindow::keyboardShown() const {
     QQuickItem *panel = keyboard();
     return panel && panel->property("active").toBool() && panel->isVisible() &&
@@ -189,6 +264,14 @@ bool BoothWindow::typeOne(QChar c) {
                              2000))
             return false;
     }
+    pressKey(key);
+    return true;
+}
+
+bool BoothWindow::tapKey(int code) {
+    QQuickItem *key = nullptr;
+    if (!QTest::qWaitFor([&] { return (key = keyWithCode(code)) != nullptr; }, busyMachine))
+        return false;
     pressKey(key);
     return true;
 }

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariantMap>
+
 #include <functional>
+#include <memory>
 
 class AppContainer;
 class ScenePhase;
@@ -22,10 +25,18 @@ public:
     static constexpr int busyMachine = 60000;
 
     BoothWindow(AppContainer *container, ScenePhase *scenePhase);
+    ~BoothWindow();
 
     // Loads the window and waits until it is shown and active.
     [[nodiscard]] bool open();
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    [[nodiscard]] QQmlEngine &engine() { return m_engine; }
+
+    // Lays `qml` (with its imports and these initial properties) over the whole window, as a
+    // screen of the booth would lie there, beneath the window's keyboard; null with a warning
+    // when it does not load. The window without a container shows the database error screen,
+    // which the hosted screen covers.
+    QQuickItem *host(const QByteArray &qml, const QVariantMap &properties = {});
 
     // The first item named `name` under `within` (the whole window when null) that is on
     // screen: visible and opaque with all its ancestors, and at rest.
@@ -40,6 +51,16 @@ public:
     // capitals, the symbol page for what the letter page lacks.
     [[nodiscard]] bool type(const QString &text);
     [[nodiscard]] bool keyboardShown() const;
+    // Taps the keyboard's key with this key code (Qt::Key_Return, …) once it is on screen.
+    [[nodiscard]] bool tapKey(int code);
+    // The window's on-screen keyboard and the part of the window it takes.
+    [[nodiscard]] QQuickItem *keyboard() const;
+    [[nodiscard]] QRectF keyboardRect() const;
+    // The keys on screen, one per key row: the middle key of each row, and the space bar.
+    [[nodiscard]] QList<QQuickItem *> middleKeys() const;
+    // The item a tap at this point of the window reaches first: the topmost visible item
+    // there, popups and the keyboard included.
+    [[nodiscard]] QQuickItem *topmostAt(QPointF scenePoint) const;
 
     // The texts of every Text item on screen under `within`.
     [[nodiscard]] QStringList texts(QQuickItem *within = nullptr) const;
@@ -54,7 +75,6 @@ public:
     static void visit(QQuickItem *root, const std::function<void(QQuickItem *)> &visitor);
 
 private:
-    [[nodiscard]] QQuickItem *keyboard() const;
     [[nodiscard]] QList<QQuickItem *> keys() const;
     [[nodiscard]] QQuickItem *keyFor(QChar c) const;
     [[nodiscard]] QQuickItem *keyWithCode(int code) const;
@@ -63,6 +83,7 @@ private:
 
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<QObject> m_hosted;
 };
 
 // What zbarimg reads off an image: the text of every QR code in it.

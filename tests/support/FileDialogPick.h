@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QUrl>
 
-// Choosing a file in an in-window (non-native) FileDialog the way staff do: a tap on the
+// Choosing a file in the designer's in-window file chooser the way staff do: a tap on the
 // file's row, then "Open".
 namespace FileDialogPick {
 

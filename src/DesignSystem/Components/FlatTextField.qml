@@ -22,6 +22,8 @@ Column {
     property bool isSecure: false
     property bool isRevealed: false
     readonly property alias input: input
+    // Staff screens are English: the booth's keyboard takes its layout from this.
+    readonly property string keyboardLanguage: "en"
     readonly property bool isFocused: input.activeFocus
     readonly property bool hasHelper: helper !== null && helper !== undefined
     readonly property var look: TextFieldLook.flat(validation, enabled, isFocused)

@@ -20,6 +20,8 @@ Column {
     property int validation: PixelFieldValidation.None
     property bool isReadOnly: false
     readonly property alias input: input
+    // Customers type in Indonesian: the booth's keyboard takes its layout from this.
+    readonly property string keyboardLanguage: "id"
     readonly property bool isFocused: input.activeFocus
     readonly property bool hasHelper: helper !== null && helper !== undefined
     readonly property var look: TextFieldLook.pixel(validation, enabled, isReadOnly,

@@ -20,6 +20,8 @@ AdminFormSheet {
     FlatTextField {
         objectName: "categoryNameField"
         width: parent.width
+        // Every key lands at once: a word still being composed would be lost on "Add".
+        input.inputMethodHints: Qt.ImhNoPredictiveText
         title: "Category name"
         prompt: "Birthday"
         // A Binding, not a plain binding: typing assigns the field's text.

@@ -92,7 +92,8 @@ AdminPage {
                         weight: "semibold"
                     }
 
-                    KilapoText {
+                    // Equal-width digits: the line keeps its width as the counts change.
+                    MonospacedDigitsText {
                         objectName: "periodTotals"
                         text: root.model.totalsLine
                         family: "flat"
@@ -230,12 +231,27 @@ AdminPage {
                     AdminTableColumn {
                         title: "Paid"
                         width: 100
-                        cell: Component { AdminTableText { text: row.paid } }
+                        // Equal-width digits, so the amounts line up down the column.
+                        cell: Component {
+                            MonospacedDigitsText {
+                                property var row
+                                objectName: "recentPaid"
+                                text: row.paid
+                                family: "flat"
+                            }
+                        }
                     },
                     AdminTableColumn {
                         title: "Photos"
                         width: 60
-                        cell: Component { AdminTableText { text: row.photos } }
+                        cell: Component {
+                            MonospacedDigitsText {
+                                property var row
+                                objectName: "recentPhotos"
+                                text: row.photos
+                                family: "flat"
+                            }
+                        }
                     },
                     AdminTableColumn {
                         title: "Rating"

@@ -128,6 +128,17 @@ AdminPage {
                         color: KilapoColor.muted
                         wrapMode: Text.Wrap
                     }
+
+                    KilapoText {
+                        objectName: "driveConnectUnavailableNote"
+                        width: parent.width
+                        visible: !root.model.isConnected && text !== ""
+                        text: root.model.connectUnavailableReason
+                        family: "flat"
+                        scale: "paragraphSmall"
+                        color: KilapoColor.muted
+                        wrapMode: Text.Wrap
+                    }
                 }
 
                 Row {

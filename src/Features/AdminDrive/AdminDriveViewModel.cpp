@@ -90,6 +90,13 @@ bool AdminDriveViewModel::canConnect() const {
     return m_auth && m_webSession && m_auth->isConfigured();
 }
 
+QString AdminDriveViewModel::connectUnavailableReason() const {
+    if (m_auth && m_auth->isConfigured())
+        return {};
+    return QStringLiteral("This build has no Google client, so Drive can't be connected. See "
+                          "\u201cGoogle Drive setup\u201d in the README.");
+}
+
 QImage AdminDriveViewModel::linkQrImage() const {
     if (!showsLinkFallback())
         return {};

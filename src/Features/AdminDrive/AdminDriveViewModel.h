@@ -59,6 +59,8 @@ class AdminDriveViewModel : public QObject {
     Q_PROPERTY(QString badgeTitle READ badgeTitle NOTIFY connectionChanged)
     Q_PROPERTY(KilapoTones::Tone badgeTone READ badgeTone NOTIFY connectionChanged)
     Q_PROPERTY(bool canConnect READ canConnect CONSTANT)
+    // Why "Connect" is disabled, or empty while it is not.
+    Q_PROPERTY(QString connectUnavailableReason READ connectUnavailableReason CONSTANT)
     Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY connectingChanged)
     Q_PROPERTY(QString connectionError READ connectionError NOTIFY connectionErrorChanged)
     Q_PROPERTY(bool hasConnectionError READ hasConnectionError NOTIFY connectionErrorChanged)
@@ -118,6 +120,7 @@ public:
     [[nodiscard]] KilapoTone badgeTone() const;
     // A build without a Google client cannot sign in: "Connect" stays disabled.
     [[nodiscard]] bool canConnect() const;
+    [[nodiscard]] QString connectUnavailableReason() const;
     [[nodiscard]] bool isConnecting() const { return m_isConnecting; }
     [[nodiscard]] QString connectionError() const { return m_connectionError; }
     [[nodiscard]] bool hasConnectionError() const { return !m_connectionError.isEmpty(); }

@@ -34,6 +34,9 @@ AdminFormSheet {
         id: labelField
         objectName: "packageLabelField"
         width: parent.width
+        // Every key lands at once: a word still being composed would be lost when staff tap
+        // the next field.
+        input.inputMethodHints: Qt.ImhNoPredictiveText
         title: "Label"
         prompt: "5 menit"
         text: root.form ? root.form.label : ""

@@ -26,6 +26,17 @@ AdminPage {
         onClicked: root.model.checkNow()
     }
 
+    KilapoText {
+        objectName: "checkUnavailableNote"
+        width: parent.width
+        visible: text !== ""
+        text: root.model.checkUnavailableReason
+        family: "flat"
+        scale: "paragraphSmall"
+        color: KilapoColor.muted
+        wrapMode: Text.Wrap
+    }
+
     FlatCard {
         objectName: "statusCard"
         padding: 24
@@ -78,7 +89,8 @@ AdminPage {
                 weight: "semibold"
                 color: KilapoColor.muted
             }
-            KilapoText {
+            // Equal-width digits: the value keeps its width from one check to the next.
+            MonospacedDigitsText {
                 objectName: "latencyValue"
                 text: root.model.latencyText
                 family: "flat"
@@ -93,7 +105,7 @@ AdminPage {
                 weight: "semibold"
                 color: KilapoColor.muted
             }
-            KilapoText {
+            MonospacedDigitsText {
                 objectName: "statusCodeValue"
                 text: root.model.statusCodeText
                 family: "flat"

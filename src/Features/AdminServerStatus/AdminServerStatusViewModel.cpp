@@ -78,6 +78,13 @@ bool AdminServerStatusViewModel::canCheck() const {
     return m_service && m_service->hasCredentials();
 }
 
+QString AdminServerStatusViewModel::checkUnavailableReason() const {
+    if (canCheck())
+        return {};
+    return QStringLiteral("This device has no backend credentials, so nothing is checked. See "
+                          "\u201cBackend credentials\u201d in the README.");
+}
+
 QString AdminServerStatusViewModel::subtitle() const {
     return QStringLiteral("Connection from this device to the Kilapo server.");
 }

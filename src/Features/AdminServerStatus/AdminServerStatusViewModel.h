@@ -34,6 +34,8 @@ class AdminServerStatusViewModel : public QObject {
     Q_PROPERTY(QString lastCheckedText READ lastCheckedText NOTIFY lastCheckedTextChanged)
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY changed)
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY changed)
+    // Why "Check now" is disabled, or empty while it is not.
+    Q_PROPERTY(QString checkUnavailableReason READ checkUnavailableReason NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     Q_PROPERTY(QString footnote READ footnote CONSTANT)
 
@@ -55,6 +57,7 @@ public:
     [[nodiscard]] QString lastCheckedText() const;
     [[nodiscard]] bool isChecking() const;
     [[nodiscard]] bool canCheck() const;
+    [[nodiscard]] QString checkUnavailableReason() const;
     [[nodiscard]] QString subtitle() const;
     [[nodiscard]] QString footnote() const;
 

@@ -8,7 +8,9 @@ import Kilapo.DesignSystem
 // and "Cancel" with the primary button at the trailing end of the footer. Return presses the
 // primary button. While `isSaving`, an outside tap or Escape does not close the sheet, but
 // "Cancel" and the close button still do. The sheet never closes itself after onPrimary:
-// the page closes it when its work is done.
+// the page closes it when its work is done. While the on-screen keyboard is up the sheet sits
+// in the space above it, shorter if need be, and its body scrolls the field being typed in
+// into view; the header and the buttons stay on screen.
 Popup {
     id: root
 
@@ -30,11 +32,21 @@ Popup {
             root.primary()
     }
 
+    // The window's height above the keyboard, the whole height while it is down.
+    readonly property real roomAbove: {
+        const whole = parent ? parent.height : 0
+        const keyboard = Qt.inputMethod.keyboardRectangle
+        if (!Qt.inputMethod.visible || keyboard.height <= 0)
+            return whole
+        return Math.min(whole, keyboard.y)
+    }
+
     objectName: "adminFormSheet"
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: Math.max(16, Math.round((roomAbove - height) / 2))
     width: 540
-    height: 620
+    height: Math.min(620, roomAbove - 32)
     modal: true
     focus: true
     padding: 0
@@ -149,6 +161,10 @@ Popup {
                 height: visible ? implicitHeight : 0
                 text: root.showsError ? String(root.errorMessage) : ""
             }
+        }
+
+        KeyboardReveal {
+            flickable: scroller
         }
 
         Item {

@@ -85,4 +85,8 @@ Rectangle {
             }
         }
     }
+
+    KeyboardReveal {
+        flickable: scroller
+    }
 }

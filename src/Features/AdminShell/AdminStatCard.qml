@@ -35,19 +35,30 @@ FlatCard {
                 Accessible.ignored: true
             }
 
-            KilapoText {
-                id: valueText
-                objectName: "statValue"
+            // The figure in equal-width digits, so it keeps its width as its digits change;
+            // too wide for the card, it shrinks down to 70 % and is then cut at the edge.
+            Item {
+                id: valueBox
                 width: parent.width
-                text: root.value
-                family: "flat"
-                scale: "headingSmall"
-                weight: "bold"
-                maximumLineCount: 1
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Math.floor(textStyle.font.pixelSize * 0.7)
-                elide: Text.ElideRight
-                Accessible.ignored: true
+                height: valueText.height
+                clip: true
+
+                Item {
+                    width: valueText.width
+                    height: valueText.height
+                    transformOrigin: Item.Left
+                    scale: Math.max(0.7, Math.min(1, valueBox.width / Math.max(1, valueText.width)))
+
+                    MonospacedDigitsText {
+                        id: valueText
+                        objectName: "statValue"
+                        text: root.value
+                        family: "flat"
+                        scale: "headingSmall"
+                        weight: "bold"
+                        Accessible.ignored: true
+                    }
+                }
             }
         }
 

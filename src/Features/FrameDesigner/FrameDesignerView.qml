@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kilapo.DesignSystem
 import Kilapo.Features.AdminShell
@@ -376,27 +375,28 @@ Rectangle {
         }
     }
 
-    FileDialog {
+    // The name, size and slot fields stay above the keyboard while they are typed in.
+    KeyboardReveal {
+        flickable: panel
+    }
+
+    // Both choosers open in the kiosk user's Pictures folder (home without one), never in
+    // the folder the booth was started from, and are drawn inside the designer's window.
+    OverlayFilePicker {
         id: photosDialog
         objectName: "photosDialog"
         title: "Photos"
-        // The designer's own window, also when the view joined it after being made.
-        parentWindow: root.Window.window
-        currentFolder: root.model.picturesFolder
-        nameFilters: ["Images (*.png *.jpg *.jpeg *.webp)"]
-        fileMode: FileDialog.OpenFile
-        options: FileDialog.DontUseNativeDialog
+        currentFolder: root.model.startFolder
+        nameFilters: ["*.png", "*.jpg", "*.jpeg", "*.webp"]
         onAccepted: root.model.pickOverlay(selectedFile, FrameDesignerViewModel.Photos)
     }
 
-    FileDialog {
+    OverlayFilePicker {
         id: filesDialog
         objectName: "filesDialog"
         title: "Files"
-        parentWindow: root.Window.window
-        nameFilters: ["PNG or WebP images (*.png *.webp)"]
-        fileMode: FileDialog.OpenFile
-        options: FileDialog.DontUseNativeDialog
+        currentFolder: root.model.startFolder
+        nameFilters: ["*.png", "*.webp"]
         onAccepted: root.model.pickOverlay(selectedFile, FrameDesignerViewModel.Files)
     }
 

@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
@@ -122,8 +124,11 @@ QString FrameDesignerViewModel::zoomText() const {
     return QString::number(std::round(m_zoom * 100), 'f', 0) + QLatin1Char('%');
 }
 
-QUrl FrameDesignerViewModel::picturesFolder() const {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+QUrl FrameDesignerViewModel::startFolder() const {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QUrl::fromLocalFile(pictures);
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 void FrameDesignerViewModel::setWidthValue(double value) {

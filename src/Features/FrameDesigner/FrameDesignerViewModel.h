@@ -65,7 +65,7 @@ class FrameDesignerViewModel : public QObject {
     Q_PROPERTY(bool canZoomOut READ canZoomOut NOTIFY zoomChanged)
     Q_PROPERTY(SlotInspector *inspector READ inspector CONSTANT)
     // Where the "Photos" picker opens.
-    Q_PROPERTY(QUrl picturesFolder READ picturesFolder CONSTANT)
+    Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
 public:
     // Where a picked overlay comes from; only the failure texts differ.
@@ -134,7 +134,8 @@ public:
     [[nodiscard]] bool canZoomIn() const { return m_zoom < maximumZoom; }
     [[nodiscard]] bool canZoomOut() const { return m_zoom > minimumZoom; }
     [[nodiscard]] SlotInspector *inspector() { return &m_inspector; }
-    [[nodiscard]] QUrl picturesFolder() const;
+    // Where the image choosers open: the user's Pictures folder, or home when it is missing.
+    [[nodiscard]] QUrl startFolder() const;
 
     // The size fields: a typed number rounded half away from zero into the record, with no
     // clamping (sizeError tells a size out of range).

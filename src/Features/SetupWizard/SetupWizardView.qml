@@ -235,6 +235,18 @@ OnboardingLayout {
                 wrapMode: Text.Wrap
             }
 
+            KilapoText {
+                objectName: "connectDriveUnavailableNote"
+                visible: !root.model.driveConnected && text !== ""
+                width: parent.width
+                text: root.model.connectDriveUnavailableReason
+                family: "flat"
+                scale: "paragraphSmall"
+                weight: "regular"
+                color: KilapoColor.muted
+                wrapMode: Text.Wrap
+            }
+
             WizardButtonRow {
                 width: parent.width
                 leftItems: FlatButton {

@@ -199,6 +199,13 @@ bool SetupWizardViewModel::canConnectDrive() const {
     return m_drive && m_drive->isConfigured();
 }
 
+QString SetupWizardViewModel::connectDriveUnavailableReason() const {
+    if (canConnectDrive())
+        return {};
+    return QStringLiteral("This build has no Google client, so Drive can't be connected. See "
+                          "\u201cGoogle Drive setup\u201d in the README.");
+}
+
 QString SetupWizardViewModel::finishTitle() const {
     return m_mode == Mode::FirstRun ? QStringLiteral("The booth is almost ready")
                                     : QStringLiteral("Setup saved");

@@ -45,6 +45,8 @@ class SetupWizardViewModel : public QObject {
     Q_PROPERTY(bool driveConnected READ driveConnected NOTIFY driveChanged)
     Q_PROPERTY(QString driveEmail READ driveEmail NOTIFY driveChanged)
     Q_PROPERTY(bool canConnectDrive READ canConnectDrive CONSTANT)
+    // Why "Connect Google Drive" is disabled, or empty while it is not.
+    Q_PROPERTY(QString connectDriveUnavailableReason READ connectDriveUnavailableReason CONSTANT)
     Q_PROPERTY(QString finishTitle READ finishTitle CONSTANT)
     Q_PROPERTY(QString finishMessage READ finishMessage CONSTANT)
     Q_PROPERTY(QString finishButtonTitle READ finishButtonTitle CONSTANT)
@@ -90,6 +92,7 @@ public:
     [[nodiscard]] bool driveConnected() const;
     [[nodiscard]] QString driveEmail() const;
     [[nodiscard]] bool canConnectDrive() const;
+    [[nodiscard]] QString connectDriveUnavailableReason() const;
     [[nodiscard]] QString finishTitle() const;
     [[nodiscard]] QString finishMessage() const;
     [[nodiscard]] QString finishButtonTitle() const;

@@ -11,6 +11,9 @@ inline constexpr char periodTotals[] = "periodTotals";
 inline constexpr char recentCard[] = "recentCard";
 inline constexpr char recentEmpty[] = "recentEmpty";
 inline constexpr char recentEmptyTitle[] = "recentEmptyTitle";
+// Every row's "Paid" and "Photos" cells carry these names.
+inline constexpr char recentPaid[] = "recentPaid";
+inline constexpr char recentPhotos[] = "recentPhotos";
 inline constexpr char recentTable[] = "recentTable";
 inline constexpr char refreshButton[] = "refreshButton";
 inline constexpr char sessionsAxis[] = "sessionsAxis";

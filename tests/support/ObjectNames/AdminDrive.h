@@ -15,6 +15,7 @@ inline constexpr char driveAccountEmail[] = "driveAccountEmail";
 inline constexpr char driveFolderNote[] = "driveFolderNote";
 inline constexpr char driveSignInText[] = "driveSignInText";
 inline constexpr char driveConnectButton[] = "driveConnectButton";
+inline constexpr char driveConnectUnavailableNote[] = "driveConnectUnavailableNote";
 inline constexpr char driveCancelSignInButton[] = "driveCancelSignInButton";
 inline constexpr char driveDisconnectButton[] = "driveDisconnectButton";
 inline constexpr char driveConnectionError[] = "driveConnectionError";

@@ -4,6 +4,7 @@
 namespace ObjectNames::AdminServerStatus {
 inline constexpr char adminServerStatus[] = "adminServerStatus";
 inline constexpr char checkNowButton[] = "checkNowButton";
+inline constexpr char checkUnavailableNote[] = "checkUnavailableNote";
 inline constexpr char hostValue[] = "hostValue";
 inline constexpr char lastCheckedValue[] = "lastCheckedValue";
 inline constexpr char latencyValue[] = "latencyValue";

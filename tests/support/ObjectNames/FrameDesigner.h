@@ -45,6 +45,16 @@ inline constexpr char inspectorRemoveButton[] = "inspectorRemoveButton";
 // The dialogs: the two pickers and the two confirmations.
 inline constexpr char photosDialog[] = "photosDialog";
 inline constexpr char filesDialog[] = "filesDialog";
+// Inside either picker.
+inline constexpr char pickerTitle[] = "pickerTitle";
+inline constexpr char pickerFolder[] = "pickerFolder";
+inline constexpr char pickerUpButton[] = "pickerUpButton";
+inline constexpr char pickerList[] = "pickerList";
+inline constexpr char pickerEmpty[] = "pickerEmpty";
+inline constexpr char pickerCancelButton[] = "pickerCancelButton";
+inline constexpr char pickerOpenButton[] = "pickerOpenButton";
+// A picker's row: "pickerRow_" and the file's or folder's name.
+inline constexpr char pickerRowPrefix[] = "pickerRow_";
 inline constexpr char discardAlert[] = "discardAlert";
 inline constexpr char discardChangesButton[] = "discardChangesButton";
 inline constexpr char keepEditingButton[] = "keepEditingButton";

@@ -8,6 +8,7 @@ inline constexpr char card[] = "card";
 inline constexpr char checklist[] = "checklist";
 inline constexpr char confirmationField[] = "confirmationField";
 inline constexpr char connectDriveButton[] = "connectDriveButton";
+inline constexpr char connectDriveUnavailableNote[] = "connectDriveUnavailableNote";
 inline constexpr char contentColumn[] = "contentColumn";
 inline constexpr char continueButton[] = "continueButton";
 inline constexpr char currentPasswordField[] = "currentPasswordField";
