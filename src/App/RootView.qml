@@ -62,6 +62,9 @@ Item {
             Item {
                 id: flowHost
                 anchors.fill: parent
+                // Hidden while the admin cover is up: what lies under a full cover is not
+                // drawn, and its animations and timers, which run only while shown, stop.
+                visible: adminCover.status !== Loader.Ready
 
                 CustomerFlowView {
                     anchors.fill: parent
@@ -111,6 +114,7 @@ Item {
             }
 
             Loader {
+                id: adminCover
                 objectName: "adminCover"
                 anchors.fill: parent
                 active: model.showsAdmin

@@ -67,21 +67,14 @@ Item {
             weight: "bold"
             color: KilapoColor.primary.shade7
 
-            SequentialAnimation on opacity {
+            opacity: pulse.opacity
+
+            // Runs only while the screen is shown: covered by a later step or by the admin
+            // area, it holds still and costs nothing.
+            PromptPulse {
+                id: pulse
                 objectName: "promptPulse"
                 running: root.visible
-                loops: Animation.Infinite
-                // The standard ease-in-out curve, 0.9 s each way.
-                NumberAnimation {
-                    from: 1; to: 0.35; duration: 900
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-                }
-                NumberAnimation {
-                    from: 0.35; to: 1; duration: 900
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-                }
             }
         }
     }

@@ -13,6 +13,8 @@ inline constexpr char failureButtons[] = "failureButtons";
 inline constexpr char failureMascot[] = "failureMascot";
 inline constexpr char failureMessage[] = "failureMessage";
 inline constexpr char failureStack[] = "failureStack";
+// The standby prompt's fade (not a control: tests read whether it runs).
+inline constexpr char promptPulse[] = "promptPulse";
 inline constexpr char restartButton[] = "restartButton";
 inline constexpr char retryButton[] = "retryButton";
 inline constexpr char standbyContent[] = "standbyContent";
