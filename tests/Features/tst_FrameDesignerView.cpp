@@ -30,35 +30,6 @@ FrameDesignerView {
 }
 )QML";
 
-// Keeps every worker of the global pool busy until opened, so work handed to it waits.
-class PoolGate {
-public:
-    PoolGate() : m_count(QThreadPool::globalInstance()->maxThreadCount()) {
-        auto started = std::make_shared<QSemaphore>();
-        for (int i = 0; i < m_count; ++i)
-            QThreadPool::globalInstance()->start([started, gate = m_gate] {
-                started->release();
-                gate->acquire();
-            });
-        started->acquire(m_count);
-    }
-    PoolGate(const PoolGate &) = delete;
-    PoolGate &operator=(const PoolGate &) = delete;
-    ~PoolGate() { open(); }
-
-    void open() {
-        if (m_open)
-            return;
-        m_open = true;
-        m_gate->release(m_count);
-    }
-
-private:
-    int m_count;
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
-    bool m_open = false;
-};
-
 QVariantList wedding(const QString &id) {
     return {QVariantMap{{"id", id}, {"name", "Wedding"}, {"entryTitle", "Wedding"}}};
 }
@@ -418,59 +389,6 @@ private Q_SLOTS:
         d.click(Names::designerSaveButton);
         QTRY_COMPARE(d.dismissals(), 1);
         QCOMPARE(d.f.stored().record.name, QStringLiteral("Party"));
-    }
-
-    // Save pressed while a picked overlay is still being read stores nothing and keeps the
-    // designer open; once the overlay is in, Save stores it with its size.
-    void aSaveWaitsForAPickedOverlay_data() {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("button") << false;
-        QTest::newRow("Ctrl+S") << true;
-    }
-
-    void aSaveWaitsForAPickedOverlay() {
-        QFETCH(bool, byKey);
-        Designer d;
-        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
-        d.scene.window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(d.scene.window()));
-        QTemporaryDir dir;
-        const QString path = dir.filePath("wide.png");
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, "png", true));
-        }
-        // The workers are all busy: the picked file waits to be read.
-        PoolGate gate;
-        d.pick(Names::overlayFilesButton, Names::filesDialog, path);
-        QTRY_VERIFY(d.f.model->isLoadingOverlay());
-        QVERIFY(!d.find(Names::designerSaveButton)->isEnabled());
-        if (!byKey)
-            d.scene.grab(QStringLiteral("frame-designer-overlay-loading.png"));
-        if (byKey)
-            d.pressSave();
-        else
-            d.click(Names::designerSaveButton);
-        QTest::qWait(100);
-        QCOMPARE(d.dismissals(), 0);
-        QVERIFY(!d.f.model->isSaving());
-        QCOMPARE(d.f.stored().record, d.f.opened.record);
-        gate.open();
-        QTRY_VERIFY(!d.f.model->isLoadingOverlay());
-        QCOMPARE(d.f.model->width(), 2400);
-        if (byKey)
-            d.pressSave();
-        else
-            d.click(Names::designerSaveButton);
-        QTRY_COMPARE(d.dismissals(), 1);
-        const FrameRecord stored = d.f.stored().record;
-        QCOMPARE(stored.width, 2400);
-        QCOMPARE(stored.height, 1000);
-        QCOMPARE(stored.frameImagePath,
-                 std::optional<QString>(QStringLiteral("frames/") + stored.id + ".png"));
-        QImage written(d.f.overlayFile());
-        QCOMPARE(written.size(), QSize(2400, 1000));
     }
 
     // While a save runs, Back takes no taps: leaving then would let the frames page reload

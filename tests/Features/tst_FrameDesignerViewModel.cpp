@@ -116,6 +116,31 @@ private Q_SLOTS:
         QVERIFY(f.model->geometry(*f.model->selection()));
     }
 
+    // A save asked for while a picked overlay is still being read stores nothing; once the
+    // overlay is in, the saved frame holds it at its size.
+    void aSaveWaitsForAPickedOverlay() {
+        FrameDesignerFixture f({}, false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.png");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, "png", true));
+        }
+        f.model->pickOverlay(QUrl::fromLocalFile(path),
+                             FrameDesignerViewModel::OverlaySource::Files);
+        QVERIFY(f.model->isLoadingOverlay());
+        QVERIFY(!await(f.model->save()));
+        QCOMPARE(f.stored().record, f.opened.record);
+        QTRY_VERIFY(!f.model->isLoadingOverlay());
+        QCOMPARE(f.model->width(), 2400);
+        QVERIFY(await(f.model->save()));
+        const FrameRecord stored = f.stored().record;
+        QCOMPARE(QSize(int(stored.width), int(stored.height)), QSize(2400, 1000));
+        QVERIFY(stored.frameImagePath);
+        QCOMPARE(QImage(f.overlayFile()).size(), QSize(2400, 1000));
+    }
+
     void unknownIdsChangeNothing() {
         FrameDesignerFixture f({FrameDesignerFixture::slot(at(0.1, 0.1), {at(0.2, 0.2)})}, false);
         const SlotRef selected{f.model->slots()[0].id, std::nullopt};

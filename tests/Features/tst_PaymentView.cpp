@@ -199,7 +199,7 @@ private Q_SLOTS:
         const bool extra = purpose == PaymentPurpose::ExtraPrint;
         PaymentScreenFixture s(purpose);
         QVERIFY(s.reach(Reach::Waiting));
-        s.server.respond("POST", s.checkPath, s.status("PAID").withDelay(400ms));
+        s.server.respond("POST", s.checkPath, s.status("PAID").withDelay(1500ms));
         for (int i = 0; i < 3; ++i)
             s.f.clock->advance(1s);
         QTRY_COMPARE(s.asks(), 1);

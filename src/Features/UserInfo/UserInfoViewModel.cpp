@@ -16,16 +16,12 @@ int graphemeCount(const QString &text) {
     return count;
 }
 
-// Any text of at most `count` user-perceived characters (\X), or of Unicode characters (.).
-QRegularExpression atMost(const char *unit, int count) {
-    return QRegularExpression(QStringLiteral("(?s)%1{0,%2}").arg(QLatin1String(unit)).arg(count));
-}
-
 } // namespace
 
 UserInfoViewModel::UserInfoViewModel(SessionFlowStore *flow, QObject *parent)
-    : QObject(parent), m_flow(flow), m_nameValidator(atMost("\\X", maximumNameLength)),
-      m_emailValidator(atMost(".", maximumEmailLength)) {
+    : QObject(parent), m_flow(flow),
+      m_nameValidator(TextLengthValidator::Unit::graphemes, maximumNameLength),
+      m_emailValidator(TextLengthValidator::Unit::characters, maximumEmailLength) {
     if (const auto &state = m_flow->state()) {
         m_name = state->name;
         m_email = state->email;

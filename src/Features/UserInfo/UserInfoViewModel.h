@@ -1,10 +1,10 @@
 #pragma once
 
 #include "DesignSystem/Components/PixelFieldValidation.h"
+#include "Shared/TextLengthValidator.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -83,6 +83,6 @@ private:
     QString m_name;
     QString m_email;
     bool m_hasSubmitted = false;
-    QRegularExpressionValidator m_nameValidator;
-    QRegularExpressionValidator m_emailValidator;
+    TextLengthValidator m_nameValidator;
+    TextLengthValidator m_emailValidator;
 };
