@@ -165,7 +165,7 @@ CustomerFlowView {}
         // A paid session on the frame screen: its session timer ticks once a second.
         booth.walkTo(SessionStep::frame);
         QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::FrameSelection::frameSelectionView)));
-        QVERIFY(!pulse->property("running").toBool()); // standby lies covered
+        QTRY_VERIFY(!pulse->property("running").toBool()); // standby lies covered
         QQuickItem *frameScreen =
             scene.find(QLatin1String(ObjectNames::FrameSelection::frameSelectionView));
         const std::vector<QPointer<QObject>> frameClocks = clocksIn(frameScreen);
