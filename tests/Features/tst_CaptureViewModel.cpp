@@ -308,7 +308,8 @@ private Q_SLOTS:
 
         f.advance(500ms);
         QVERIFY(f.store.isTimeUp());
-        QVERIFY(f.isAt(Step::review));
+        // The store moved the session on from capture (review then finishes by itself).
+        QVERIFY(f.store.path().contains(Step::review));
         if (screenStops) {
             f.model->stop();
             QCOMPARE(f.model->countdown(), std::nullopt);
@@ -343,7 +344,7 @@ private Q_SLOTS:
         f.runCountdown();
         QVERIFY(f.model->isSaving());
         f.advance(1s);
-        QVERIFY(f.isAt(Step::review));
+        QVERIFY(f.store.path().contains(Step::review));
         f.model->stop();
         f.camera.releaseCaptures();
         QTRY_VERIFY_WITH_TIMEOUT(!f.model->isBusy(), 10000);
