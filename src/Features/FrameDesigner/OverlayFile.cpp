@@ -1,4 +1,5 @@
 #include "Features/FrameDesigner/OverlayFile.h"
+#include "Shared/FileDescriptor.h"
 
 #include <QFile>
 
@@ -11,23 +12,6 @@
 namespace OverlayFile {
 
 namespace {
-
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 // Up to `count` bytes from the descriptor; fewer only at the end of the file.
 tl::expected<QByteArray, ReadError> readUpTo(int fd, qint64 count) {
@@ -52,7 +36,7 @@ tl::expected<QByteArray, ReadError> readUpTo(int fd, qint64 count) {
 tl::expected<QByteArray, ReadError> read(const QString &path, qint64 limit) {
     // Opened without waiting, and judged by what was opened, not by the name: a name swapped
     // for a pipe or a device after a check could block the worker or never end.
-    const Descriptor file(
+    const FileDescriptor file(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
         return tl::unexpected(ReadError::unreadable);

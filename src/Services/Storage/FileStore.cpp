@@ -1,4 +1,5 @@
 #include "Services/Storage/FileStore.h"
+#include "Shared/FileDescriptor.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -67,23 +68,6 @@ tl::expected<void, FileStore::Failure> removeFolder(const QString &folder) {
         return tl::unexpected(FileStore::Failure::cannotRemove);
     return {};
 }
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -158,13 +142,13 @@ tl::expected<void, FileStore::Failure> writeAtomically(int folder, const QString
 
 // frames/ under the storage root, reached without following a link; -1 when it cannot be.
 int openFrames(const QString &root) {
-    const Descriptor rootFolder(openRoot(root));
+    const FileDescriptor rootFolder(openRoot(root));
     return rootFolder.isOpen() ? openSubfolder(rootFolder.get(), "frames") : -1;
 }
 
 tl::expected<void, FileStore::Failure> writeFrameImage(const QString &root, const QString &name,
                                                        const QByteArray &data) {
-    const Descriptor frames(openFrames(root));
+    const FileDescriptor frames(openFrames(root));
     if (!frames.isOpen())
         return tl::unexpected(FileStore::Failure::cannotCreateFolder);
     return writeAtomically(frames.get(), name, data);
@@ -181,7 +165,7 @@ startFrameImageWrite(const QString &root, const QString &name, QByteArray data) 
 // a link at the target is replaced itself, never followed.
 tl::expected<void, FileStore::Failure> renameInFrames(const QString &root, const QString &from,
                                                       const QString &to) {
-    const Descriptor frames(openFrames(root));
+    const FileDescriptor frames(openFrames(root));
     if (!frames.isOpen())
         return tl::unexpected(FileStore::Failure::cannotCreateFolder);
     if (::renameat(frames.get(), QFile::encodeName(from).constData(), frames.get(),
