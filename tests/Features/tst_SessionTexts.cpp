@@ -218,8 +218,11 @@ private Q_SLOTS:
             << OptionalText("a/b?c#d") << "https://drive.google.com/drive/folders/a%2Fb%3Fc%23d";
         QTest::newRow("space and percent")
             << OptionalText("a b%") << "https://drive.google.com/drive/folders/a%20b%25";
-        QTest::newRow("dot segments")
-            << OptionalText("..") << "https://drive.google.com/drive/folders/..";
+        // A dot segment would lead the browser to another Drive page.
+        QTest::newRow("parent segment") << OptionalText("..") << QString();
+        QTest::newRow("current segment") << OptionalText(".") << QString();
+        QTest::newRow("dots inside an id")
+            << OptionalText("a..b") << "https://drive.google.com/drive/folders/a..b";
         QTest::newRow("empty id") << OptionalText("") << QString();
         QTest::newRow("no id") << OptionalText() << QString();
     }
