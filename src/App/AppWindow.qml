@@ -93,7 +93,17 @@ Window {
     // Indonesian where the keyboard has that layout, else American English; never the
     // machine's own default. The keyboard offers these two only (a customer can switch, but
     // never to a third), and its space bar names the one in use.
+    property string keyboardLanguage: "en"
+
+    // The keyboard lists its layouts from a folder it reads in the background, so the list
+    // can still be empty when the first field takes the focus: ask again once it is read.
+    Connections {
+        target: VirtualKeyboardSettings
+        function onAvailableLocalesChanged() { window.useKeyboardLanguage(window.keyboardLanguage) }
+    }
+
     function useKeyboardLanguage(language) {
+        window.keyboardLanguage = language
         const wanted = language === "id"
                 && VirtualKeyboardSettings.availableLocales.indexOf("id_ID") >= 0 ? "id_ID" : "en_US"
         if (VirtualKeyboardSettings.locale !== wanted)
