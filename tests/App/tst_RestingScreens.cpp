@@ -1,6 +1,8 @@
 // KILAPO_TEST_NEEDS_DISPLAY: the window draws as the booth's does, hills shader included.
 // KILAPO_TEST_NEEDS_WIDGETS: the admin cover opens on the dashboard, whose chart needs a
 // QApplication.
+// KILAPO_TEST_RUN_SERIAL: it counts the frames the window draws; other tests beside it on the
+// machine delay loads and timers into the seconds it counts.
 #include "App/AppContainer.h"
 #include "App/RootViewModel.h"
 #include "DesignSystem/Foundations/KilapoFonts.h"
