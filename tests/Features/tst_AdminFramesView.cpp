@@ -523,7 +523,8 @@ private Q_SLOTS:
         QQuickItem *first = s.find(FramesScreen::card(Names::frameCardPrefix, empty));
         QQuickItem *second = s.find(FramesScreen::card(Names::frameCardPrefix, strip));
         QVERIFY(first->width() >= 240);
-        QCOMPARE(second->x() - (first->x() + first->width()), 24.0);
+        // The grid places its cards at its next polish, which a slow machine may not have reached.
+        QTRY_COMPARE(second->x() - (first->x() + first->width()), 24.0);
         QVERIFY(!s.shown(Names::filterCountBadge));
         QVERIFY(!s.shown(Names::resetFiltersButton));
         s.settle();

@@ -9,8 +9,11 @@
 #include "support/QuickScene.h"
 #include "support/TestDatabase.h"
 
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +72,22 @@ struct Screen {
     }
 };
 
+// Keeps each value an item's fill takes.
+class FillRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit FillRecorder(QObject *item) : m_fill(item, QStringLiteral("fill")) {
+        m_fill.connectNotifySignal(this, SLOT(record()));
+    }
+    QList<QColor> looks;
+
+private Q_SLOTS:
+    void record() { looks.append(m_fill.read().value<QColor>()); }
+
+private:
+    QQmlProperty m_fill;
+};
+
 } // namespace
 
 // The package screen: cards three to a page, the pagination, "Lanjut..." and the notices.
@@ -106,13 +125,19 @@ private Q_SLOTS:
             s.scene.find(ObjectNames::numbered(Names::packageCardPrefix, 1))
                 ->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::panel));
         const QColor unselected = panel->property("fill").value<QColor>();
+        // Every look the card passes through, whatever the machine's speed.
+        FillRecorder recorder(panel);
         s.scene.click(ObjectNames::numbered(Names::packageCardPrefix, 1));
         QCOMPARE(s.model->selectedIdText(), QStringLiteral("00000000-0000-4000-8000-000000000002"));
-        // The card eases into its selected look rather than jumping.
-        QCOMPARE(panel->property("fill").value<QColor>(), unselected);
-        QTRY_VERIFY(panel->property("fill").value<QColor>() != unselected);
         QTRY_VERIFY(s.continueEnabled());
         s.settleAndGrab(QStringLiteral("customer-packages-page0.png"));
+        // The card eases into its selected look rather than jumping to it.
+        const QColor selected = panel->property("fill").value<QColor>();
+        QVERIFY(selected != unselected);
+        QVERIFY(
+            std::any_of(recorder.looks.cbegin(), recorder.looks.cend(), [&](const QColor &look) {
+                return look != unselected && look != selected;
+            }));
 
         s.scene.click(ObjectNames::numbered(ObjectNames::DesignSystem::pagePrefix, 1));
         QTRY_COMPARE(s.model->page(), 1);
