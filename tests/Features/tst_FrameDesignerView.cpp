@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <memory>
+
 namespace {
 namespace Names = ObjectNames::FrameDesigner;
 namespace Kit = ObjectNames::AdminShell;
@@ -33,6 +35,37 @@ FrameDesignerView {
 QVariantList wedding(const QString &id) {
     return {QVariantMap{{"id", id}, {"name", "Wedding"}, {"entryTitle", "Wedding"}}};
 }
+
+// Keeps every thread of the shared pool busy, so work handed to it waits until release().
+class SharedPoolHold {
+public:
+    SharedPoolHold() : m_threads(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < m_threads; ++i) {
+            // The tasks share the gates: they may still be leaving acquire() when this goes.
+            QThreadPool::globalInstance()->start([started = m_started, gate = m_gate] {
+                started->release();
+                gate->acquire();
+            });
+        }
+        m_started->acquire(m_threads);
+    }
+    SharedPoolHold(const SharedPoolHold &) = delete;
+    SharedPoolHold &operator=(const SharedPoolHold &) = delete;
+    ~SharedPoolHold() { release(); }
+
+    void release() {
+        if (m_released)
+            return;
+        m_released = true;
+        m_gate->release(m_threads);
+    }
+
+private:
+    int m_threads;
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
 
 // The designer over a frame stored in a real database and storage folder.
 struct Designer {
@@ -389,6 +422,45 @@ private Q_SLOTS:
         d.click(Names::designerSaveButton);
         QTRY_COMPARE(d.dismissals(), 1);
         QCOMPARE(d.f.stored().record.name, QStringLiteral("Party"));
+    }
+
+    // A picked overlay is read and decoded off the GUI thread. Until it is in, Save (button
+    // or Ctrl+S) stores nothing and the designer stays open; the save after it holds it.
+    void aSaveWaitsForAPickedOverlay() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.png");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, "png", true));
+        }
+        // Ctrl+S reaches the designer only in the active window.
+        d.scene.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(d.scene.window()));
+        QQuickItem *save = d.find(Names::designerSaveButton);
+        {
+            SharedPoolHold hold;
+            d.f.model->pickOverlay(QUrl::fromLocalFile(path),
+                                   FrameDesignerViewModel::OverlaySource::Files);
+            QVERIFY(d.f.model->isLoadingOverlay());
+            QVERIFY(!save->isEnabled());
+            d.click(Names::designerSaveButton);
+            d.pressSave();
+            QTest::qWait(100);
+            QCOMPARE(d.dismissals(), 0);
+            QVERIFY(!d.f.model->isSaving());
+            QCOMPARE(d.f.stored().record, d.f.opened.record);
+        }
+        QTRY_VERIFY(!d.f.model->isLoadingOverlay());
+        QTRY_VERIFY(save->isEnabled());
+        d.click(Names::designerSaveButton);
+        QTRY_COMPARE(d.dismissals(), 1);
+        const FrameRecord stored = d.f.stored().record;
+        QCOMPARE(QSize(int(stored.width), int(stored.height)), QSize(2400, 1000));
+        QVERIFY(stored.frameImagePath);
+        QCOMPARE(QImage(d.f.overlayFile()).size(), QSize(2400, 1000));
     }
 
     // While a save runs, Back takes no taps: leaving then would let the frames page reload
