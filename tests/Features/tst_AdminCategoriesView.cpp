@@ -116,15 +116,13 @@ private Q_SLOTS:
         QVERIFY(!p.shown(Names::categoriesError));
         QVERIFY(!p.shown(Names::categoriesEmptyState));
         const QList<CategoryRecord> order{p.birthday, p.graduation, p.wedding};
-        qreal lastY = -1;
+        QList<QQuickItem *> names;
         for (const CategoryRecord &category : order) {
-            QQuickItem *name = p.find(id(Names::categoryNamePrefix, category.id));
-            QVERIFY2(name, qPrintable(category.name));
-            QCOMPARE(name->property("text").toString(), category.name);
-            const qreal y = name->mapToScene(QPointF(0, 0)).y();
-            QVERIFY2(y > lastY, qPrintable(category.name));
-            lastY = y;
+            names << p.find(id(Names::categoryNamePrefix, category.id));
+            QVERIFY2(names.last(), qPrintable(category.name));
+            QCOMPARE(names.last()->property("text").toString(), category.name);
         }
+        QTRY_VERIFY(QuickScene::stacksTopToBottom(names));
         QCOMPARE(p.text(id(Names::categoryFramesPrefix, p.birthday.id)), QStringLiteral("2"));
         QCOMPARE(p.text(id(Names::categoryFramesPrefix, p.wedding.id)), QStringLiteral("0"));
         QCOMPARE(

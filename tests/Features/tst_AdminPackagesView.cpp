@@ -111,14 +111,12 @@ private Q_SLOTS:
         QCOMPARE(p.find(Names::newPackageButton)->property("symbolName").toString(),
                  QStringLiteral("plus"));
         const QStringList order{"short", "mid", "long"};
-        qreal lastY = -1;
+        QList<QQuickItem *> labels;
         for (const QString &packageId : order) {
-            QQuickItem *label = p.find(id(Names::packageLabelPrefix, packageId));
-            QVERIFY2(label, qPrintable(packageId));
-            const qreal y = label->mapToScene(QPointF(0, 0)).y();
-            QVERIFY2(y > lastY, qPrintable(packageId));
-            lastY = y;
+            labels << p.find(id(Names::packageLabelPrefix, packageId));
+            QVERIFY2(labels.last(), qPrintable(packageId));
         }
+        QTRY_VERIFY(QuickScene::stacksTopToBottom(labels));
         QCOMPARE(p.text(id(Names::packageDurationPrefix, "mid")), QStringLiteral("7 min 30 s"));
         QCOMPARE(p.text(id(Names::packageBasePricePrefix, "long")), QStringLiteral("Rp 75.000"));
         QCOMPARE(p.text(id(Names::packageExtraPricePrefix, "mid")), QStringLiteral("Rp 0"));

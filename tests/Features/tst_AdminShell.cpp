@@ -131,15 +131,13 @@ private Q_SLOTS:
             for (AdminSection section : group.sections)
                 expected << rowName(section);
         }
-        qreal lastY = -1;
+        QList<QQuickItem *> items;
         for (const QString &name : expected) {
-            QQuickItem *item = s.scene.find(name);
-            QVERIFY2(item, qPrintable(name));
+            items << s.scene.find(name);
+            QVERIFY2(items.last(), qPrintable(name));
             QTRY_VERIFY2(s.scene.isShown(name), qPrintable(name));
-            const qreal y = item->mapToScene(QPointF(0, 0)).y();
-            QVERIFY2(y > lastY, qPrintable(name));
-            lastY = y;
         }
+        QTRY_VERIFY(QuickScene::stacksTopToBottom(items));
         // Repeater rows have no QObject parent: count them in the visual tree.
         int rows = 0;
         QList<QQuickItem *> pending{s.scene.window()->contentItem()};

@@ -120,14 +120,12 @@ private Q_SLOTS:
         QVERIFY(p.find(Names::storageStatCards)->mapToScene({0, 0}).y() <
                 p.find(Names::storageCard)->mapToScene({0, 0}).y());
 
-        qreal lastY = -1;
+        QList<QQuickItem *> names;
         for (const QString &sessionId : {ayu, budi, citra}) {
-            QQuickItem *name = p.find(id(Names::storageNamePrefix, sessionId));
-            QVERIFY(name);
-            const qreal y = name->mapToScene({0, 0}).y();
-            QVERIFY(y > lastY);
-            lastY = y;
+            names << p.find(id(Names::storageNamePrefix, sessionId));
+            QVERIFY(names.last());
         }
+        QTRY_VERIFY(QuickScene::stacksTopToBottom(names));
         QCOMPARE(p.text(id(Names::storageNamePrefix, ayu)), QStringLiteral("Ayu Lestari"));
         QCOMPARE(p.text(id(Names::storageDatePrefix, ayu)), formatAbbreviatedDateTime(at(14, 16)));
         QCOMPARE(p.text(id(Names::storageFilesPrefix, ayu)), QStringLiteral("3"));

@@ -431,11 +431,8 @@ private Q_SLOTS:
         QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
         QTemporaryDir dir;
         const QString path = dir.filePath("wide.png");
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, "png", true));
-        }
+        QVERIFY(FrameDesignerFixture::writeFile(
+            path, FrameDesignerFixture::imageBytes({2400, 1000}, "png", true)));
         // Ctrl+S reaches the designer only in the active window.
         d.scene.window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(d.scene.window()));
@@ -802,11 +799,8 @@ private Q_SLOTS:
         QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
         QTemporaryDir dir;
         const QString path = dir.filePath("wide." + format);
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, format.toLatin1()));
-        }
+        QVERIFY(FrameDesignerFixture::writeFile(
+            path, FrameDesignerFixture::imageBytes({2400, 1000}, format.toLatin1())));
         // Zoomed and panned away first: the pick fits the new frame into the canvas.
         d.f.model->setZoom(1.2);
         d.drag(d.at({600, 900}) + QPoint(0, 0), d.at({600, 900}) + QPoint(-150, 80));
@@ -852,11 +846,8 @@ private Q_SLOTS:
         QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
         QTemporaryDir dir;
         const QString path = dir.filePath("notes.png");
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("just some words, not a picture\n");
-        }
+        QVERIFY(
+            FrameDesignerFixture::writeFile(path, QByteArray("just some words, not a picture\n")));
         d.pick(Names::overlayFilesButton, Names::filesDialog, path);
         QTRY_VERIFY(d.shown(Names::designerError));
         QCOMPARE(d.textIn(QLatin1String(Names::designerError), "errorText"),
@@ -871,11 +862,8 @@ private Q_SLOTS:
         QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
         QTemporaryDir dir;
         const QString path = dir.filePath("frame.png");
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(FrameDesignerFixture::imageBytes({800, 1600}, "png", true));
-        }
+        QVERIFY(FrameDesignerFixture::writeFile(
+            path, FrameDesignerFixture::imageBytes({800, 1600}, "png", true)));
         QSignalSpy loads(d.f.model.get(), &FrameDesignerViewModel::overlayLoaded);
         d.pick(Names::overlayPhotosButton, Names::photosDialog, path);
         QTRY_COMPARE(loads.count(), 1);

@@ -122,11 +122,8 @@ private Q_SLOTS:
         FrameDesignerFixture f({}, false);
         QTemporaryDir dir;
         const QString path = dir.filePath("wide.png");
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(FrameDesignerFixture::imageBytes({2400, 1000}, "png", true));
-        }
+        QVERIFY(FrameDesignerFixture::writeFile(
+            path, FrameDesignerFixture::imageBytes({2400, 1000}, "png", true)));
         f.model->pickOverlay(QUrl::fromLocalFile(path),
                              FrameDesignerViewModel::OverlaySource::Files);
         QVERIFY(f.model->isLoadingOverlay());
@@ -477,13 +474,12 @@ private Q_SLOTS:
     void aPickedFileAtTheLimitIsRead() {
         FrameDesignerFixture f;
         QTemporaryDir dir;
-        QFile file(dir.filePath("frame.png"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(FrameDesignerFixture::imageBytes({640, 960}, "png", true));
-        file.close();
+        const QString path = dir.filePath("frame.png");
+        QVERIFY(FrameDesignerFixture::writeFile(
+            path, FrameDesignerFixture::imageBytes({640, 960}, "png", true)));
         f.model->setErrorMessage(QStringLiteral("Couldn't read that file."));
         QSignalSpy loaded(f.model.get(), &FrameDesignerViewModel::overlayLoaded);
-        QVERIFY(await(f.model->importOverlay(QUrl::fromLocalFile(file.fileName()),
+        QVERIFY(await(f.model->importOverlay(QUrl::fromLocalFile(path),
                                              FrameDesignerViewModel::OverlaySource::Files)));
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(f.model->width(), 640);
@@ -495,11 +491,10 @@ private Q_SLOTS:
     void aRemovalWhileAPickIsReadWins() {
         FrameDesignerFixture f;
         QTemporaryDir dir;
-        QFile file(dir.filePath("frame.png"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(FrameDesignerFixture::imageBytes({640, 960}, "png"));
-        file.close();
-        auto importing = f.model->importOverlay(QUrl::fromLocalFile(file.fileName()),
+        const QString path = dir.filePath("frame.png");
+        QVERIFY(FrameDesignerFixture::writeFile(
+            path, FrameDesignerFixture::imageBytes({640, 960}, "png")));
+        auto importing = f.model->importOverlay(QUrl::fromLocalFile(path),
                                                 FrameDesignerViewModel::OverlaySource::Files);
         f.model->removeOverlay();
         QVERIFY(!await(std::move(importing)));

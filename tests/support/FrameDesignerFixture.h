@@ -41,6 +41,12 @@ struct FrameDesignerFixture {
         return bytes;
     }
 
+    // Writes `bytes` to a new file at `path`; false when it cannot.
+    [[nodiscard]] static bool writeFile(const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
     static FrameSlotLayout slot(SlotGeometry geometry, std::vector<SlotGeometry> clones = {}) {
         FrameSlotLayout layout{QUuid::createUuid(), geometry, {}};
         for (const SlotGeometry &clone : clones)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <limits>
+
 QuickScene::QuickScene(QSize size) : m_window(std::make_unique<QQuickWindow>()) {
     prepareKilapoQmlEngine(m_engine);
     m_window->resize(size);
@@ -107,6 +109,17 @@ void QuickScene::click(const QString &objectName) {
 void QuickScene::type(const QString &text) {
     for (const QChar c : text)
         QTest::keyClick(m_window.get(), c.toLatin1());
+}
+
+bool QuickScene::stacksTopToBottom(const QList<QQuickItem *> &items) {
+    qreal lastY = -std::numeric_limits<qreal>::infinity();
+    for (const QQuickItem *item : items) {
+        const qreal y = item->mapToScene(QPointF(0, 0)).y();
+        if (y <= lastY)
+            return false;
+        lastY = y;
+    }
+    return true;
 }
 
 QImage QuickScene::grab(const QString &fileName) {

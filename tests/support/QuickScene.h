@@ -39,6 +39,10 @@ public:
     void clickItem(QQuickItem *item);
     // Types `text` key by key into the focused item (QTest has no keyClicks for a QWindow).
     void type(const QString &text);
+    // Whether each item stands lower in the window than the one before it. Positioners and
+    // views place their rows at the window's next polish, so callers wait for this with
+    // QTRY_VERIFY rather than read it once.
+    [[nodiscard]] static bool stacksTopToBottom(const QList<QQuickItem *> &items);
     // Renders the window and saves it under the build folder's screenshots/ directory.
     QImage grab(const QString &fileName = {});
 
