@@ -97,6 +97,13 @@ FakeDriveServer::Answer FakeDriveServer::Answer::slow(std::chrono::milliseconds 
     return answer;
 }
 
+FakeDriveServer::Answer FakeDriveServer::Answer::endless(QByteArray piece) {
+    Answer answer;
+    answer.mode = Mode::endless;
+    answer.body = std::move(piece);
+    return answer;
+}
+
 FakeDriveServer::Answer FakeDriveServer::Answer::withHeader(QByteArray name,
                                                             QByteArray value) const {
     Answer answer = *this;
@@ -197,6 +204,8 @@ FakeDriveServer::scriptedAnswer(const Request &request) const {
 }
 
 FakeHttpServer::Response FakeDriveServer::toResponse(const Answer &answer) {
+    if (answer.mode == Answer::Mode::endless)
+        return Response::endless(answer.body);
     Response response = answer.mode == Answer::Mode::cut ? Response::cut() : Response{};
     if (answer.mode != Answer::Mode::cut) {
         response.status = answer.status;
@@ -296,7 +305,8 @@ void FakeDriveServer::readUpload(QTcpSocket *socket) {
         connection.haveHead = false;
         record(request);
         std::optional<Answer> answer = connection.scripted;
-        if (!answer || answer->mode != Answer::Mode::reply) {
+        if (!answer ||
+            (answer->mode != Answer::Mode::reply && answer->mode != Answer::Mode::endless)) {
             Answer own = driveAnswer(request);
             own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
             answer = own;

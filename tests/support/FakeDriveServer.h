@@ -57,10 +57,11 @@ public:
 
     struct Answer {
         enum class Mode {
-            reply, // this status, headers and body
-            cut,   // the request is dropped and its answer cut off after its first bytes (for
-                   // a PUT: halfway through its body; the file is not stored)
-            drive, // Drive's own answer, after `delay`
+            reply,   // this status, headers and body
+            cut,     // the request is dropped and its answer cut off after its first bytes (for
+                     // a PUT: halfway through its body; the file is not stored)
+            drive,   // Drive's own answer, after `delay`
+            endless, // a 200 answer whose body is `body` again and again, never ending
         };
 
         Mode mode = Mode::reply;
@@ -77,6 +78,7 @@ public:
         [[nodiscard]] static Answer html(int status, QByteArray body);
         [[nodiscard]] static Answer cut();
         [[nodiscard]] static Answer slow(std::chrono::milliseconds delay);
+        [[nodiscard]] static Answer endless(QByteArray piece);
 
         [[nodiscard]] Answer withHeader(QByteArray name, QByteArray value) const;
     };

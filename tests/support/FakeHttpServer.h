@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
@@ -122,6 +123,10 @@ public:
     bool waitForRequests(qsizetype count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+    // Bytes of endless answers that went out to the system so far: more than any client
+    // read of them.
+    [[nodiscard]] qint64 streamedBytes() const { return *m_streamedBytes; }
+
     // An http URL on 127.0.0.1 where nothing listens: connections are refused.
     [[nodiscard]] static QUrl closedPortUrl();
     // The response as the bytes sent on the wire.
@@ -153,4 +158,5 @@ private:
     int m_numbered = 0;
     QHash<QByteArray, Handler> m_routes;
     QList<Request> m_requests;
+    std::shared_ptr<qint64> m_streamedBytes = std::make_shared<qint64>(0);
 };

@@ -332,7 +332,11 @@ QNetworkReply *GoogleDriveAuthService::startUserInfo(const QString &accessToken)
 QCoro::Task<tl::expected<GoogleDriveAuthService::HttpAnswer, GoogleDriveAuthError>>
 GoogleDriveAuthService::perform(QNetworkReply *started) {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
+    HttpPolicy::capAnswer(reply.get());
     co_await reply.get();
+    // Cut off past the cap: nothing of it is read, and the account stays as it was.
+    if (HttpPolicy::wasAnswerTooLarge(*reply))
+        co_return tl::unexpected(authError(GoogleDriveAuthError::Code::invalidResponse));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // No status: the request never got an HTTP answer (no network, refused, timed out). A
     // redirect to another server is not followed: the answer never came.

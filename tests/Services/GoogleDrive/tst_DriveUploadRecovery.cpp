@@ -6,6 +6,7 @@
 #include "support/SecretServicePrecondition.h"
 #include "support/SessionRows.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -271,6 +272,15 @@ private Q_SLOTS:
             << QByteArray("0") << std::chrono::milliseconds(1000);
         QTest::newRow("beyond the sweep's interval")
             << QByteArray("86400") << std::chrono::milliseconds(120'000);
+        // Dates end in "GMT", which Qt's own RFC 2822 reader refuses.
+        const QDateTime inAnHour = QDateTime::currentDateTimeUtc().addSecs(3600);
+        QTest::newRow("an HTTP date past the sweep's interval")
+            << QLocale::c()
+                   .toString(inAnHour, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+                   .toLatin1()
+            << std::chrono::milliseconds(120'000);
+        QTest::newRow("an HTTP date gone by")
+            << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT") << std::chrono::milliseconds(1000);
     }
 
     void retryAfterIsWaitedOnTheClock() {
