@@ -1,5 +1,5 @@
-#include "Features/Result/DriveFolderLink.h"
 #include "Features/Result/ResultViewModel.h"
+#include "Services/GoogleDrive/DriveFolderLink.h"
 #include "support/ResultFixture.h"
 #include "support/SecretServicePrecondition.h"
 #include "support/SessionFlowFixture.h"

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -323,10 +324,18 @@ FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
             return finishUpload(request);
         return Answer::error(404, QStringLiteral("Not Found"));
     }
-    if (!m_token.isEmpty() &&
-        request.header("Authorization") != QByteArrayLiteral("Bearer ") + m_token.toUtf8())
-        return Answer::error(401,
-                             QStringLiteral("Request had invalid authentication credentials."));
+    QString account = m_account;
+    const QByteArray authorization = request.header("Authorization");
+    if (!m_token.isEmpty() && authorization != QByteArrayLiteral("Bearer ") + m_token.toUtf8()) {
+        const QString bearer = QString::fromUtf8(authorization.mid(7));
+        const auto other = m_otherTokens.constFind(bearer);
+        if (!authorization.startsWith("Bearer ") || other == m_otherTokens.constEnd())
+            return Answer::error(401,
+                                 QStringLiteral("Request had invalid authentication credentials."));
+        account = *other;
+    }
+    // The request works in its token's account.
+    const QScopedValueRollback<QString> as(m_account, account);
 
     if (request.path == uploadFilesPath && request.method == "POST")
         return startUpload(request);
@@ -346,6 +355,14 @@ FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
             return share(rest.at(0), request);
     }
     return Answer::error(404, QStringLiteral("Not Found"));
+}
+
+void FakeDriveServer::deleteItem(const QString &id) {
+    const QList<Item> children = childrenOf(id);
+    for (const Item &child : children)
+        deleteItem(child.id);
+    m_items.remove(id);
+    m_order.removeAll(id);
 }
 
 bool FakeDriveServer::sees(const QString &id) const {

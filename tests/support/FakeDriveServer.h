@@ -106,6 +106,11 @@ public:
         m_token = token;
         m_account = account;
     }
+    // Another token Drive takes besides that one, of `account`: a sign-in still valid after
+    // the booth connected another account (Google does not end it).
+    void addAccessToken(const QString &token, const QString &account) {
+        m_otherTokens.insert(token, account);
+    }
     void setScript(Script script) { m_script = std::move(script); }
     // Every n-th request (over both servers) is cut; 0 stops it.
     void cutEvery(int n) { m_cutEvery = n; }
@@ -118,6 +123,8 @@ public:
     QString addFolder(const QString &name, const QString &parent = QStringLiteral("root"),
                       bool trashed = false);
     void setTrashed(const QString &id, bool trashed);
+    // Deletes the item for good, a folder with everything in it, as staff deleting it in Drive.
+    void deleteItem(const QString &id);
 
     [[nodiscard]] std::optional<Item> item(const QString &id) const;
     [[nodiscard]] QList<Item> items() const;
@@ -171,6 +178,7 @@ private:
     QTcpServer m_uploadServer;
     QString m_token;
     QString m_account;
+    QHash<QString, QString> m_otherTokens; // token -> account
     Script m_script;
     int m_cutEvery = 0;
     int m_emptyFirstPages = 0;

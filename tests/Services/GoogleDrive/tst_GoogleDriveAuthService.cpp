@@ -840,29 +840,45 @@ private Q_SLOTS:
         QVERIFY(await(f.keychain->writeJson(QJsonObject{{QStringLiteral("marker"), true}},
                                             Key::googleDrive)));
         QSignalSpy changed(f.service.get(), &GoogleDriveAuthService::accountChanged);
-        await(f.service->rememberRootFolder(QStringLiteral("root-1")));
+        await(f.service->rememberRootFolder(account.email, QStringLiteral("root-1")));
         QCOMPARE(f.storedItem()->value(QStringLiteral("marker")).toBool(), true);
         QCOMPARE(changed.count(), 0);
     }
 
     void rememberingARootStoresIt() {
         Fixture f;
-        f.connectedAs(accountExpiringIn(3600));
-        await(f.service->rememberRootFolder(QStringLiteral("root-2")));
+        const GoogleDriveAccount account = accountExpiringIn(3600);
+        f.connectedAs(account);
+        await(f.service->rememberRootFolder(account.email, QStringLiteral("root-2")));
         QCOMPARE(f.service->account()->rootFolderId,
                  std::optional<QString>(QStringLiteral("root-2")));
         QCOMPARE(f.storedItem()->value(QStringLiteral("rootFolderId")).toString(),
                  QStringLiteral("root-2"));
-        await(f.service->rememberRootFolder(std::nullopt));
+        await(f.service->rememberRootFolder(account.email, std::nullopt));
         QVERIFY(!f.service->account()->rootFolderId);
         QVERIFY(!f.storedItem()->contains(QStringLiteral("rootFolderId")));
     }
 
     void rememberingWithoutAnAccountDoesNothing() {
         Fixture f;
-        await(f.service->rememberRootFolder(QStringLiteral("root")));
+        await(f.service->rememberRootFolder(QStringLiteral("booth@example.com"),
+                                            QStringLiteral("root")));
         QVERIFY(!f.service->account());
         QVERIFY(!f.storedItem());
+    }
+
+    // A lookup that ends after staff connected another account found the first account's root.
+    void rememberingForAnotherAccountDoesNothing() {
+        Fixture f;
+        const GoogleDriveAccount account = accountExpiringIn(3600);
+        f.connectedAs(account);
+        QSignalSpy changed(f.service.get(), &GoogleDriveAuthService::accountChanged);
+        await(f.service->rememberRootFolder(QStringLiteral("other@example.com"),
+                                            QStringLiteral("root-of-other")));
+        QCOMPARE(f.service->account(), std::optional<GoogleDriveAccount>(account));
+        QCOMPARE(f.storedItem()->value(QStringLiteral("rootFolderId")).toString(),
+                 account.rootFolderId.value_or(QString()));
+        QCOMPARE(changed.count(), 0);
     }
 
     // Disconnect
