@@ -53,39 +53,7 @@ Window {
         visible: active
     }
 
-    // A tap outside the field being typed in puts the keyboard away (its own keys and a tap
-    // in the field leave it up). The watcher takes no tap: it reaches whatever lies under it,
-    // and the keyboard goes once that has had the whole tap, so nothing moves between a
-    // button's press and its release. A tap that moved the focus (onto another field, into a
-    // sheet just opened) leaves the keyboard to the new focus.
-    TapWatcher {
-        // The field typed in when the tap began outside it, else null.
-        property Item leftField: null
-
-        window: window
-        onPressed: (point) => leftField = window.fieldLeftBy(point)
-        onReleased: {
-            if (leftField)
-                window.putKeyboardAwayFrom(leftField)
-            leftField = null
-        }
-    }
-
-    // The field being typed in when a tap at `point` lies outside it and the keyboard.
-    function fieldLeftBy(point) {
-        const item = window.activeFocusItem
-        if (!keyboard.active || !window.takesText(item) || window.isWithin(keyboard, point)
-                || window.isWithin(window.fieldOf(item), point))
-            return null
-        return item
-    }
-
-    function putKeyboardAwayFrom(item) {
-        if (window.activeFocusItem === item)
-            Qt.inputMethod.hide()
-    }
-
-    // Once the keyboard is put away (a tap outside, its hide key), the field lets go of the
+    // Once the keyboard is put away (its hide key), the field lets go of the
     // focus, so that a tap on it calls the keyboard up again.
     Connections {
         target: Qt.inputMethod
@@ -99,21 +67,6 @@ Window {
         const item = window.activeFocusItem
         if (!Qt.inputMethod.visible && window.takesText(item))
             item.focus = false
-    }
-
-    // The whole field an input belongs to (its box, title and buttons such as the eye of a
-    // password), or the input itself where it stands alone.
-    function fieldOf(input) {
-        for (let up = input.parent; up; up = up.parent) {
-            if (up.input === input)
-                return up
-        }
-        return input
-    }
-
-    function isWithin(item, point) {
-        const local = item.mapFromItem(null, point.x, point.y)
-        return local.x >= 0 && local.y >= 0 && local.x < item.width && local.y < item.height
     }
 
     // The keyboard is up only while the focus is on a field on screen that takes text. A
