@@ -167,6 +167,14 @@ QList<FakeDriveServer::Item> FakeDriveServer::items() const {
     return list;
 }
 
+QStringList FakeDriveServer::childNames(const QString &parentId) const {
+    QStringList names;
+    for (const Item &item : childrenOf(parentId))
+        names.append(item.name);
+    names.sort();
+    return names;
+}
+
 QList<FakeDriveServer::Item> FakeDriveServer::childrenOf(const QString &parentId) const {
     QList<Item> list;
     for (const Item &entry : items()) {

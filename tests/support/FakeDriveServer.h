@@ -129,6 +129,8 @@ public:
     [[nodiscard]] std::optional<Item> item(const QString &id) const;
     [[nodiscard]] QList<Item> items() const;
     [[nodiscard]] QList<Item> childrenOf(const QString &parentId) const;
+    // The names of those children, sorted.
+    [[nodiscard]] QStringList childNames(const QString &parentId) const;
     [[nodiscard]] QList<Item> itemsNamed(const QString &name) const;
 
     using FakeHttpServer::requests;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
@@ -118,6 +120,10 @@ public:
     // The requests for exactly that path.
     [[nodiscard]] QList<Request> requests(const QString &path) const;
     [[nodiscard]] qsizetype requestCount() const { return m_requests.size(); }
+    // How many requests so far match `predicate`.
+    [[nodiscard]] qsizetype countRequests(bool (*predicate)(const Request &)) const {
+        return std::count_if(m_requests.cbegin(), m_requests.cend(), predicate);
+    }
     void clearRequests() { m_requests.clear(); }
     // Turns the event loop until that many requests have arrived in all, or the time is up.
     bool waitForRequests(qsizetype count,

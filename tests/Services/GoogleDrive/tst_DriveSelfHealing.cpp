@@ -45,21 +45,6 @@ bool isUploadStart(const Request &request) {
     return request.method == "POST" && request.path == QLatin1String("/upload/drive/v3/files");
 }
 
-qsizetype count(const FakeDriveServer &drive, bool (*predicate)(const Request &)) {
-    qsizetype n = 0;
-    for (const Request &request : drive.requests())
-        n += predicate(request) ? 1 : 0;
-    return n;
-}
-
-QStringList namesIn(const FakeDriveServer &drive, const QString &folderId) {
-    QStringList names;
-    for (const FakeDriveServer::Item &item : drive.childrenOf(folderId))
-        names.append(item.name);
-    names.sort();
-    return names;
-}
-
 // Answers the first request the predicate picks late, with what Drive made of it when it came.
 FakeDriveServer::Script slowFirst(bool (*predicate)(const Request &)) {
     auto done = std::make_shared<bool>(false);
@@ -182,8 +167,8 @@ private Q_SLOTS:
         const qint64 file = rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
 
         auto asking = rig.service->folder(session);
-        QTRY_COMPARE(count(rig.drive, duringRootLookup ? isRootSearch : isSessionFolderCreation),
-                     1);
+        QTRY_COMPARE(
+            rig.drive.countRequests(duringRootLookup ? isRootSearch : isSessionFolderCreation), 1);
         // A's sign-in stays valid at Google; the booth now works in B.
         rig.drive.setAccessToken(tokenB, accountB);
         rig.drive.addAccessToken(tokenA, accountA);
@@ -209,7 +194,7 @@ private Q_SLOTS:
         rig.service->upload(session);
         QVERIFY(rig.waitUntilIdle());
         QCOMPARE(rig.file(file).uploadStatus, Status::uploaded);
-        QCOMPARE(namesIn(rig.drive, *link), QStringList(QStringLiteral("photo-1.jpg")));
+        QCOMPARE(rig.drive.childNames(*link), QStringList(QStringLiteral("photo-1.jpg")));
     }
 
     // Many sessions meet an access token Google ended early, at once: one refresh serves them
@@ -240,7 +225,7 @@ private Q_SLOTS:
 
         for (const QString &session : sessions)
             rig.service->upload(session);
-        QTRY_COMPARE(count(rig.drive, isUploadStart), 3);
+        QTRY_COMPARE(rig.drive.countRequests(isUploadStart), 3);
         QTRY_VERIFY(rig.google.isHolding());
         // Let the other two 401s reach the booth while the refresh is on the wire.
         QTest::qWait(300);
