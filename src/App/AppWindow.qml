@@ -53,7 +53,56 @@ Window {
         visible: active
     }
 
-    // Once the keyboard is put away (its hide key), the field lets go of the
+    // A tap outside the field being typed in puts the keyboard away; its keys and a tap in
+    // the field leave it up. The watcher takes no tap: it reaches whatever lies under it, and
+    // the keyboard goes once that has had the whole tap, so nothing moves between a button's
+    // press and its release. A tap that moved the focus (onto another field, into a sheet it
+    // opened) leaves the keyboard to the new focus.
+    TapWatcher {
+        // The field typed in when the tap began outside it, else null.
+        property Item leftField: null
+
+        window: window
+        onPressed: (point) => leftField = window.fieldLeftBy(point)
+        onTapped: {
+            if (leftField)
+                window.putKeyboardAwayFrom(leftField)
+            leftField = null
+        }
+    }
+
+    // The field being typed in when a tap at `point` lies outside it and the keyboard.
+    function fieldLeftBy(point) {
+        const item = window.activeFocusItem
+        if (!Qt.inputMethod.visible || !window.takesText(item) || window.isWithin(keyboard, point)
+                || window.isWithin(window.fieldOf(item), point))
+            return null
+        return item
+    }
+
+    function putKeyboardAwayFrom(item) {
+        if (window.activeFocusItem === item)
+            Qt.inputMethod.hide()
+    }
+
+    // The whole field an input belongs to (its box, title and buttons such as the eye of a
+    // password), or the input itself where it stands alone. The focus can lie on the input
+    // or on an editor inside it.
+    function fieldOf(input) {
+        for (let up = input.parent; up; up = up.parent) {
+            const own = up.input
+            if (own && (own === input || (own.isAncestorOf && own.isAncestorOf(input))))
+                return up
+        }
+        return input
+    }
+
+    function isWithin(item, point) {
+        const local = item.mapFromItem(null, point.x, point.y)
+        return local.x >= 0 && local.y >= 0 && local.x < item.width && local.y < item.height
+    }
+
+    // Once the keyboard is put away (its hide key, a tap outside), the field lets go of the
     // focus, so that a tap on it calls the keyboard up again.
     Connections {
         target: Qt.inputMethod

@@ -111,6 +111,10 @@ class TestKeyboardOverLayers : public QObject {
                             const QString &language = QStringLiteral("en_US")) {
         QQuickItem *input = booth.input(field);
         QVERIFY2(input, field);
+        // A card that opens ready to type moves clear of its keyboard first.
+        if (input->hasActiveFocus())
+            QTRY_VERIFY_WITH_TIMEOUT(booth.window.keyboardShown(), busyMachine);
+        QVERIFY(BoothWindow::waitAtRest(input));
         booth.window.tapAt(BoothWindow::visibleRect(input).center());
         QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), busyMachine);
         QTRY_VERIFY_WITH_TIMEOUT(booth.window.keyboardShown(), busyMachine);

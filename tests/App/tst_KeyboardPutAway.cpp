@@ -1,11 +1,15 @@
 // KILAPO_TEST_RUN_SERIAL: types on the on-screen keyboard's keys.
 // Runs offscreen: the keyboard serves the active window, which no other test window can take.
+// KILAPO_TEST_NEEDS_WIDGETS: the admin shell opens on the dashboard, whose chart needs a
+// QApplication.
+#include "App/AppContainer.h"
 #include "Features/AdminCategories/AdminCategoriesViewModel.h"
 #include "Features/AdminGuard/AdminGuardViewModel.h"
 #include "Features/AdminPackages/AdminPackagesViewModel.h"
 #include "Repositories/CategoryRepository.h"
 #include "Repositories/SessionConfigRepository.h"
 #include "support/AdminAuthFixture.h"
+#include "support/AdminShellScene.h"
 #include "support/BoothWindow.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
@@ -15,6 +19,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -39,11 +44,27 @@ QQuickItem *inputOf(const BoothWindow &window, const char *field) {
     return item ? qobject_cast<QQuickItem *>(item->property("input").value<QObject *>()) : nullptr;
 }
 
+// Where a tap lands while staff type in the sessions search field.
+enum class Tap { onThePage, onASidebarRow, inTheField };
+
+// Where a tap lands while staff type their password on the unlock card.
+enum class CardTap { inTheBox, onTheTitle, onTheEye, onTheCardBeside };
+
+// A child of `field` by objectName, on screen or not.
+QQuickItem *partOf(QQuickItem *field, const char *name) {
+    QQuickItem *found = nullptr;
+    BoothWindow::visit(field, [&](QQuickItem *item) {
+        if (!found && item->objectName() == QLatin1String(name))
+            found = item;
+    });
+    return found;
+}
+
 } // namespace
 
-// Staff put the on-screen keyboard away by touch alone: a hide key on every page of it. A
-// sheet or card that opens ready to type
-// calls the keyboard up at once, without a second tap on its field.
+// Staff put the on-screen keyboard away by touch alone: a hide key on every page of it, or a
+// tap outside the field. A sheet or card that opens ready to type calls the keyboard up at
+// once, without a second tap on its field.
 class TestKeyboardPutAway : public QObject {
     Q_OBJECT
 
@@ -51,6 +72,7 @@ class TestKeyboardPutAway : public QObject {
     static void tapField(BoothWindow &window, const char *field) {
         QQuickItem *input = inputOf(window, field);
         QVERIFY2(input, field);
+        QVERIFY(BoothWindow::waitAtRest(input));
         window.tapAt(BoothWindow::visibleRect(input).center());
         QTRY_VERIFY_WITH_TIMEOUT(input->hasActiveFocus(), busyMachine);
         QTRY_VERIFY_WITH_TIMEOUT(window.keyboardShown(), busyMachine);
@@ -150,6 +172,159 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::inputMethod()->isVisible());
         window.shot(symbols ? QStringLiteral("keyboard-hidden-by-symbols-key.png")
                             : QStringLiteral("keyboard-hidden-by-letters-key.png"));
+    }
+
+    void aTapOutsideTheFieldPutsTheKeyboardAway_data() {
+        QTest::addColumn<Tap>("tap");
+        QTest::newRow("on the page") << Tap::onThePage;
+        QTest::newRow("on a sidebar row") << Tap::onASidebarRow;
+        QTest::newRow("in the field") << Tap::inTheField;
+    }
+
+    void aTapOutsideTheFieldPutsTheKeyboardAway() {
+        QFETCH(Tap, tap);
+        TestDatabase db;
+        AppContainer container{db.database(), AdminShellScene::environment()};
+        BoothWindow window{nullptr, nullptr};
+        QVERIFY(window.open());
+        window.window()->setWindowState(Qt::WindowNoState);
+        window.window()->resize(1366, 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(window.window()->size(), QSize(1366, 1024), busyMachine);
+        QQuickItem *shell =
+            window.host(AdminShellScene::qml, {{"container", QVariant::fromValue(&container)}});
+        QVERIFY(shell);
+        QVERIFY(window.tap(AdminShellScene::rowName(AdminSection::Sessions)));
+        tapField(window, ObjectNames::AdminSessions::sessionSearchField);
+        QVERIFY(window.type(QStringLiteral("ana")));
+        QQuickItem *input = inputOf(window, ObjectNames::AdminSessions::sessionSearchField);
+        QVERIFY(input);
+        QTRY_COMPARE_WITH_TIMEOUT(input->property("text").toString(), QStringLiteral("ana"),
+                                  busyMachine);
+        // Up, the keyboard lies over the foot of the sidebar.
+        const QString exitName = QLatin1String(ObjectNames::App::exitAdminButton);
+        QQuickItem *exit = window.shown(exitName);
+        QVERIFY(exit);
+        QVERIFY(window.keyboardRect().intersects(BoothWindow::visibleRect(exit)));
+        if (tap == Tap::onThePage)
+            window.shot(QStringLiteral("keyboard-up-over-sessions.png"));
+
+        switch (tap) {
+        case Tap::onThePage:
+            QVERIFY(window.tap(QLatin1String(ObjectNames::AdminShell::adminPageTitle)));
+            break;
+        case Tap::onASidebarRow:
+            QVERIFY(window.tap(AdminShellScene::rowName(AdminSection::Setup)));
+            break;
+        case Tap::inTheField:
+            window.tapAt(BoothWindow::visibleRect(input).center());
+            break;
+        }
+
+        if (tap == Tap::inTheField) {
+            // The keyboard stays and still types into the field (where the tap put the
+            // cursor).
+            QTest::qWait(500);
+            QVERIFY(window.keyboardShown());
+            QVERIFY(input->hasActiveFocus());
+            QVERIFY(window.type(QStringLiteral("k")));
+            QTRY_COMPARE_WITH_TIMEOUT(input->property("text").toString().size(), 4, busyMachine);
+            QVERIFY(input->property("text").toString().contains(QLatin1Char('k')));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window.keyboardShown(), busyMachine);
+        QVERIFY(!QGuiApplication::inputMethod()->isVisible());
+        if (tap == Tap::onASidebarRow) {
+            // The same tap also opened the row's page.
+            QQuickItem *title =
+                window.shown(QLatin1String(ObjectNames::AdminShell::adminPageTitle));
+            QVERIFY(title);
+            QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), QStringLiteral("Setup"),
+                                      busyMachine);
+            return;
+        }
+        QCOMPARE(input->property("text").toString(), QStringLiteral("ana"));
+        // The field lets go, so that a tap on it calls the keyboard up again.
+        QTRY_VERIFY_WITH_TIMEOUT(!input->hasActiveFocus(), busyMachine);
+        window.shot(QStringLiteral("keyboard-away-over-sessions.png"));
+        // Nothing of the sidebar is hidden: "Exit admin" takes the next tap.
+        exit = window.shown(exitName);
+        QVERIFY(exit);
+        QQuickItem *reached = window.topmostAt(BoothWindow::visibleRect(exit).center());
+        QVERIFY(reached == exit || exit->isAncestorOf(reached));
+        QSignalSpy exits(shell, SIGNAL(exit()));
+        QVERIFY(window.tap(exitName));
+        QTRY_COMPARE_WITH_TIMEOUT(exits.count(), 1, busyMachine);
+    }
+
+    // Every part of a field (its box around the text, its title, the eye of a password) is
+    // the field: a tap there keeps the keyboard. The card around it is not.
+    void aTapOnAFieldsOwnPartsKeepsTheKeyboard_data() {
+        QTest::addColumn<CardTap>("tap");
+        QTest::addColumn<bool>("staysUp");
+        QTest::newRow("in the box") << CardTap::inTheBox << true;
+        QTest::newRow("on the title") << CardTap::onTheTitle << true;
+        QTest::newRow("on the eye") << CardTap::onTheEye << true;
+        QTest::newRow("on the card beside") << CardTap::onTheCardBeside << false;
+    }
+
+    void aTapOnAFieldsOwnPartsKeepsTheKeyboard() {
+        QFETCH(CardTap, tap);
+        QFETCH(bool, staysUp);
+        AdminAuthFixture auth;
+        QVERIFY(auth.storeQuickRecord(password));
+        AdminGuardViewModel guard(&auth.auth);
+        BoothWindow window{nullptr, nullptr};
+        QVERIFY(window.open());
+        QVERIFY(window.host("import Kilapo.Features.AdminGuard\nAdminGuardOverlay {}",
+                            {{"model", QVariant::fromValue(&guard)}}));
+        QQuickItem *input = inputOf(window, ObjectNames::AdminGuard::guardPasswordField);
+        QVERIFY(input);
+        QTRY_VERIFY_WITH_TIMEOUT(window.keyboardShown(), busyMachine);
+        // Its letter keys come a moment after the panel.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.texts(window.keyboard()).contains(QStringLiteral("a"), Qt::CaseInsensitive),
+            busyMachine);
+        QVERIFY(window.type(QStringLiteral("ab")));
+        QQuickItem *field =
+            window.shown(QLatin1String(ObjectNames::AdminGuard::guardPasswordField));
+        QVERIFY(field);
+        QVERIFY(BoothWindow::waitAtRest(field));
+        QPointF point;
+        switch (tap) {
+        case CardTap::inTheBox: {
+            // Its left edge, beside the text.
+            const QRectF box = BoothWindow::visibleRect(partOf(field, "box"));
+            point = {box.left() + 3, box.center().y()};
+            QVERIFY(!BoothWindow::visibleRect(input).contains(point));
+            break;
+        }
+        case CardTap::onTheTitle:
+            point = BoothWindow::visibleRect(partOf(field, "title")).center();
+            break;
+        case CardTap::onTheEye:
+            point = BoothWindow::visibleRect(partOf(field, "revealButton")).center();
+            break;
+        case CardTap::onTheCardBeside: {
+            const QRectF card = BoothWindow::visibleRect(
+                window.shown(QLatin1String(ObjectNames::AdminGuard::adminGuardCard)));
+            const QRectF around = BoothWindow::visibleRect(field);
+            point = {card.left() + 6, around.center().y()};
+            QVERIFY(card.contains(point) && !around.contains(point));
+            break;
+        }
+        }
+        window.tapAt(point);
+        if (!staysUp) {
+            QTRY_VERIFY_WITH_TIMEOUT(!window.keyboardShown(), busyMachine);
+            return;
+        }
+        QTest::qWait(500);
+        QVERIFY(window.keyboardShown());
+        QVERIFY(input->hasActiveFocus());
+        if (tap == CardTap::onTheEye)
+            QVERIFY(field->property("isRevealed").toBool());
+        QVERIFY(window.type(QStringLiteral("c")));
+        QTRY_COMPARE_WITH_TIMEOUT(input->property("text").toString().size(), 3, busyMachine);
     }
 
 private:

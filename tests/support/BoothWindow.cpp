@@ -77,7 +77,12 @@ void BoothWindow::visit(QQuickItem *root, const std::function<void(QQuickItem *)
 }
 
 QRectF BoothWindow::visibleRect(const QQuickItem *item) {
-    QRectF visible = item->mapRectToScene(item->boundingRect());
+    // An empty text input bounds no text, yet a tap on its area reaches it. (A tap at an
+    // empty rectangle's centre would go to the window's centre.)
+    QRectF bounds = item->boundingRect();
+    if (bounds.isEmpty())
+        bounds = QRectF(0, 0, item->width(), item->height());
+    QRectF visible = item->mapRectToScene(bounds);
     if (item->window())
         visible &= QRectF(QPointF(0, 0), item->window()->size());
     // A carousel shows only what its clipping parents let through.
@@ -114,6 +119,22 @@ QQuickItem *BoothWindow::shown(const QString &name, QQuickItem *within) const {
 
 bool BoothWindow::waitShown(const QString &name, QQuickItem *within, int timeout) const {
     return QTest::qWaitFor([&] { return shown(name, within) != nullptr; }, timeout);
+}
+
+bool BoothWindow::waitAtRest(const QQuickItem *item, int timeout) {
+    QRectF last;
+    int still = 0;
+    // Three looks 50 ms apart: longer than a frame of any move that is still going.
+    return QTest::qWaitFor(
+        [&] {
+            const QRectF now = visibleRect(item);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            if (still < 3)
+                QTest::qWait(50);
+            return still >= 3;
+        },
+        timeout);
 }
 
 bool BoothWindow::tap(const QString &name, QQuickItem *within) {

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] QQuickItem *shown(const QString &name, QQuickItem *within = nullptr) const;
     [[nodiscard]] bool waitShown(const QString &name, QQuickItem *within = nullptr,
                                  int timeout = busyMachine) const;
+    // Waits until the item stays where it is on screen (a card or page moving clear of the
+    // keyboard has ended its move), so that a tap reaches it where it is drawn.
+    [[nodiscard]] static bool waitAtRest(const QQuickItem *item, int timeout = busyMachine);
     // Taps the middle of the named item once it is on screen and enabled.
     [[nodiscard]] bool tap(const QString &name, QQuickItem *within = nullptr);
     void tapAt(QPointF scenePoint);
