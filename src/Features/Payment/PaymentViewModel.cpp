@@ -256,7 +256,7 @@ void PaymentViewModel::askStaffUnlock() {
 }
 
 AdminGuardViewModel *PaymentViewModel::makeGuardModel(QObject *owner) const {
-    auto *model = new AdminGuardViewModel(m_adminAuth, owner);
+    auto *model = new AdminGuardViewModel(m_adminAuth, m_clock, owner);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }
