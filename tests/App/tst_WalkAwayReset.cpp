@@ -175,8 +175,11 @@ private Q_SLOTS:
         QVERIFY(!s.booth.store.state());
         QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
         QTRY_COMPARE(s.depth(), 1);
-        if (grabs)
+        if (grabs) {
+            QTRY_VERIFY(!s.busy());
+            QTest::qWait(100);
             s.scene.grab(QStringLiteral("after-") + shot);
+        }
         // Ended as the rating's end ends it, with no rating, once.
         QCOMPARE(s.completions(session), 1);
         QVERIFY(!s.column(session, QStringLiteral("completed_at")).isEmpty());
