@@ -362,17 +362,13 @@ private Q_SLOTS:
                 atResult = f.store.state()->photos.keys();
         });
         // The save's pool is kept busy from the moment the still has come.
-        QSemaphore gate;
-        QThreadPool *pool = QThreadPool::globalInstance();
-        const int blockers = pool->maxThreadCount();
-        const auto blockPool = [&] {
+        const auto gate = std::make_shared<QSemaphore>();
+        const int blockers = QThreadPool::globalInstance()->maxThreadCount();
+        const auto blockPool = [gate, blockers] {
             for (int i = 0; i < blockers; ++i)
-                pool->start([&gate] { gate.acquire(); });
+                QThreadPool::globalInstance()->start([gate] { gate->acquire(); });
         };
-        const auto unblockPool = qScopeGuard([&] {
-            gate.release(blockers);
-            pool->waitForDone();
-        });
+        const auto unblockPool = qScopeGuard([&] { gate->release(blockers); });
         if (moment == QLatin1String("save")) {
             QObject::connect(f.model.get(), &CaptureViewModel::isFlashingChanged, &f.store, [&] {
                 if (f.model->isFlashing())
@@ -409,7 +405,7 @@ private Q_SLOTS:
             if (moment == QLatin1String("still"))
                 f.camera.releaseCaptures();
             else if (moment == QLatin1String("save"))
-                gate.release(blockers);
+                gate->release(blockers);
             else
                 f.advance(1ms);
         }
