@@ -66,6 +66,8 @@ AppContainer::AppContainer(AppDatabase database, AppEnvironment environment, QOb
     m_driveUploads = std::make_unique<DriveUploadService>(
         *m_googleDrive, *m_sessions, *m_files, uploadOptions(environment, m_clock, this));
     m_photoEmail = std::make_unique<PhotoEmailService>(*m_api, *m_credentials);
+    m_replacedLinks =
+        std::make_unique<ReplacedLinkMailer>(*m_driveUploads, *m_sessions, *m_photoEmail);
     m_sessionFlow = std::make_unique<SessionFlowStore>(m_sessions.get(), m_clock);
     m_camera = environment.camera ? std::move(environment.camera) : std::make_unique<FrontCamera>();
     if (environment.webAuthentication)

@@ -13,6 +13,7 @@
 #include "Services/Backend/KilapoAPI.h"
 #include "Services/Backend/PaymentService.h"
 #include "Services/Backend/PhotoEmailService.h"
+#include "Services/Backend/ReplacedLinkMailer.h"
 #include "Services/Backend/ServerStatusService.h"
 #include "Services/Camera/PhotoCamera.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<MediaService> m_media;
     std::unique_ptr<DriveUploadService> m_driveUploads;
     std::unique_ptr<PhotoEmailService> m_photoEmail;
+    std::unique_ptr<ReplacedLinkMailer> m_replacedLinks;
     std::unique_ptr<SessionFlowStore> m_sessionFlow;
     std::unique_ptr<PhotoCamera> m_camera;
     std::unique_ptr<WebAuthenticationSession> m_webAuthentication;

@@ -53,6 +53,22 @@ Window {
         visible: active
     }
 
+    // Once the keyboard is put away (its hide key), the field lets go of the
+    // focus, so that a tap on it calls the keyboard up again.
+    Connections {
+        target: Qt.inputMethod
+        function onVisibleChanged() {
+            if (!Qt.inputMethod.visible)
+                Qt.callLater(window.releaseField)
+        }
+    }
+
+    function releaseField() {
+        const item = window.activeFocusItem
+        if (!Qt.inputMethod.visible && window.takesText(item))
+            item.focus = false
+    }
+
     // The keyboard is up only while the focus is on a field on screen that takes text. A
     // field that goes with its screen (the wizard's password step, a closed sheet) leaves the
     // focus on an item that takes none, or keeps it while hidden; the keyboard then goes too.

@@ -23,6 +23,7 @@ FakeWebAuthenticationSession::authenticate(QUrl url, QString state) {
     turn.setSingleShot(true);
     turn.start(0);
     co_await turn;
+    Q_EMIT signInEnded();
     if (m_cancelled)
         co_return tl::unexpected(Error{ErrorCode::canceledLogin});
     co_return m_respond(url, redirectAddress());

@@ -196,7 +196,9 @@ void SystemBrowserWebAuthenticationSession::closeListener(QTcpSocket *keep) {
 }
 
 void SystemBrowserWebAuthenticationSession::finish(quint64 id, Result result) {
+    bool browserWasAsked = false;
     if (m_pending && m_pending->id == id) {
+        browserWasAsked = m_pending->started;
         m_pending.reset();
         m_deadline.stop();
         closeListener();
@@ -204,4 +206,6 @@ void SystemBrowserWebAuthenticationSession::finish(quint64 id, Result result) {
     // The first ending counts (a cancel while the desktop was still being asked, say).
     m_outcomes.try_emplace(id, std::move(result));
     Q_EMIT attemptEnded();
+    if (browserWasAsked)
+        Q_EMIT signInEnded();
 }

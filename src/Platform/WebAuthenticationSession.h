@@ -37,4 +37,10 @@ public:
     virtual QCoro::Task<Result> authenticate(QUrl url, QString state) = 0;
     // Ends the attempt in progress with `canceledLogin`. No effect without one.
     virtual void cancel() = 0;
+
+Q_SIGNALS:
+    // An attempt that opened the browser ended, however it ended (the browser came back,
+    // staff cancelled, it timed out): the browser's window is no longer needed, and the one
+    // who owns the booth's window brings it back over it.
+    void signInEnded();
 };

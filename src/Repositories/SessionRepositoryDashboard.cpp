@@ -2,6 +2,7 @@
 #include "Repositories/SessionRepository.h"
 
 #include "Database/StoredDateColumn.h"
+#include "Shared/AmountSum.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -10,8 +11,14 @@
 
 SessionRepository::DashboardStatements
 SessionRepository::dashboardStatements(qint64 recentLimit, const QDateTime &startOfToday) {
+    // SQLite's SUM fails on a 64-bit overflow, which one hostile recorded amount reaches. The
+    // revenue is summed as the amounts' high and low 32-bit halves, which cannot overflow,
+    // and put together in a wider type.
     return {SqlBuilder("SELECT COUNT(*) AS total,\n"
-                       "       COALESCE(SUM(base_paid + extra_print_paid), 0) AS revenue,\n"
+                       "       COALESCE(SUM(base_paid >> 32) + SUM(extra_print_paid >> 32), 0)\n"
+                       "         AS revenue_high,\n"
+                       "       COALESCE(SUM(base_paid & 4294967295)\n"
+                       "                + SUM(extra_print_paid & 4294967295), 0) AS revenue_low,\n"
                        "       AVG(rating) AS rating\n"
                        "FROM sessions"),
             SqlBuilder("SELECT COUNT(*) FROM sessions WHERE created_at >= ?",
@@ -36,7 +43,10 @@ SessionRepository::dashboardStats(qint64 recentLimit, const QDateTime &now,
                 SQLite::Statement totals = statements.totals.prepare(db);
                 totals.executeStep();
                 stats.totalSessions = Sql::optionalInteger(totals, "total").value_or(0);
-                stats.totalRevenue = Sql::optionalInteger(totals, "revenue").value_or(0);
+                AmountSum revenue;
+                revenue.addHalves(Sql::integer(totals, "revenue_high"),
+                                  Sql::integer(totals, "revenue_low"));
+                stats.totalRevenue = revenue.value();
                 if (!totals.getColumn("rating").isNull())
                     stats.averageRating = Sql::real(totals, "rating");
             }
@@ -58,7 +68,7 @@ SessionRepository::dashboardStats(qint64 recentLimit, const QDateTime &now,
 }
 
 SqlBuilder SessionRepository::seriesStatement(const DateInterval &interval) {
-    return SqlBuilder("SELECT created_at, base_paid + extra_print_paid AS revenue FROM sessions\n"
+    return SqlBuilder("SELECT created_at, base_paid, extra_print_paid FROM sessions\n"
                       "WHERE created_at >= ? AND created_at < ?",
                       {StoredDate::format(interval.start), StoredDate::format(interval.end)});
 }
@@ -67,7 +77,9 @@ std::vector<SessionRepository::SeriesRow>
 SessionRepository::readSeriesRows(SQLite::Statement &statement) {
     std::vector<SeriesRow> rows;
     while (statement.executeStep())
-        rows.push_back({statement.getColumn(0).getString(), statement.getColumn(1).getInt64()});
+        rows.push_back(
+            {statement.getColumn(0).getString(),
+             sumOfAmounts(statement.getColumn(1).getInt64(), statement.getColumn(2).getInt64())});
     return rows;
 }
 
@@ -95,6 +107,7 @@ SessionRepository::groupIntoBuckets(const std::vector<SeriesRow> &rows,
                                     const std::vector<QDateTime> &starts) {
     std::vector<SessionBucket> buckets;
     std::vector<std::string> boundaries;
+    std::vector<AmountSum> revenues(starts.size());
     buckets.reserve(starts.size());
     boundaries.reserve(starts.size());
     for (const QDateTime &start : starts) {
@@ -106,10 +119,12 @@ SessionRepository::groupIntoBuckets(const std::vector<SeriesRow> &rows,
         const auto after = std::upper_bound(boundaries.begin(), boundaries.end(), row.createdAt);
         if (after == boundaries.begin())
             continue;
-        SessionBucket &bucket = buckets[std::size_t(after - boundaries.begin() - 1)];
-        bucket.sessions += 1;
-        bucket.revenue += row.revenue;
+        const auto index = std::size_t(after - boundaries.begin() - 1);
+        buckets[index].sessions += 1;
+        revenues[index] += row.revenue;
     }
+    for (std::size_t index = 0; index < buckets.size(); ++index)
+        buckets[index].revenue = revenues[index].value();
     return buckets;
 }
 

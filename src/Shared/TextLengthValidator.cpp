@@ -2,11 +2,19 @@
 
 #include <QTextBoundaryFinder>
 
-TextLengthValidator::TextLengthValidator(Unit unit, int maximum, QObject *parent)
-    : QValidator(parent), m_unit(unit), m_maximum(maximum) {}
+TextLengthValidator::TextLengthValidator(Unit unit, int maximum,
+                                         std::optional<qsizetype> maximumCodeUnits, QObject *parent)
+    : QValidator(parent), m_unit(unit), m_maximum(maximum), m_maximumCodeUnits(maximumCodeUnits) {}
 
 QValidator::State TextLengthValidator::validate(QString &input, int &) const {
-    return length(input, m_unit) <= m_maximum ? Acceptable : Invalid;
+    return fits(input) ? Acceptable : Invalid;
+}
+
+bool TextLengthValidator::fits(const QString &text) const {
+    // The code units first: counting graphemes walks the whole text.
+    if (m_maximumCodeUnits && text.size() > *m_maximumCodeUnits)
+        return false;
+    return length(text, m_unit) <= m_maximum;
 }
 
 qsizetype TextLengthValidator::length(const QString &text, Unit unit) {

@@ -10,8 +10,13 @@
 [[nodiscard]] bool isValidEmail(const QString &text);
 
 // The longest customer name and e-mail address the booth takes: what a person needs, and
-// no more. The name counts user-perceived characters, the e-mail Unicode characters.
+// no more. The name counts user-perceived characters, the e-mail Unicode characters. A
+// letter may stack any number of combining marks, so the name is also held to UTF-16 code
+// units: ten a letter on average, room for accents and joined emoji (a family is eight),
+// while a stack of thousands of marks, which stalls every page that lays the name out, is
+// refused.
 inline constexpr int maximumNameLength = 100;
+inline constexpr int maximumNameCodeUnits = 1000;
 inline constexpr int maximumEmailLength = 254;
 
 // The text without control characters (line breaks and tabs included) and bidirectional

@@ -211,6 +211,70 @@ private Q_SLOTS:
         }
     }
 
+    // In the admin shell the page is 1066 pt wide. Every row shows its time whole; a long name
+    // and a long e-mail end in an ellipsis inside their columns, and no cell reaches into the
+    // next one.
+    void recentRowsKeepEachTextInItsColumn() {
+        DashboardScreen s;
+        const auto package = addPackage(s.db, QStringLiteral("Paket"));
+        const QString longName = QStringLiteral("Maria Magdalena Kusumawardhani Setiabudi");
+        const QString longEmail =
+            QStringLiteral("maria.magdalena.kusumawardhani@perusahaan-contoh.co.id");
+        for (int i = 0; i < 5; ++i) {
+            const QString id = addSession(
+                s.sessions, package, today(0, i * 5), i % 2 ? longName : QStringLiteral("Ayu"),
+                i % 2 ? longEmail : QStringLiteral("ayu@mail.test"), i == 0 ? 12345678 : 35000);
+            await(
+                s.sessions.setFrame(id, Sql::newId(), QStringLiteral("Retro Pop Summer Edition")));
+        }
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        QQuickItem *page = s.scene.find(QLatin1String(Names::adminDashboard));
+        page->setWidth(1066);
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Names::recentTable)));
+        QTRY_COMPARE(s.scene.find(QLatin1String(Names::recentTable))->property("rowCount").toInt(),
+                     5);
+        s.scene.grab(QStringLiteral("admin-dashboard-recent-long-texts.png"));
+
+        const QStringList order{Names::recentName, Names::recentEmail,  Names::recentFrame,
+                                Names::recentPaid, Names::recentPhotos, Names::recentRating,
+                                Names::recentTime};
+        QHash<QString, QList<QQuickItem *>> cells;
+        QList<QQuickItem *> pending{s.scene.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (order.contains(item->objectName()))
+                cells[item->objectName()] << item;
+            pending << item->childItems();
+        }
+        for (const QString &name : order)
+            QCOMPARE(cells.value(name).size(), 5);
+        for (QQuickItem *time : cells.value(Names::recentTime)) {
+            QVERIFY2(!time->property("truncated").toBool(),
+                     qPrintable(time->property("text").toString()));
+            // Within its row: the row's divider stays below it.
+            QVERIFY(time->height() <= 60);
+        }
+        int elided = 0;
+        for (const char *name : {Names::recentName, Names::recentEmail}) {
+            for (QQuickItem *cell : cells.value(QLatin1String(name)))
+                elided += cell->property("truncated").toBool() ? 1 : 0;
+        }
+        QCOMPARE(elided, 4);
+        // Left to right in each row, each cell ends before the next begins.
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column + 1 < order.size(); ++column) {
+                QQuickItem *left = cells.value(order[column]).at(row);
+                QQuickItem *right = cells.value(order[column + 1]).at(row);
+                const double leftEnd = left->mapToScene({left->width(), 0}).x();
+                const double rightStart = right->mapToScene({0, 0}).x();
+                QVERIFY2(leftEnd <= rightStart,
+                         qPrintable(QStringLiteral("%1 reaches into %2 in row %3")
+                                        .arg(order[column], order[column + 1])
+                                        .arg(row)));
+            }
+        }
+    }
+
 private:
     std::unique_ptr<QmlWarningGuard> m_warnings;
 };

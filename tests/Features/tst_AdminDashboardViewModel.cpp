@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace SessionRows;
 using Period = AdminDashboardViewModel::Period;
 
@@ -171,6 +173,39 @@ private Q_SLOTS:
         QCOMPARE(d.model.errorMessage(), readFailure);
         d.load();
         QVERIFY(!d.model.hasError());
+    }
+
+    // One recorded amount at the 64-bit edge must not stop the dashboard: the figures load
+    // and read as whole Rupiah held to that range.
+    void amountsAtThe64BitEdgeStillLoad_data() {
+        QTest::addColumn<QList<qint64>>("paid"); // one session a day, from today backwards
+        QTest::addColumn<QString>("revenue");
+        QTest::addColumn<QString>("totals");
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        QTest::newRow("one amount at the edge")
+            << QList<qint64>{highest} << QStringLiteral("Rp 9.223.372.036.854.775.807")
+            << QStringLiteral("1 session · Rp 9.223.372.036.854.775.807");
+        QTest::newRow("two days at the edge")
+            << QList<qint64>{highest, highest} << QStringLiteral("Rp 9.223.372.036.854.775.807")
+            << QStringLiteral("2 sessions · Rp 9.223.372.036.854.775.807");
+        QTest::newRow("the lowest edge and a day below it")
+            << QList<qint64>{lowest, -35000} << QStringLiteral("Rp -9.223.372.036.854.775.808")
+            << QStringLiteral("2 sessions · Rp -9.223.372.036.854.775.808");
+    }
+
+    void amountsAtThe64BitEdgeStillLoad() {
+        QFETCH(QList<qint64>, paid);
+        QFETCH(QString, revenue);
+        QFETCH(QString, totals);
+        Dashboard d;
+        for (int day = 0; day < paid.size(); ++day)
+            d.session(localTime(plainDay.addDays(-day), 9), paid[day]);
+        d.load();
+        QVERIFY(d.model.isLoaded());
+        QVERIFY2(!d.model.hasError(), qPrintable(d.model.errorMessage()));
+        QCOMPARE(d.model.totalRevenueText(), revenue);
+        QCOMPARE(d.model.totalsLine(), totals);
     }
 
     void aFailedFirstLoadStillEndsLoading() {

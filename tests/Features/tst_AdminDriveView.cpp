@@ -407,6 +407,32 @@ private Q_SLOTS:
         QTRY_COMPARE(s.text(Names::drivePageText), "Page 1 of 2");
     }
 
+    // Uploads fail while connected: the card says why under "Connected".
+    void uploadFailureShowsUnderTheAccount() {
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        DriveScreen s;
+        s.connectAs(QStringLiteral("booth@example.com"));
+        s.rig.drive.setScript(
+            [](const FakeDriveServer::Request &request) -> std::optional<FakeDriveServer::Answer> {
+                if (request.method == "POST")
+                    return FakeDriveServer::Answer::error(
+                        403, QStringLiteral("The user's Drive storage quota has been exceeded."));
+                return std::nullopt;
+            });
+        const QString id = s.rig.addSession(QStringLiteral("Ayu"));
+        s.rig.addFile(id, QStringLiteral("photo-1.jpg"), QByteArray("jpeg"));
+        s.rig.service->upload(id);
+        QVERIFY(s.rig.waitUntilIdle());
+        QVERIFY2(s.open(), qPrintable(s.scene.errorString()));
+        s.loaded();
+        QCOMPARE(s.find(Names::driveStatusBadge)->property("title").toString(), "Connected");
+        QVERIFY(s.shown(Names::driveUploadFailure));
+        QCOMPARE(s.find(Names::driveUploadFailure)->property("text").toString(),
+                 "Uploads are failing: Drive refused the request (HTTP 403): The user's Drive "
+                 "storage quota has been exceeded.");
+        s.scene.grab(QStringLiteral("admin-drive-upload-failure.png"));
+    }
+
     // "Retry" puts the failed files back; Drive is not connected, so they wait as pending.
     void retryRowQueuesTheFailedFilesAgain() {
         KILAPO_REQUIRE_SECRET_SERVICE();

@@ -441,6 +441,47 @@ private Q_SLOTS:
         QCOMPARE(fileNamesOf(f.model), QStringList{"photo-1.jpg"});
     }
 
+    // A queue that cannot move is never shown as "Connected" alone: the card names the failure
+    // while it lasts, and drops it once a file goes up or the account goes.
+    void uploadFailureIsShownWhileTheQueueIsStuck() {
+        KILAPO_REQUIRE_SECRET_SERVICE();
+        DriveUploadRig rig;
+        rig.connect(rig.drive.addFolder(QStringLiteral("Kilapo")));
+        DriveFixture f(rig.database, rig.sessions, rig.service.get(), &rig.auth);
+        QVERIFY(!f.model.hasUploadFailure());
+        auto missing = std::make_shared<bool>(true);
+        rig.drive.setScript([missing](const FakeDriveServer::Request &request)
+                                -> std::optional<FakeDriveServer::Answer> {
+            if (*missing && request.method == "POST")
+                return FakeDriveServer::Answer::error(404, QStringLiteral("File not found."));
+            return std::nullopt;
+        });
+        QSignalSpy changed(&f.model, &AdminDriveViewModel::uploadFailureChanged);
+        const QString id = rig.addSession(QStringLiteral("Ayu"));
+        rig.addFile(id, QStringLiteral("photo-1.jpg"), QByteArray("jpeg"));
+        rig.service->upload(id);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(f.model.badgeTitle(), "Connected");
+        QVERIFY(f.model.hasUploadFailure());
+        QCOMPARE(f.model.uploadFailure(),
+                 "Uploads are failing: Drive refused the request (HTTP 404): File not found.");
+        QVERIFY(changed.count() >= 1);
+
+        *missing = false;
+        rig.service->upload(id);
+        QVERIFY(rig.waitUntilIdle());
+        QVERIFY(!f.model.hasUploadFailure());
+
+        *missing = true;
+        rig.addFile(id, QStringLiteral("photo-2.jpg"), QByteArray("jpeg"));
+        rig.service->upload(id);
+        QVERIFY(rig.waitUntilIdle());
+        QVERIFY(f.model.hasUploadFailure());
+        await(rig.auth.disconnectAccount());
+        QVERIFY(!f.model.hasUploadFailure());
+        QCOMPARE(f.model.uploadFailure(), QString());
+    }
+
     // Only a link to Google's Drive or Docs pages opens; anything else a row may hold shows
     // a dash and never reaches the browser.
     void onlyHttpsLinksOpen_data() {

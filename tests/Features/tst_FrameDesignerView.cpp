@@ -857,6 +857,100 @@ private Q_SLOTS:
         QVERIFY(!d.f.model->hasChanges());
     }
 
+    // Staff had scrolled the side panel down to the overlay's buttons: the refusal's line at
+    // the top of the panel comes into sight.
+    void aRefusedOverlayShowsItsErrorInSight() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        for (int i = 0; i < 4; ++i)
+            d.f.model->addSlot();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notes.png");
+        QVERIFY(
+            FrameDesignerFixture::writeFile(path, QByteArray("just some words, not a picture\n")));
+        QQuickItem *panel = d.find(Names::designerSidePanel);
+        QVERIFY(panel);
+        const auto inSight = [&](QQuickItem *item) {
+            const QRectF box = item->mapRectToItem(panel, item->boundingRect());
+            return item->isVisible() && box.height() > 0 && box.top() >= 0 &&
+                   box.bottom() <= panel->height();
+        };
+        for (int round = 0; round < 2; ++round) {
+            QObject *dialog = d.popup(Names::filesDialog);
+            FileDialogPick::startIn(dialog, path);
+            d.click(Names::overlayFilesButton);
+            // Scrolled down, as far as the panel goes.
+            panel->setProperty(
+                "contentY",
+                std::max(0.0, panel->property("contentHeight").toDouble() - panel->height()));
+            d.scene.grab();
+            QQuickItem *error = d.find(Names::designerError);
+            QVERIFY(error);
+            if (round == 0)
+                QVERIFY(!inSight(error));
+            FileDialogPick::choose(d.scene, dialog, path);
+            // The same refusal again (round 1) is brought into sight too.
+            QTRY_VERIFY(d.shown(Names::designerError));
+            QCOMPARE(d.textIn(QLatin1String(Names::designerError), "errorText"),
+                     QStringLiteral("That file isn't an image this device can read."));
+            QTRY_VERIFY(inSight(error));
+        }
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-refused-overlay.png"));
+    }
+
+    // Names match whatever the case of their extension, "Up" stops at the kiosk user's home,
+    // and the folder line names the folder whose rows are shown.
+    void thePickerListsEveryCaseAndStaysInHome() {
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures/trip")));
+        const QByteArray png = FrameDesignerFixture::imageBytes({640, 960}, "png", true);
+        for (const QString &name :
+             {QStringLiteral("Pictures/A.PNG"), QStringLiteral("Pictures/FRAME.PNG"),
+              QStringLiteral("Pictures/party.WebP"), QStringLiteral("Pictures/notes.TXT"),
+              QStringLiteral("Pictures/trip/b.png")})
+            QVERIFY(FrameDesignerFixture::writeFile(home.filePath(name), png));
+        QObject *files = d.popup(Names::filesDialog);
+        files->setProperty("homeFolder", QUrl::fromLocalFile(home.path()));
+        files->setProperty("currentFolder",
+                           QUrl::fromLocalFile(home.filePath(QStringLiteral("Pictures"))));
+        d.click(Names::overlayFilesButton);
+        QTRY_VERIFY(files->property("opened").toBool());
+        const auto row = [&](const QString &name) {
+            return d.shown(QLatin1String(Names::pickerRowPrefix) + name);
+        };
+        QTRY_VERIFY(row(QStringLiteral("A.PNG")));
+        QVERIFY(row(QStringLiteral("FRAME.PNG")));
+        QVERIFY(row(QStringLiteral("party.WebP")));
+        QVERIFY(row(QStringLiteral("trip")));
+        QVERIFY(!row(QStringLiteral("notes.TXT")));
+        QCOMPARE(d.text(Names::pickerFolder), home.filePath(QStringLiteral("Pictures")));
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-picker-upper-case.png"));
+
+        // Into a subfolder: the line names it at once, and no row of the folder left shows.
+        d.click(QLatin1String(Names::pickerRowPrefix) + QStringLiteral("trip"));
+        QCOMPARE(d.text(Names::pickerFolder), home.filePath(QStringLiteral("Pictures/trip")));
+        QVERIFY(!row(QStringLiteral("A.PNG")));
+        QTRY_VERIFY(row(QStringLiteral("b.png")));
+        QCOMPARE(d.text(Names::pickerFolder), home.filePath(QStringLiteral("Pictures/trip")));
+
+        // Up twice reaches home, and there "Up" stops.
+        d.click(Names::pickerUpButton);
+        QTRY_VERIFY(row(QStringLiteral("A.PNG")));
+        QTRY_VERIFY(d.find(Names::pickerUpButton)->isEnabled());
+        d.click(Names::pickerUpButton);
+        QTRY_VERIFY(row(QStringLiteral("Pictures")));
+        QCOMPARE(d.text(Names::pickerFolder), home.path());
+        QTRY_VERIFY(!d.find(Names::pickerUpButton)->isEnabled());
+        d.click(Names::pickerUpButton);
+        QTest::qWait(100);
+        QCOMPARE(files->property("currentFolder").toUrl(), QUrl::fromLocalFile(home.path()));
+        QVERIFY(row(QStringLiteral("Pictures")));
+    }
+
     void oneFilePickedTwiceLoadsTwice() {
         Designer d;
         QVERIFY2(d.open(), qPrintable(d.scene.errorString()));

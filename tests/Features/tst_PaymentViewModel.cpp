@@ -169,17 +169,32 @@ private Q_SLOTS:
         QCOMPARE(rig.model->reference(), expected);
     }
 
-    // A QR text no QR code can hold is a bad answer: the payment cannot be made, and the
-    // screen gets no image to draw.
-    void aQrTextTooLongForACodeIsUnavailable() {
+    // A QR text the encoder cannot draw is a bad answer: the payment cannot be made, and the
+    // screen gets no image to draw. At level M a code holds 2,331 bytes of text.
+    void aQrTextTheEncoderCannotDrawIsUnavailable_data() {
+        QTest::addColumn<QString>("qrCode");
+        QTest::addColumn<Phase>("phase");
+        QTest::newRow("2,331 bytes, drawn") << QString(2331, QLatin1Char('Q')) << Phase::Waiting;
+        QTest::newRow("2,332 bytes") << QString(2332, QLatin1Char('Q')) << Phase::Failed;
+        QTest::newRow("7,089 digits") << QString(7089, QLatin1Char('9')) << Phase::Failed;
+        QTest::newRow("2 MB") << QString(2 * 1024 * 1024, QLatin1Char('9')) << Phase::Failed;
+    }
+
+    void aQrTextTheEncoderCannotDrawIsUnavailable() {
+        QFETCH(QString, qrCode);
+        QFETCH(Phase, phase);
         Rig rig(PaymentPurpose::Session);
         QJsonObject answer{{"paymentTransactionId", "tx-1"},
                            {"status", "PENDING"},
                            {"amount", 35000},
-                           {"qrCode", QString(2 * 1024 * 1024, QLatin1Char('9'))}};
+                           {"qrCode", qrCode}};
         rig.server.respond("POST", payPath, Response::json(200, answer));
         rig.model->start();
-        QTRY_COMPARE(rig.model->phase(), Phase::Failed);
+        QTRY_COMPARE(rig.model->phase(), phase);
+        if (phase == Phase::Waiting) {
+            QCOMPARE(rig.model->qrImage(), *makeQRCode(qrCode, QStringLiteral("M")));
+            return;
+        }
         QCOMPARE(rig.model->failure(), std::optional(PaymentFailure::Unavailable));
         QVERIFY(!rig.model->hasQrImage());
     }

@@ -1,6 +1,6 @@
-#include "Features/Result/DriveFolderLink.h"
 #include "Features/Result/ResultViewModel.h"
 #include "Features/SessionFlow/CustomerIdleReset.h"
+#include "Services/GoogleDrive/DriveFolderLink.h"
 #include "support/ResultFixture.h"
 #include "support/SecretServicePrecondition.h"
 #include "support/SessionFlowFixture.h"

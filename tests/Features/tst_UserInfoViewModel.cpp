@@ -101,6 +101,15 @@ private Q_SLOTS:
         QTest::newRow("a 100,000-character name")
             << QString(100000, QLatin1Char('n')) << valid << Field::Name << nameTooLong << emailHint
             << QString() << QString();
+        QTest::newRow("two letters, one with 998 combining marks: 1,000 code units")
+            << "A" + QString(998, QChar(0x0301)) + "b" << valid << Field::None << QString()
+            << emailHint << "A" + QString(998, QChar(0x0301)) + "b" << valid;
+        QTest::newRow("two letters, one with 999 combining marks: 1,001 code units")
+            << "A" + QString(999, QChar(0x0301)) + "b" << valid << Field::Name << nameTooLong
+            << emailHint << QString() << QString();
+        QTest::newRow("two letters, the last with 100,000 combining marks")
+            << "Ay" + QString(100000, QChar(0x0301)) << valid << Field::Name << nameTooLong
+            << emailHint << QString() << QString();
         QTest::newRow("an e-mail of 254 characters")
             << "Ayu" << emailOf(254) << Field::None << QString() << emailHint << "Ayu"
             << emailOf(254);
@@ -148,6 +157,32 @@ private Q_SLOTS:
         QCOMPARE(d.store.state()->email, storedEmail);
         QCOMPARE(d.store.path(),
                  (QList<SessionStep>{SessionStep::userInfo, SessionStep::duration}));
+    }
+
+    // The field refuses an edit past the bounds whole, so typing, pasting and composing stop
+    // at the same limits as the check on "Lanjut...".
+    void theNameFieldRefusesPastTheBounds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("100 letters") << QString(100, QLatin1Char('n')) << true;
+        QTest::newRow("101 letters") << QString(101, QLatin1Char('n')) << false;
+        QTest::newRow("100 family emoji, 800 code units") << familyEmoji(100) << true;
+        QTest::newRow("one letter with 999 combining marks: 1,000 code units")
+            << "A" + QString(999, QChar(0x0301)) << true;
+        QTest::newRow("one letter with 1,000 combining marks: 1,001 code units")
+            << "A" + QString(1000, QChar(0x0301)) << false;
+        QTest::newRow("one letter with 100,000 combining marks")
+            << "A" + QString(100000, QChar(0x0301)) << false;
+    }
+
+    void theNameFieldRefusesPastTheBounds() {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        Details d;
+        UserInfoViewModel model(&d.store);
+        int position = int(text.size());
+        QCOMPARE(model.nameValidator()->validate(text, position),
+                 accepted ? QValidator::Acceptable : QValidator::Invalid);
     }
 
     void errorsFollowTheTextAfterAnAttempt() {

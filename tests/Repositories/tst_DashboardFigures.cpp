@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <limits>
+
 using namespace SessionRows;
 using Kind = SessionFileRecord::Kind;
 
@@ -114,6 +116,56 @@ private Q_SLOTS:
         QCOMPARE(stats.recent[1].rating, std::optional<qint64>(4));
         QCOMPARE(stats.recent[2].id, a);
         Q_UNUSED(e);
+    }
+
+    // A recorded amount may lie anywhere in the 64-bit range (it is what the backend
+    // answered): the figures are summed exactly and held to that range, and the rows stay.
+    void amountsAtThe64BitEdge_data() {
+        QTest::addColumn<QList<qint64>>("basePaid");
+        QTest::addColumn<qint64>("extraPrintPaid"); // on the last session
+        QTest::addColumn<qint64>("revenue");
+        QTest::addColumn<qint64>("lastTotalPaid");
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        QTest::newRow("one amount at the edge")
+            << QList<qint64>{highest} << qint64(0) << highest << highest;
+        QTest::newRow("the edge and one more session")
+            << QList<qint64>{highest, 35000} << qint64(0) << highest << qint64(35000);
+        QTest::newRow("past the edge and back, exactly")
+            << QList<qint64>{highest, 1000, -highest} << qint64(0) << qint64(1000) << -highest;
+        QTest::newRow("extra prints past the edge of one session")
+            << QList<qint64>{highest} << highest << highest << highest;
+        QTest::newRow("the lowest edge")
+            << QList<qint64>{lowest, -1} << qint64(0) << lowest << qint64(-1);
+    }
+
+    void amountsAtThe64BitEdge() {
+        QFETCH(QList<qint64>, basePaid);
+        QFETCH(qint64, extraPrintPaid);
+        QFETCH(qint64, revenue);
+        QFETCH(qint64, lastTotalPaid);
+        Fixture f;
+        const QDateTime now = localTime(plainDay, 18);
+        QString last;
+        for (int n = 0; n < basePaid.size(); ++n)
+            last = f.session(localTime(plainDay, 9, n), basePaid[n]);
+        if (extraPrintPaid != 0)
+            QVERIFY(await(f.sessions.addExtraPrint(last, 1, extraPrintPaid)).has_value());
+
+        const auto stats = await(f.sessions.dashboardStats(5, now, ReportCalendar::system()));
+        QVERIFY2(stats.has_value(), qPrintable(stats ? QString() : stats.error().message));
+        QCOMPARE(stats->totalSessions, qint64(basePaid.size()));
+        QCOMPARE(stats->totalRevenue, revenue);
+        QCOMPARE(stats->recent.front().id, last);
+        QCOMPARE(stats->recent.front().totalPaid, lastTotalPaid);
+
+        const auto series =
+            await(f.sessions.series(ReportPeriod::today, now, ReportCalendar::system()));
+        QVERIFY(series.has_value());
+        const SessionBucket *nine = bucketStarting(*series, localTime(plainDay, 9));
+        QVERIFY(nine);
+        QCOMPARE(nine->sessions, qint64(basePaid.size()));
+        QCOMPARE(nine->revenue, revenue);
     }
 
     void recentListsFewerWhenThereAreFewer() {

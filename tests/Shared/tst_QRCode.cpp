@@ -53,6 +53,8 @@ private Q_SLOTS:
             << "00020101021226670016COM.NOBUBANK.WWW01189360050300000898240214"
                "5204581253033605405250005802ID5920Kilapo Photo Booth6007Jakarta6304A1B2";
         QTest::newRow("utf-8") << QStringLiteral("Terima kasih, Budi — sampai jumpa ☺");
+        // The text goes in as bytes: the largest code at level M holds 2,331 of them.
+        QTest::newRow("2,331 bytes, the most level M holds") << QString(2331, QLatin1Char('q'));
     }
 
     void roundTrip() {
@@ -112,6 +114,8 @@ private Q_SLOTS:
         QTest::newRow("lower-case level") << "Kilapo"
                                           << "m";
         QTest::newRow("too long for any version") << QString(8000, QLatin1Char('x')) << "M";
+        QTest::newRow("2,332 bytes at level M") << QString(2332, QLatin1Char('q')) << "M";
+        QTest::newRow("778 three-byte letters at level M") << QString(778, QChar(0x20AC)) << "M";
     }
 
     void noCode() {

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,13 @@ FakeDriveServer::Answer FakeDriveServer::Answer::slow(std::chrono::milliseconds 
     return answer;
 }
 
+FakeDriveServer::Answer FakeDriveServer::Answer::endless(QByteArray piece) {
+    Answer answer;
+    answer.mode = Mode::endless;
+    answer.body = std::move(piece);
+    return answer;
+}
+
 FakeDriveServer::Answer FakeDriveServer::Answer::withHeader(QByteArray name,
                                                             QByteArray value) const {
     Answer answer = *this;
@@ -159,6 +167,14 @@ QList<FakeDriveServer::Item> FakeDriveServer::items() const {
     return list;
 }
 
+QStringList FakeDriveServer::childNames(const QString &parentId) const {
+    QStringList names;
+    for (const Item &item : childrenOf(parentId))
+        names.append(item.name);
+    names.sort();
+    return names;
+}
+
 QList<FakeDriveServer::Item> FakeDriveServer::childrenOf(const QString &parentId) const {
     QList<Item> list;
     for (const Item &entry : items()) {
@@ -197,6 +213,8 @@ FakeDriveServer::scriptedAnswer(const Request &request) const {
 }
 
 FakeHttpServer::Response FakeDriveServer::toResponse(const Answer &answer) {
+    if (answer.mode == Answer::Mode::endless)
+        return Response::endless(answer.body);
     Response response = answer.mode == Answer::Mode::cut ? Response::cut() : Response{};
     if (answer.mode != Answer::Mode::cut) {
         response.status = answer.status;
@@ -296,7 +314,8 @@ void FakeDriveServer::readUpload(QTcpSocket *socket) {
         connection.haveHead = false;
         record(request);
         std::optional<Answer> answer = connection.scripted;
-        if (!answer || answer->mode != Answer::Mode::reply) {
+        if (!answer ||
+            (answer->mode != Answer::Mode::reply && answer->mode != Answer::Mode::endless)) {
             Answer own = driveAnswer(request);
             own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
             answer = own;
@@ -313,10 +332,18 @@ FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
             return finishUpload(request);
         return Answer::error(404, QStringLiteral("Not Found"));
     }
-    if (!m_token.isEmpty() &&
-        request.header("Authorization") != QByteArrayLiteral("Bearer ") + m_token.toUtf8())
-        return Answer::error(401,
-                             QStringLiteral("Request had invalid authentication credentials."));
+    QString account = m_account;
+    const QByteArray authorization = request.header("Authorization");
+    if (!m_token.isEmpty() && authorization != QByteArrayLiteral("Bearer ") + m_token.toUtf8()) {
+        const QString bearer = QString::fromUtf8(authorization.mid(7));
+        const auto other = m_otherTokens.constFind(bearer);
+        if (!authorization.startsWith("Bearer ") || other == m_otherTokens.constEnd())
+            return Answer::error(401,
+                                 QStringLiteral("Request had invalid authentication credentials."));
+        account = *other;
+    }
+    // The request works in its token's account.
+    const QScopedValueRollback<QString> as(m_account, account);
 
     if (request.path == uploadFilesPath && request.method == "POST")
         return startUpload(request);
@@ -336,6 +363,14 @@ FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
             return share(rest.at(0), request);
     }
     return Answer::error(404, QStringLiteral("Not Found"));
+}
+
+void FakeDriveServer::deleteItem(const QString &id) {
+    const QList<Item> children = childrenOf(id);
+    for (const Item &child : children)
+        deleteItem(child.id);
+    m_items.remove(id);
+    m_order.removeAll(id);
 }
 
 bool FakeDriveServer::sees(const QString &id) const {

@@ -57,10 +57,11 @@ public:
 
     struct Answer {
         enum class Mode {
-            reply, // this status, headers and body
-            cut,   // the request is dropped and its answer cut off after its first bytes (for
-                   // a PUT: halfway through its body; the file is not stored)
-            drive, // Drive's own answer, after `delay`
+            reply,   // this status, headers and body
+            cut,     // the request is dropped and its answer cut off after its first bytes (for
+                     // a PUT: halfway through its body; the file is not stored)
+            drive,   // Drive's own answer, after `delay`
+            endless, // a 200 answer whose body is `body` again and again, never ending
         };
 
         Mode mode = Mode::reply;
@@ -77,6 +78,7 @@ public:
         [[nodiscard]] static Answer html(int status, QByteArray body);
         [[nodiscard]] static Answer cut();
         [[nodiscard]] static Answer slow(std::chrono::milliseconds delay);
+        [[nodiscard]] static Answer endless(QByteArray piece);
 
         [[nodiscard]] Answer withHeader(QByteArray name, QByteArray value) const;
     };
@@ -104,6 +106,11 @@ public:
         m_token = token;
         m_account = account;
     }
+    // Another token Drive takes besides that one, of `account`: a sign-in still valid after
+    // the booth connected another account (Google does not end it).
+    void addAccessToken(const QString &token, const QString &account) {
+        m_otherTokens.insert(token, account);
+    }
     void setScript(Script script) { m_script = std::move(script); }
     // Every n-th request (over both servers) is cut; 0 stops it.
     void cutEvery(int n) { m_cutEvery = n; }
@@ -116,10 +123,14 @@ public:
     QString addFolder(const QString &name, const QString &parent = QStringLiteral("root"),
                       bool trashed = false);
     void setTrashed(const QString &id, bool trashed);
+    // Deletes the item for good, a folder with everything in it, as staff deleting it in Drive.
+    void deleteItem(const QString &id);
 
     [[nodiscard]] std::optional<Item> item(const QString &id) const;
     [[nodiscard]] QList<Item> items() const;
     [[nodiscard]] QList<Item> childrenOf(const QString &parentId) const;
+    // The names of those children, sorted.
+    [[nodiscard]] QStringList childNames(const QString &parentId) const;
     [[nodiscard]] QList<Item> itemsNamed(const QString &name) const;
 
     using FakeHttpServer::requests;
@@ -169,6 +180,7 @@ private:
     QTcpServer m_uploadServer;
     QString m_token;
     QString m_account;
+    QHash<QString, QString> m_otherTokens; // token -> account
     Script m_script;
     int m_cutEvery = 0;
     int m_emptyFirstPages = 0;

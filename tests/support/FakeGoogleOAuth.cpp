@@ -237,6 +237,8 @@ void FakeGoogleOAuth::release(Answer answer) {
 }
 
 FakeHttpServer::Response FakeGoogleOAuth::toResponse(const Answer &answer) {
+    if (answer.endless)
+        return Response::endless(answer.body);
     Response response = Response::text(answer.status, answer.body, answer.contentType);
     response.headers += answer.headers;
     return response;
@@ -264,6 +266,12 @@ FakeGoogleOAuth::Answer FakeGoogleOAuth::errorAnswer(int status, const QString &
 FakeGoogleOAuth::Answer FakeGoogleOAuth::htmlAnswer(int status) {
     return {status, "<!DOCTYPE html><html><body><h1>Error</h1></body></html>",
             "text/html; charset=UTF-8"};
+}
+
+FakeGoogleOAuth::Answer FakeGoogleOAuth::endlessAnswer(const QByteArray &piece) {
+    Answer answer{200, piece};
+    answer.endless = true;
+    return answer;
 }
 
 FakeGoogleOAuth::Answer FakeGoogleOAuth::redirectAnswer(int status, const QUrl &location) {

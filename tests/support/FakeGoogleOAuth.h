@@ -33,6 +33,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         Headers headers;
+        bool endless = false; // `body` again and again, never ending
     };
 
     static constexpr const char *authorizePath = "/o/oauth2/v2/auth";
@@ -86,6 +87,8 @@ public:
     static Answer errorAnswer(int status, const QString &error,
                               const QString &description = QStringLiteral("Bad Request"));
     static Answer htmlAnswer(int status);
+    // A 200 answer that never ends: `piece` again and again.
+    static Answer endlessAnswer(const QByteArray &piece);
     // A redirect (302, 307, ...) to the location.
     static Answer redirectAnswer(int status, const QUrl &location);
     // The `scope` of a token answer when nothing was unticked.

@@ -72,7 +72,9 @@ void cutOff(QTcpSocket *socket) {
 // Writes `piece` to the socket over and over until it closes: on a timer, or whenever what
 // was written before has gone out.
 void streamEndlessly(QTcpSocket *socket, const QByteArray &piece,
-                     std::chrono::milliseconds interval) {
+                     std::chrono::milliseconds interval, const std::shared_ptr<qint64> &sent) {
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
+                     [sent](qint64 bytes) { *sent += bytes; });
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\n"
                   "Connection: close\r\n\r\n");
     socket->write(piece);
@@ -352,7 +354,7 @@ void FakeHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *sock
 
 void FakeHttpServer::deliver(QTcpSocket *socket, const Response &response) {
     const QPointer<QTcpSocket> guarded(socket);
-    auto write = [guarded, response] {
+    auto write = [guarded, response, sent = m_streamedBytes] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
             return;
         switch (response.mode) {
@@ -370,7 +372,7 @@ void FakeHttpServer::deliver(QTcpSocket *socket, const Response &response) {
             cutOff(guarded);
             return;
         case Response::Mode::endless:
-            streamEndlessly(guarded, response.body, response.interval);
+            streamEndlessly(guarded, response.body, response.interval, sent);
             return;
         }
     };

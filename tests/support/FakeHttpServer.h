@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
@@ -117,10 +120,18 @@ public:
     // The requests for exactly that path.
     [[nodiscard]] QList<Request> requests(const QString &path) const;
     [[nodiscard]] qsizetype requestCount() const { return m_requests.size(); }
+    // How many requests so far match `predicate`.
+    [[nodiscard]] qsizetype countRequests(bool (*predicate)(const Request &)) const {
+        return std::count_if(m_requests.cbegin(), m_requests.cend(), predicate);
+    }
     void clearRequests() { m_requests.clear(); }
     // Turns the event loop until that many requests have arrived in all, or the time is up.
     bool waitForRequests(qsizetype count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    // Bytes of endless answers that went out to the system so far: more than any client
+    // read of them.
+    [[nodiscard]] qint64 streamedBytes() const { return *m_streamedBytes; }
 
     // An http URL on 127.0.0.1 where nothing listens: connections are refused.
     [[nodiscard]] static QUrl closedPortUrl();
@@ -153,4 +164,5 @@ private:
     int m_numbered = 0;
     QHash<QByteArray, Handler> m_routes;
     QList<Request> m_requests;
+    std::shared_ptr<qint64> m_streamedBytes = std::make_shared<qint64>(0);
 };

@@ -32,9 +32,12 @@ inline void tap(QuickScene &scene, QQuickItem *item) {
     QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centre.toPoint());
 }
 
-// Before the dialog opens: it is to show the folder of `path`.
+// Before the dialog opens: it is to show the folder of `path`, which stands for the kiosk
+// user's home (above which the dialog never goes).
 inline void startIn(QObject *dialog, const QString &path) {
-    dialog->setProperty("currentFolder", QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    dialog->setProperty("homeFolder", folder);
+    dialog->setProperty("currentFolder", folder);
 }
 
 // Once the dialog is opening: chooses `path` and accepts.

@@ -2,6 +2,7 @@
 
 #include "Database/Sql.h"
 #include "Database/StoredDateColumn.h"
+#include "Shared/AmountSum.h"
 
 #include <QDateTime>
 #include <QString>
@@ -50,7 +51,7 @@ struct SessionRecord {
                                                           "created_at",
                                                           "completed_at"};
 
-    [[nodiscard]] qint64 totalPaid() const { return basePaid + extraPrintPaid; }
+    [[nodiscard]] qint64 totalPaid() const { return sumOfAmounts(basePaid, extraPrintPaid); }
 
     static SessionRecord fromRow(const SQLite::Statement &row) {
         return {Sql::text(row, "id"),

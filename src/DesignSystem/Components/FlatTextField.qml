@@ -31,6 +31,13 @@ Column {
     spacing: 8
     width: 320
 
+    // Takes the focus and calls the keyboard up, as a tap on the field does: for a sheet or a
+    // card that opens ready to type.
+    function takeFocus() {
+        input.forceActiveFocus()
+        Qt.inputMethod.show()
+    }
+
     KilapoText {
         objectName: "title"
         width: root.width
@@ -57,10 +64,7 @@ Column {
         MouseArea {
             anchors.fill: parent
             enabled: root.enabled
-            onPressed: {
-                input.forceActiveFocus()
-                Qt.inputMethod.show()
-            }
+            onPressed: root.takeFocus()
         }
 
         TextInput {

@@ -16,8 +16,10 @@ AdminFormSheet {
     isPrimaryEnabled: form ? form.canSave : false
     isSaving: form ? form.isSaving : false
     errorMessage: form && form.hasErrorMessage ? form.errorMessage : null
+    onOpened: nameField.takeFocus()
 
     FlatTextField {
+        id: nameField
         objectName: "categoryNameField"
         width: parent.width
         // Every key lands at once: a word still being composed would be lost on "Add".

@@ -216,17 +216,17 @@ AdminPage {
                 columns: [
                     AdminTableColumn {
                         title: "Name"
-                        cell: Component { AdminTableText { text: row.name; weight: "semibold" } }
+                        cell: Component { AdminTableText { objectName: "recentName"; text: row.name; weight: "semibold" } }
                     },
                     AdminTableColumn {
                         title: "Email"
                         width: 190
-                        cell: Component { AdminTableText { text: row.email; color: KilapoColor.muted } }
+                        cell: Component { AdminTableText { objectName: "recentEmail"; text: row.email; color: KilapoColor.muted } }
                     },
                     AdminTableColumn {
                         title: "Frame"
                         width: 120
-                        cell: Component { AdminTableText { text: row.frame } }
+                        cell: Component { AdminTableText { objectName: "recentFrame"; text: row.frame } }
                     },
                     AdminTableColumn {
                         title: "Paid"
@@ -234,10 +234,18 @@ AdminPage {
                         // Equal-width digits, so the amounts line up down the column.
                         cell: Component {
                             MonospacedDigitsText {
+                                id: paid
                                 property var row
                                 objectName: "recentPaid"
                                 text: row.paid
                                 family: "flat"
+                                // A sum wider than the column shrinks to fit, whole.
+                                transform: Scale {
+                                    origin.y: paid.height / 2
+                                    xScale: paid.fit
+                                    yScale: paid.fit
+                                }
+                                readonly property real fit: parent ? Math.min(1, parent.width / Math.max(1, implicitWidth)) : 1
                             }
                         }
                     },
@@ -256,12 +264,21 @@ AdminPage {
                     AdminTableColumn {
                         title: "Rating"
                         width: 60
-                        cell: Component { AdminTableText { text: row.rating } }
+                        cell: Component { AdminTableText { objectName: "recentRating"; text: row.rating } }
                     },
                     AdminTableColumn {
                         title: "Time"
                         width: 150
-                        cell: Component { AdminTableText { text: row.time; color: KilapoColor.muted } }
+                        // The date over the time where both do not fit on one line.
+                        cell: Component {
+                            AdminTableText {
+                                objectName: "recentTime"
+                                text: row.time
+                                color: KilapoColor.muted
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                            }
+                        }
                     }
                 ]
             }

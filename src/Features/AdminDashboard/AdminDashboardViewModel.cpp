@@ -2,6 +2,7 @@
 
 #include "Features/AdminDashboard/DashboardText.h"
 #include "Repositories/ReportCalendar.h"
+#include "Shared/AmountSum.h"
 #include "Shared/Formatting.h"
 
 #include <QLocale>
@@ -19,8 +20,10 @@ AdminDashboardViewModel::Totals AdminDashboardViewModel::periodTotals() const {
     Totals totals;
     for (const auto &bucket : m_series)
         totals.sessions += bucket.sessions;
+    AmountSum revenue;
     for (const auto &bucket : m_series)
-        totals.revenue += bucket.revenue;
+        revenue += bucket.revenue;
+    totals.revenue = revenue.value();
     return totals;
 }
 

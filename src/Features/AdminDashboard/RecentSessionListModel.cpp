@@ -21,10 +21,20 @@ QString RecentSessionListModel::ratingText(const DashboardStats::RecentSession &
     return QString::number(*session.rating) + QStringLiteral("/5");
 }
 
+namespace {
+
+// The text with no-break spaces, so a line is never broken inside it.
+QString unbroken(QString text) {
+    return text.replace(QLatin1Char(' '), QChar::Nbsp);
+}
+
+} // namespace
+
 QString RecentSessionListModel::timeText(const QDateTime &createdAt, const QLocale &locale) {
     const QDateTime local = createdAt.toLocalTime();
-    return DashboardText::abbreviatedDate(local.date(), locale) + QLatin1Char(' ') +
-           locale.toString(local.time(), QLocale::ShortFormat);
+    // Where the column is too narrow for both, the time goes whole under the date.
+    return unbroken(DashboardText::abbreviatedDate(local.date(), locale)) + QLatin1Char(' ') +
+           unbroken(locale.toString(local.time(), QLocale::ShortFormat));
 }
 
 QVariant RecentSessionListModel::roleData(const DashboardStats::RecentSession &row,

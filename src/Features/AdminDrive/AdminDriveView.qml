@@ -179,6 +179,13 @@ AdminPage {
                 visible: root.model.hasConnectionError
                 text: root.model.connectionError
             }
+
+            FlatErrorMessage {
+                objectName: "driveUploadFailure"
+                width: parent.width
+                visible: root.model.hasUploadFailure
+                text: root.model.uploadFailure
+            }
         }
     }
 

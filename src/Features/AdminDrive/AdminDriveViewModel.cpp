@@ -29,9 +29,15 @@ AdminDriveViewModel::AdminDriveViewModel(SessionRepository *sessions, DriveUploa
     : QObject(parent), m_sessions(sessions), m_uploads(uploads), m_auth(auth),
       m_webSession(webSession), m_links(links), m_queue(new UploadQueueListModel(this)),
       m_uploaded(new UploadedFileListModel(this)) {
-    if (m_auth)
+    if (m_auth) {
         connect(m_auth, &GoogleDriveAuthService::accountChanged, this,
                 &AdminDriveViewModel::connectionChanged);
+        connect(m_auth, &GoogleDriveAuthService::accountChanged, this,
+                &AdminDriveViewModel::uploadFailureChanged);
+    }
+    if (m_uploads)
+        connect(m_uploads, &DriveUploadService::failureChanged, this,
+                &AdminDriveViewModel::uploadFailureChanged);
 }
 
 AdminDriveViewModel::~AdminDriveViewModel() {
@@ -84,6 +90,12 @@ QString AdminDriveViewModel::badgeTitle() const {
 
 KilapoTone AdminDriveViewModel::badgeTone() const {
     return isConnected() ? KilapoTone::Success : KilapoTone::Neutral;
+}
+
+QString AdminDriveViewModel::uploadFailure() const {
+    if (!isConnected() || !m_uploads || m_uploads->failure().isEmpty())
+        return {};
+    return QStringLiteral("Uploads are failing: ") + m_uploads->failure();
 }
 
 bool AdminDriveViewModel::canConnect() const {

@@ -65,6 +65,9 @@ class AdminDriveViewModel : public QObject {
     Q_PROPERTY(QString connectionError READ connectionError NOTIFY connectionErrorChanged)
     Q_PROPERTY(bool hasConnectionError READ hasConnectionError NOTIFY connectionErrorChanged)
     Q_PROPERTY(bool confirmsDisconnect READ confirmsDisconnect NOTIFY confirmsDisconnectChanged)
+    // While connected and the queue cannot move: why, for staff. Empty otherwise.
+    Q_PROPERTY(QString uploadFailure READ uploadFailure NOTIFY uploadFailureChanged)
+    Q_PROPERTY(bool hasUploadFailure READ hasUploadFailure NOTIFY uploadFailureChanged)
 
     // A Drive link no browser took: a popup shows its QR code and address.
     Q_PROPERTY(bool showsLinkFallback READ showsLinkFallback NOTIFY linkFallbackChanged)
@@ -125,6 +128,8 @@ public:
     [[nodiscard]] QString connectionError() const { return m_connectionError; }
     [[nodiscard]] bool hasConnectionError() const { return !m_connectionError.isEmpty(); }
     [[nodiscard]] bool confirmsDisconnect() const { return m_confirmsDisconnect; }
+    [[nodiscard]] QString uploadFailure() const;
+    [[nodiscard]] bool hasUploadFailure() const { return !uploadFailure().isEmpty(); }
 
     [[nodiscard]] bool showsLinkFallback() const { return m_linkFallback.isValid(); }
     [[nodiscard]] QString linkText() const { return m_linkFallback.toString(QUrl::FullyEncoded); }
@@ -170,6 +175,7 @@ Q_SIGNALS:
     void connectingChanged();
     void connectionErrorChanged();
     void confirmsDisconnectChanged();
+    void uploadFailureChanged();
     void linkFallbackChanged();
 
 private:

@@ -19,7 +19,7 @@ AdminFormSheet {
     isSaving: model.isCreating
     errorMessage: model.sheetErrorMessage
     onPrimary: model.create()
-    onOpened: nameField.input.forceActiveFocus()
+    onOpened: nameField.takeFocus()
 
     FlatTextField {
         id: nameField

@@ -26,7 +26,7 @@ Rectangle {
     Component.onCompleted: {
         model.start()
         if (!model.isLocked)
-            passwordField.input.forceActiveFocus()
+            passwordField.takeFocus()
     }
 
     Column {

@@ -18,6 +18,7 @@ AdminFormSheet {
     primaryTitle: form ? form.primaryTitle : ""
     isSaving: form ? form.isSaving : false
     errorMessage: form && form.hasErrorMessage ? form.errorMessage : null
+    onOpened: labelField.takeFocus()
 
     // Hands a field's text to the form and shows back what the form kept: the number fields
     // keep only ASCII digits, so a refused character leaves the field as it was.

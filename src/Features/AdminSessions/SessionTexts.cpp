@@ -88,13 +88,13 @@ KilapoTone fileStatusTone(SessionFileRecord::UploadStatus status) {
 }
 
 bool amountIsSkipped(const SessionRecord &record) {
-    return record.paymentSkipped && record.basePaid + record.extraPrintPaid == 0;
+    return record.paymentSkipped && record.totalPaid() == 0;
 }
 
 QString amountText(const SessionRecord &record) {
     if (amountIsSkipped(record))
         return QStringLiteral("Skipped");
-    return formatRupiah(record.basePaid + record.extraPrintPaid);
+    return formatRupiah(record.totalPaid());
 }
 
 QString orDash(const std::optional<QString> &text) {
@@ -143,7 +143,7 @@ std::vector<InfoLine> infoLines(const SessionRecord &record) {
             {QStringLiteral("Frame"), orDash(record.frameName)},
             {QStringLiteral("Base payment"), basePayment},
             {QStringLiteral("Extra prints"), extraPrints},
-            {QStringLiteral("Total"), formatRupiah(record.basePaid + record.extraPrintPaid)},
+            {QStringLiteral("Total"), formatRupiah(record.totalPaid())},
             {QStringLiteral("Rating"), rating}};
 }
 

@@ -321,6 +321,7 @@ Rectangle {
             spacing: 24
 
             FlatErrorMessage {
+                id: errorLine
                 objectName: "designerError"
                 visible: root.model.errorMessage !== ""
                 width: panelContent.width
@@ -375,6 +376,18 @@ Rectangle {
         }
     }
 
+    // The error line heads the side panel: when one is set (a refused overlay, a failed save),
+    // the panel scrolls back up to it wherever staff had scrolled.
+    Connections {
+        target: root.model
+        function onErrorShown() { Qt.callLater(root.showError) }
+    }
+
+    function showError() {
+        if (errorLine.visible)
+            panel.contentY = 0
+    }
+
     // The name, size and slot fields stay above the keyboard while they are typed in.
     KeyboardReveal {
         flickable: panel
@@ -387,6 +400,7 @@ Rectangle {
         objectName: "photosDialog"
         title: "Photos"
         currentFolder: root.model.startFolder
+        homeFolder: root.model.homeFolder
         nameFilters: ["*.png", "*.jpg", "*.jpeg", "*.webp"]
         onAccepted: root.model.pickOverlay(selectedFile, FrameDesignerViewModel.Photos)
     }
@@ -396,6 +410,7 @@ Rectangle {
         objectName: "filesDialog"
         title: "Files"
         currentFolder: root.model.startFolder
+        homeFolder: root.model.homeFolder
         nameFilters: ["*.png", "*.webp"]
         onAccepted: root.model.pickOverlay(selectedFile, FrameDesignerViewModel.Files)
     }

@@ -131,6 +131,10 @@ QUrl FrameDesignerViewModel::startFolder() const {
     return QUrl::fromLocalFile(QDir::homePath());
 }
 
+QUrl FrameDesignerViewModel::homeFolder() const {
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 void FrameDesignerViewModel::setWidthValue(double value) {
     if (const auto pixels = DesignerBindings::storedPixels(value))
         setWidth(*pixels);
@@ -197,10 +201,13 @@ bool FrameDesignerViewModel::overlayHasTransparency() const {
 }
 
 void FrameDesignerViewModel::setErrorMessage(std::optional<QString> message) {
-    if (message == m_errorMessage)
-        return;
-    m_errorMessage = std::move(message);
-    Q_EMIT errorMessageChanged();
+    const bool shows = message.has_value();
+    if (message != m_errorMessage) {
+        m_errorMessage = std::move(message);
+        Q_EMIT errorMessageChanged();
+    }
+    if (shows)
+        Q_EMIT errorShown();
 }
 
 void FrameDesignerViewModel::setZoom(double zoom) {

@@ -66,6 +66,8 @@ class FrameDesignerViewModel : public QObject {
     Q_PROPERTY(SlotInspector *inspector READ inspector CONSTANT)
     // Where the "Photos" picker opens.
     Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
+    // The kiosk user's home, above which the pickers never go.
+    Q_PROPERTY(QUrl homeFolder READ homeFolder CONSTANT)
 
 public:
     // Where a picked overlay comes from; only the failure texts differ.
@@ -136,6 +138,7 @@ public:
     [[nodiscard]] SlotInspector *inspector() { return &m_inspector; }
     // Where the image choosers open: the user's Pictures folder, or home when it is missing.
     [[nodiscard]] QUrl startFolder() const;
+    [[nodiscard]] QUrl homeFolder() const;
 
     // The size fields: a typed number rounded half away from zero into the record, with no
     // clamping (sizeError tells a size out of range).
@@ -196,6 +199,8 @@ Q_SIGNALS:
     void selectionChanged();
     void overlayChanged();
     void errorMessageChanged();
+    // An error was set, a new one or the same again: the view brings the error line into sight.
+    void errorShown();
     void isSavingChanged();
     void isLoadingOverlayChanged();
     void zoomChanged();

@@ -7,12 +7,15 @@ import Kilapo.DesignSystem
 // the images its filters allow), "Up" to the enclosing folder and 48-pt "Cancel" and "Open"
 // buttons. A tap on a folder opens it; a tap on a file selects it, and the highlighted row is
 // always the one "Open" takes: nothing is highlighted, and "Open" is disabled, until a file is
-// tapped. It opens in `currentFolder`.
+// tapped. It opens in `currentFolder` and never climbs above `homeFolder`; the folder line
+// names the folder whose rows are shown. Extensions match whatever their case.
 Popup {
     id: root
 
     property string title
     property url currentFolder
+    // The kiosk user's home: "Up" stops there.
+    property url homeFolder
     // Globs of the files offered, e.g. "*.png".
     property var nameFilters: []
     // The file "Open" accepted.
@@ -38,6 +41,25 @@ Popup {
     function openFolder(url) {
         list.currentIndex = -1
         root.currentFolder = url
+    }
+
+    // A folder's URL without a trailing slash.
+    function bare(url) {
+        return url.toString().replace(/\/+$/, "")
+    }
+
+    // The folder holding `url`, or "" above the file system's root.
+    function parentOf(url) {
+        const path = root.bare(url)
+        const cut = path.lastIndexOf("/")
+        return cut >= "file://".length ? path.substring(0, Math.max(cut, "file:///".length)) : ""
+    }
+
+    // Whether `url` is home or a folder inside it.
+    function isWithinHome(url) {
+        const home = root.bare(root.homeFolder)
+        const folder = root.bare(url)
+        return home !== "" && folder !== "" && (folder === home || folder.startsWith(home + "/"))
     }
 
     parent: Overlay.overlay
@@ -86,7 +108,7 @@ Popup {
                 KilapoText {
                     objectName: "pickerFolder"
                     width: parent.width
-                    text: folders.folder.toString().replace(/^file:\/\//, "")
+                    text: decodeURIComponent(root.currentFolder.toString().replace(/^file:\/\//, ""))
                     textFormat: Text.PlainText
                     family: "flat"
                     scale: "paragraphSmall"
@@ -104,8 +126,8 @@ Popup {
                 symbolName: "chevron.up"
                 iconPosition: KilapoButton.Leading
                 variant: KilapoButton.Secondary
-                enabled: folders.parentFolder.toString() !== ""
-                onClicked: root.openFolder(folders.parentFolder)
+                enabled: root.isWithinHome(root.parentOf(root.currentFolder))
+                onClicked: root.openFolder(root.parentOf(root.currentFolder))
             }
         }
 
@@ -133,6 +155,7 @@ Popup {
                 id: folders
                 folder: root.currentFolder
                 nameFilters: root.nameFilters
+                caseSensitive: false
                 showDirsFirst: true
                 showDotAndDotDot: false
                 sortCaseSensitive: false
@@ -145,10 +168,13 @@ Popup {
                 required property url fileUrl
                 required property bool fileIsDir
                 readonly property bool highlighted: ListView.isCurrentItem
+                // The listing of a folder just left can linger a moment: its rows stay hidden.
+                readonly property bool listed: root.parentOf(fileUrl) === root.bare(root.currentFolder)
 
                 objectName: "pickerRow_" + fileName
                 width: ListView.view.width
-                height: 56
+                height: listed ? 56 : 0
+                visible: listed
                 color: highlighted ? KilapoColor.infoBackground
                                    : (tap.pressed ? KilapoColor.surface : "transparent")
                 Accessible.role: Accessible.ListItem

@@ -3,24 +3,9 @@
 #include "Features/SessionFlow/SessionFlowStore.h"
 #include "Shared/Validation.h"
 
-#include <QTextBoundaryFinder>
-
-namespace {
-
-// Characters as a reader counts them: an accented letter or an emoji is one.
-int graphemeCount(const QString &text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-} // namespace
-
 UserInfoViewModel::UserInfoViewModel(SessionFlowStore *flow, QObject *parent)
-    : QObject(parent), m_flow(flow),
-      m_nameValidator(TextLengthValidator::Unit::graphemes, maximumNameLength),
+    : QObject(parent), m_flow(flow), m_nameValidator(TextLengthValidator::Unit::graphemes,
+                                                     maximumNameLength, maximumNameCodeUnits),
       m_emailValidator(TextLengthValidator::Unit::characters, maximumEmailLength) {
     if (const auto &state = m_flow->state()) {
         m_name = state->name;
@@ -45,11 +30,13 @@ void UserInfoViewModel::setEmail(const QString &email) {
 }
 
 bool UserInfoViewModel::nameIsLongEnough() const {
-    return graphemeCount(m_name.trimmed()) >= minimumNameLength;
+    // Characters as a reader counts them: an accented letter or an emoji is one.
+    return TextLengthValidator::length(m_name.trimmed(), TextLengthValidator::Unit::graphemes) >=
+           minimumNameLength;
 }
 
 bool UserInfoViewModel::nameIsShortEnough() const {
-    return graphemeCount(m_name.trimmed()) <= maximumNameLength;
+    return m_nameValidator.fits(m_name.trimmed());
 }
 
 bool UserInfoViewModel::emailIsValid() const {

@@ -17,8 +17,6 @@ const QString checkPath = QStringLiteral("/api/__internal__/kilapo/transaction/c
 const QString photoEmailPath = QStringLiteral("/api/__internal__/kilapo/email/photo-qr");
 const QString statusPath = QStringLiteral("/api/__internal__/kilapo/status");
 
-constexpr const char *tooLargeProperty = "kilapoAnswerTooLarge";
-
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
@@ -34,31 +32,6 @@ std::optional<QString> errorBodyMessage(const QByteArray &body) {
     if (!message || !error)
         return std::nullopt;
     return message->has_value() ? *message : *error;
-}
-
-// Ends the reply once its body passes `limit` bytes (or says it will), and marks it so.
-void capBody(QNetworkReply *reply, qint64 limit) {
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, limit](qint64 received, qint64 total) {
-                         if (received <= limit && total <= limit)
-                             return;
-                         reply->setProperty(tooLargeProperty, true);
-                         reply->abort();
-                     });
-}
-
-bool isTooLarge(const QNetworkReply &reply) {
-    return reply.property(tooLargeProperty).toBool();
-}
-
-// Whether the reply's error comes from the HTTP status alone (4xx and 5xx map to these),
-// so the answer itself arrived whole.
-bool isStatusError(QNetworkReply::NetworkError error) {
-    if (error == QNetworkReply::NoError)
-        return true;
-    if (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure)
-        return false;
-    return error >= QNetworkReply::ContentAccessDenied;
 }
 
 } // namespace
@@ -91,16 +64,16 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     QTimer::singleShot(m_timeouts.request, reply.get(), [raw = reply.get()] { raw->abort(); });
-    capBody(reply.get(), maximumAnswerBytes);
+    HttpPolicy::capAnswer(reply.get(), maximumAnswerBytes);
     co_await reply.get();
 
-    if (isTooLarge(*reply))
+    if (HttpPolicy::wasAnswerTooLarge(*reply))
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
-    if (!status.isValid() || !isStatusError(error))
+    if (!status.isValid() || !HttpPolicy::isStatusError(error))
         co_return tl::unexpected(KilapoAPIError::offline());
     // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.
     const int statusCode = status.toInt();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/Backend/KilapoAPI.h"
+#include "Services/Http/HttpPolicy.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -17,9 +18,9 @@ class QNetworkAccessManager;
 // host and port, so the bearer key never goes to another server or over plain http.
 class KilapoAPIClient final : public KilapoAPI {
 public:
-    // The most body bytes an answer may carry: far above any real answer, it keeps an answer
-    // that never ends from filling the booth's memory. A longer one is `invalidResponse`.
-    static constexpr qint64 maximumAnswerBytes = 4LL * 1024 * 1024;
+    // The most body bytes an answer may carry (the booth's HTTP policy's); a longer one is
+    // `invalidResponse`.
+    static constexpr qint64 maximumAnswerBytes = HttpPolicy::maximumAnswerBytes;
 
     struct Timeouts {
         // The session's: a request with no data moving for this long fails.

@@ -1,6 +1,7 @@
 #include "Services/Backend/PaymentCreateResponse.h"
 
 #include "Services/Backend/BackendDate.h"
+#include "Shared/QRCode.h"
 
 #include <QJsonValue>
 
@@ -37,8 +38,11 @@ JsonDecoding::Decoded<PaymentCreateResponse> PaymentCreateResponse::decode(const
     const auto qrCode = requiredString(*json, QStringLiteral("qrCode"));
     if (!qrCode)
         return tl::unexpected(qrCode.error());
-    if (qrCode->size() > maximumQrCodeLength)
-        return tl::unexpected(QStringLiteral("The qrCode is longer than a QR code can hold"));
+    // Asked of the encoder itself, at level M as the payment screen draws it: what a code
+    // holds depends on the encoding, and a text it cannot draw would leave the customer
+    // waiting on an empty card.
+    if (!makeQRCode(*qrCode, QStringLiteral("M")))
+        return tl::unexpected(QStringLiteral("The qrCode cannot be drawn as a QR code"));
     const auto expiresAt = optionalDate(*json, QStringLiteral("expiresAt"));
     if (!expiresAt)
         return tl::unexpected(expiresAt.error());

@@ -15,13 +15,9 @@ struct PaymentCreateResponse {
     QString qrCode;
     std::optional<QDateTime> expiresAt;
 
-    // The most characters a QR code holds (digits only, lowest correction); a longer
-    // qrCode could never be shown.
-    static constexpr qsizetype maximumQrCodeLength = 7089;
-
     // Every key but expiresAt is required; expiresAt may be absent or null, and otherwise
-    // must be a text in the backend's date form. A qrCode longer than maximumQrCodeLength
-    // does not decode.
+    // must be a text in the backend's date form. A qrCode the payment screen's QR encoder
+    // cannot draw (empty, or more than its code holds) does not decode.
     [[nodiscard]] static JsonDecoding::Decoded<PaymentCreateResponse>
     decode(const QByteArray &body);
 

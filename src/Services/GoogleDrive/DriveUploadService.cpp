@@ -13,33 +13,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <coroutine>
-#include <vector>
-
-// One folder creation in flight for a session: the caller that started it finishes it,
-// callers that joined meanwhile wait for the same outcome.
-struct DriveUploadService::FolderFlight {
-    using Outcome = tl::expected<QString, Error>;
-
-    std::optional<Outcome> outcome;
-    std::vector<std::coroutine_handle<>> waiting;
-
-    struct Joined {
-        std::shared_ptr<FolderFlight> flight;
-
-        [[nodiscard]] bool await_ready() const noexcept { return flight->outcome.has_value(); }
-        void await_suspend(std::coroutine_handle<> caller) { flight->waiting.push_back(caller); }
-        [[nodiscard]] Outcome await_resume() const { return *flight->outcome; }
-    };
-
-    void finish(const Outcome &result) {
-        outcome = result;
-        const std::vector<std::coroutine_handle<>> callers = std::move(waiting);
-        waiting.clear();
-        for (const std::coroutine_handle<> caller : callers)
-            caller.resume();
-    }
-};
 
 // The sweep loop's stop flag and its timer; stop() ends a sleeping loop at once.
 struct DriveUploadService::SweepLoop {
@@ -128,9 +101,14 @@ DriveUploadService::DriveUploadService(GoogleDriveAuthService &auth,
       m_sleeper(options.sleeper ? std::move(options.sleeper) : Sleeper(monotonicSleep)),
       m_jitter(options.jitter ? std::move(options.jitter)
                               : std::function<double()>(randomFraction)),
+      m_failureAccount(auth.isConnected() ? std::optional<QString>(auth.email()) : std::nullopt),
       m_connected(auth.isConnected()) {
     connect(&m_auth, &GoogleDriveAuthService::accountChanged, this, [this] {
         adoptLegacyShares();
+        if (connectedEmail() != m_failureAccount) {
+            m_failureAccount = connectedEmail();
+            setFailure(QString());
+        }
         if (m_connected == m_auth.isConnected())
             return;
         m_connected = m_auth.isConnected();
@@ -146,6 +124,13 @@ DriveUploadService::~DriveUploadService() {
 
 bool DriveUploadService::isConnected() const {
     return m_auth.isConnected();
+}
+
+void DriveUploadService::setFailure(const QString &text) {
+    if (text == m_failure)
+        return;
+    m_failure = text;
+    Q_EMIT failureChanged();
 }
 
 QStringList DriveUploadService::activeSessionList() const {
@@ -248,6 +233,7 @@ QCoro::Task<void> DriveUploadService::runUpload(QString sessionId) {
         co_return;
     if (!folderId) {
         const QString text = message(folderId.error());
+        setFailure(text);
         for (const SessionFileRecord &file : *files) {
             if (!file.id)
                 continue;
@@ -304,8 +290,10 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
     if (!row->has_value())
         co_return tl::unexpected(driveError(DriveError::Code::missingFile));
     const SessionRecord session = **row;
-    // A second round only after Drive refused the token and it was renewed.
-    for (int round = 0;; ++round) {
+    // A further round only after Drive refused the token and it was renewed, or after staff
+    // connected another account while the folder was being made.
+    bool renewed = false;
+    for (int round = 0; round < maxFolderRounds; ++round) {
         const auto placed = co_await m_sessions.driveFolder(sessionId);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
@@ -314,95 +302,142 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
         if (!placed->has_value())
             co_return tl::unexpected(driveError(DriveError::Code::missingFile));
         const SessionDriveFolder folder = **placed;
-        const FolderStep step = nextStep(folder);
         // A folder made and shared before needs no request, so this works while Drive is
         // disconnected.
+        if (nextStep(folder, connectedEmail()) == FolderStep::ready)
+            co_return handOut(sessionId, *folder.folderId);
+        // The account, its token and its root are taken once: whatever this round makes is
+        // that account's, even if another is connected before it ends.
+        const auto access = co_await m_auth.access();
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (!access)
+            co_return tl::unexpected(widen(access.error()));
+        const FolderStep step = nextStep(folder, access->email);
         if (step == FolderStep::ready)
-            co_return QString(*folder.folderId);
-        const auto token = co_await m_auth.validAccessToken();
+            co_return handOut(sessionId, *folder.folderId);
+        const auto done = co_await placeFolder(session, folder, step, *access);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-        if (!token)
-            co_return tl::unexpected(widen(token.error()));
-        const auto done = co_await placeFolder(session, folder, step, *token);
-        if (!self)
-            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-        if (done || round > 0 || !isUnauthorized(done.error()))
+        if (done) {
+            if (connectedEmail() == access->email)
+                co_return handOut(sessionId, *done);
+            // Made in an account that is no longer connected: its link would never get the
+            // files that go up from now on, so it is not given out. Kept on the row as that
+            // account's; the next round gives the session a folder in the connected account.
+            m_withheldFolders.insert(*done);
+            if (!isConnected())
+                break;
+            continue;
+        }
+        if (renewed || !isUnauthorized(done.error()))
             co_return done;
-        const auto renewed = co_await m_auth.renewAccessToken(*token);
+        renewed = true;
+        const auto renewal = co_await m_auth.renewAccessToken(access->token);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-        if (!renewed)
-            co_return tl::unexpected(widen(renewed.error()));
+        if (!renewal)
+            co_return tl::unexpected(widen(renewal.error()));
     }
+    co_return tl::unexpected(
+        Error{GoogleDriveAuthError::of(GoogleDriveAuthError::Code::notConnected)});
+}
+
+std::optional<QString> DriveUploadService::connectedEmail() const {
+    const std::optional<GoogleDriveAccount> &account = m_auth.account();
+    if (!account)
+        return std::nullopt;
+    return account->email;
+}
+
+QString DriveUploadService::handOut(const QString &sessionId, const QString &folderId) {
+    // The customer holds the link of a folder this one replaced: tell them the new one.
+    if (m_linksToResend.remove(sessionId))
+        Q_EMIT folderReplaced(sessionId, folderId);
+    return folderId;
 }
 
 DriveUploadService::FolderStep
-DriveUploadService::nextStep(const SessionDriveFolder &folder) const {
+DriveUploadService::nextStep(const SessionDriveFolder &folder,
+                             const std::optional<QString> &email) const {
     if (!folder.folderId || m_lostFolders.contains(*folder.folderId))
         return FolderStep::create;
-    const std::optional<GoogleDriveAccount> &account = m_auth.account();
-    // Made in another account: the connected one cannot put files in it.
-    if (account && folder.account && *folder.account != account->email)
+    // Made in another account: this one cannot put files in it.
+    if (email && folder.account && *folder.account != *email)
         return FolderStep::create;
     // An earlier version kept the mark with the account until it is moved to the row.
-    const bool legacyMark = account && account->unsharedFolderIds.contains(*folder.folderId);
+    const std::optional<GoogleDriveAccount> &account = m_auth.account();
+    const bool legacyMark = email && account && account->email == *email &&
+                            account->unsharedFolderIds.contains(*folder.folderId);
     if (folder.sharePending || legacyMark)
         return FolderStep::share;
     return FolderStep::ready;
 }
 
-QCoro::Task<tl::expected<QString, Error>> DriveUploadService::placeFolder(SessionRecord session,
-                                                                          SessionDriveFolder folder,
-                                                                          FolderStep step,
-                                                                          QString token) {
+QCoro::Task<tl::expected<QString, Error>>
+DriveUploadService::placeFolder(SessionRecord session, SessionDriveFolder folder, FolderStep step,
+                                GoogleDriveAuthService::Access access) {
     QPointer<DriveUploadService> self(this);
     if (step == FolderStep::share) {
-        const auto shared = co_await shareFolder(session.id, *folder.folderId, token);
+        const auto shared = co_await shareFolder(session.id, *folder.folderId, access.token);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         // Gone, or not this account's: a new folder takes its place.
         if (shared || !isNotFound(shared.error()))
             co_return shared;
     }
-    co_return co_await createSessionFolder(session, folder.folderId, token);
+    // Only a shared folder's link was ever given out.
+    const bool handedOut = step == FolderStep::create && folder.folderId.has_value() &&
+                           !folder.sharePending && !m_withheldFolders.contains(*folder.folderId);
+    co_return co_await createSessionFolder(session, folder.folderId, handedOut, access);
 }
 
 QCoro::Task<tl::expected<QString, Error>>
 DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QString> replaced,
-                                        QString token) {
+                                        bool handedOut, GoogleDriveAuthService::Access access) {
     QPointer<DriveUploadService> self(this);
-    const auto parent = co_await rootFolder(token);
-    if (!self)
-        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-    if (!parent)
-        co_return tl::unexpected(parent.error());
-
     const QString name = folderName(session.name, session.createdAt);
-    const auto created = co_await m_client.createFolder(name, *parent, token);
-    if (!self)
-        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-    if (!created)
-        co_return tl::unexpected(Error{created.error()});
-    if (!m_auth.account())
-        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    std::optional<QString> made;
+    // A second try only when the root folder turned out gone.
+    for (int tries = 0; !made; ++tries) {
+        const auto parent = co_await rootFolder(access);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (!parent)
+            co_return tl::unexpected(parent.error());
+        const auto created = co_await m_client.createFolder(name, *parent, access.token);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (created) {
+            made = *created;
+        } else if (tries == 0 && isNotFound(Error{created.error()})) {
+            // Drive knows no such parent: staff deleted the root folder while the booth runs.
+            // Forget it and find or make it again, now.
+            forgetRootFolder(access.email, *parent);
+            if (access.rootFolderId == *parent)
+                access.rootFolderId.reset();
+        } else {
+            co_return tl::unexpected(Error{created.error()});
+        }
+    }
     // Kept as the session's folder, its share still to be made, before it is shared: a share
     // that fails (a Workspace may forbid links for anyone) is tried again on this folder, not
     // on a new one, and a stop between the two steps leaves a share to repeat, not a folder
-    // whose link might be given out unshared.
-    const QString account = m_auth.account()->email;
-    const auto stored = co_await m_sessions.placeDriveFolder(session.id, *created, account);
+    // whose link might be given out unshared. It is the account's that made it.
+    const auto stored = co_await m_sessions.placeDriveFolder(session.id, *made, access.email);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!stored)
         co_return tl::unexpected(Error{stored.error()});
-    m_madeFolders.insert(*created);
+    m_madeFolders.insert(*made);
+    if (handedOut)
+        m_linksToResend.insert(session.id);
     if (replaced) {
         m_lostFolders.remove(*replaced);
         // The files uploaded into the old folder are pending again: another pass takes them.
         upload(session.id);
     }
-    co_return co_await shareFolder(session.id, *created, token);
+    co_return co_await shareFolder(session.id, *made, access.token);
 }
 
 QCoro::Task<tl::expected<QString, Error>>
@@ -436,43 +471,55 @@ QCoro::Task<void> DriveUploadService::adoptLegacyShares() {
         co_await m_auth.forgetLegacyShares(folderIds);
 }
 
-QCoro::Task<tl::expected<QString, Error>> DriveUploadService::rootFolder(QString token) {
-    // Sessions whose folders are made at the same time share one lookup, so they never
-    // create "Kilapo" twice.
-    if (m_rootLookup) {
-        FolderFlight::Joined joined{m_rootLookup};
+QCoro::Task<tl::expected<QString, Error>>
+DriveUploadService::rootFolder(GoogleDriveAuthService::Access access) {
+    // Sessions whose folders are made at the same time in one account share one lookup, so
+    // they never create "Kilapo" twice.
+    const auto running = m_rootLookups.find(access.email);
+    if (running != m_rootLookups.end()) {
+        FolderFlight::Joined joined{running->second};
         co_return co_await joined;
     }
+    const QString email = access.email;
     const auto flight = std::make_shared<FolderFlight>();
-    m_rootLookup = flight;
+    m_rootLookups.emplace(email, flight);
     QPointer<DriveUploadService> self(this);
-    const auto result = co_await lookUpRootFolder(token);
-    if (self && m_rootLookup == flight)
-        m_rootLookup.reset();
+    const auto result = co_await lookUpRootFolder(access);
+    if (self) {
+        const auto entry = m_rootLookups.find(email);
+        if (entry != m_rootLookups.end() && entry->second == flight)
+            m_rootLookups.erase(entry);
+    }
     flight->finish(result);
     co_return result;
 }
 
-QCoro::Task<tl::expected<QString, Error>> DriveUploadService::lookUpRootFolder(QString token) {
+QCoro::Task<tl::expected<QString, Error>>
+DriveUploadService::lookUpRootFolder(GoogleDriveAuthService::Access access) {
     QPointer<DriveUploadService> self(this);
     const QString rootName = QString::fromLatin1(rootFolderName);
-    const std::optional<QString> remembered =
-        m_auth.account() ? m_auth.account()->rootFolderId : std::nullopt;
+    const std::optional<QString> remembered = access.rootFolderId;
+    const auto verified = m_verifiedRoots.constFind(access.email);
+    if (verified != m_verifiedRoots.constEnd()) {
+        const QString id = *verified;
+        // A new sign-in of the account forgot it.
+        if (remembered != id)
+            co_await m_auth.rememberRootFolder(access.email, id);
+        co_return id;
+    }
     if (remembered) {
-        if (m_verifiedRoot == remembered)
-            co_return QString(*remembered);
-        const auto live = co_await m_client.isLive(*remembered, token);
+        const auto live = co_await m_client.isLive(*remembered, access.token);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (!live)
             co_return tl::unexpected(Error{live.error()});
         if (*live) {
-            m_verifiedRoot = remembered;
+            m_verifiedRoots.insert(access.email, *remembered);
             co_return QString(*remembered);
         }
     }
 
-    const auto found = co_await m_client.findRootFolder(rootName, token);
+    const auto found = co_await m_client.findRootFolder(rootName, access.token);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!found)
@@ -481,17 +528,24 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::lookUpRootFolder(Q
     if (*found) {
         id = **found;
     } else {
-        const auto created = co_await m_client.createFolder(rootName, std::nullopt, token);
+        const auto created = co_await m_client.createFolder(rootName, std::nullopt, access.token);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (!created)
             co_return tl::unexpected(Error{created.error()});
         id = *created;
     }
-    co_await m_auth.rememberRootFolder(id);
+    // Stored with the account that looked it up, and only there.
+    co_await m_auth.rememberRootFolder(access.email, id);
     if (self)
-        m_verifiedRoot = id;
+        m_verifiedRoots.insert(access.email, id);
     co_return id;
+}
+
+void DriveUploadService::forgetRootFolder(const QString &email, const QString &folderId) {
+    const auto verified = m_verifiedRoots.find(email);
+    if (verified != m_verifiedRoots.end() && *verified == folderId)
+        m_verifiedRoots.erase(verified);
 }
 
 QString DriveUploadService::folderName(const QString &customer, const QDateTime &createdAt) {
@@ -521,14 +575,18 @@ QCoro::Task<bool> DriveUploadService::uploadFile(SessionFileRecord file, QString
         if (!self)
             co_return false;
         if (uploaded) {
+            setFailure(QString());
             co_await m_sessions.markUploaded(fileId, *uploaded, QDateTime::currentDateTimeUtc());
             co_return false;
         }
-        co_await m_sessions.markFailed(fileId, message(uploaded.error()));
+        const QString text = message(uploaded.error());
+        co_await m_sessions.markFailed(fileId, text);
         if (!self || folderGone)
             co_return folderGone;
-        if (endsTries(uploaded.error()) || tries == backoff.size())
+        if (endsTries(uploaded.error()) || tries == backoff.size()) {
+            setFailure(text);
             co_return false;
+        }
         co_await m_sleeper(pauseAfter(tries, uploaded.error()));
         if (!self)
             co_return false;

@@ -6,11 +6,14 @@
 #include "Repositories/SessionDriveFolder.h"
 #include "Services/GoogleDrive/DriveError.h"
 #include "Services/GoogleDrive/GoogleDriveAuthError.h"
+#include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "Services/GoogleDrive/GoogleDriveClient.h"
 #include "Services/Secrets/KeychainStore.h"
+#include "Shared/SharedFlight.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -26,7 +29,6 @@
 #include <variant>
 
 class FileStore;
-class GoogleDriveAuthService;
 class SessionRepository;
 
 // Carries every session's rendered photos and videos to Google Drive in the background: one
@@ -40,7 +42,14 @@ class SessionRepository;
 // folder whatever happens to the sign-in meanwhile, and the folder's id is only handed out once
 // the share holds. A folder the connected account cannot reach (made in another account, or
 // gone from Drive) is replaced by a new one in the connected account, into which every file of
-// the session goes up again; nothing is deleted from Drive.
+// the session goes up again; nothing is deleted from Drive. When the replaced folder's link
+// had been given out, folderReplaced() tells whoever lets the customer know.
+//
+// Each folder request takes the account (its e-mail, token and root folder) once at its start
+// and records what it makes as that account's: staff connecting another account meanwhile
+// cannot get one account's folder or root recorded as the other's, and a folder finished for
+// an account no longer connected is not given out. A root folder deleted in Drive while the
+// booth runs (Drive answers 404 for it as a parent) is found or made again at once.
 //
 // Drive refusing the access token (401) refreshes it once and repeats the request. Pauses
 // between tries grow (about 1 s, then 2 s, each shortened by a random part so booths that failed
@@ -57,6 +66,7 @@ class DriveUploadService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool connected READ isConnected NOTIFY connectedChanged)
     Q_PROPERTY(QStringList activeSessions READ activeSessionList NOTIFY activeSessionsChanged)
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
 
 public:
     // Whatever a folder or a file can fail with.
@@ -71,6 +81,8 @@ public:
     static constexpr std::array<std::chrono::milliseconds, 2> backoff{
         std::chrono::milliseconds(1000), std::chrono::milliseconds(2000)};
     static constexpr const char *rootFolderName = "Kilapo";
+    // Rounds of one folder request: a token renewed, or another account connected meanwhile.
+    static constexpr int maxFolderRounds = 3;
 
     struct Options {
         std::chrono::milliseconds sweepInterval = defaultSweepInterval;
@@ -93,6 +105,9 @@ public:
     [[nodiscard]] const QSet<QString> &activeSessions() const { return m_activeSessions; }
     [[nodiscard]] QStringList activeSessionList() const;
     [[nodiscard]] bool isSweeping() const { return m_sweepLoop != nullptr; }
+    // Why the queue is not moving: the text of the latest folder that could not be made or
+    // file whose tries all failed; empty once a file goes up, and when the account changes.
+    [[nodiscard]] const QString &failure() const { return m_failure; }
 
     // Replaces the sweep loop with a new one that sweeps at once, then after every interval.
     // Files left "uploading" by an earlier run become "failed" once per process, before its
@@ -124,9 +139,15 @@ public:
 Q_SIGNALS:
     void connectedChanged();
     void activeSessionsChanged();
+    void failureChanged();
+    // The session's folder was replaced after its link was given out (another account, or the
+    // folder gone from Drive); `folderId` is the new one, shared and given out now. Once per
+    // replacement.
+    void folderReplaced(const QString &sessionId, const QString &folderId);
 
 private:
-    struct FolderFlight;
+    // One folder creation (or root lookup) in flight; callers that overlap it join it.
+    using FolderFlight = SharedFlight<tl::expected<QString, Error>>;
     struct SweepLoop;
 
     QCoro::Task<void> runSweepLoop(std::shared_ptr<SweepLoop> loop);
@@ -136,22 +157,32 @@ private:
     enum class FolderStep { ready, share, create };
 
     QCoro::Task<tl::expected<QString, Error>> makeFolder(QString sessionId);
-    [[nodiscard]] FolderStep nextStep(const SessionDriveFolder &folder) const;
+    [[nodiscard]] std::optional<QString> connectedEmail() const;
+    // The folder's id for a caller that gives its link out.
+    QString handOut(const QString &sessionId, const QString &folderId);
+    [[nodiscard]] FolderStep nextStep(const SessionDriveFolder &folder,
+                                      const std::optional<QString> &email) const;
+    QCoro::Task<tl::expected<QString, Error>> placeFolder(SessionRecord session,
+                                                          SessionDriveFolder folder,
+                                                          FolderStep step,
+                                                          GoogleDriveAuthService::Access access);
     QCoro::Task<tl::expected<QString, Error>>
-    placeFolder(SessionRecord session, SessionDriveFolder folder, FolderStep step, QString token);
-    QCoro::Task<tl::expected<QString, Error>>
-    createSessionFolder(SessionRecord session, std::optional<QString> replaced, QString token);
+    createSessionFolder(SessionRecord session, std::optional<QString> replaced, bool handedOut,
+                        GoogleDriveAuthService::Access access);
     QCoro::Task<tl::expected<QString, Error>> shareFolder(QString sessionId, QString folderId,
                                                           QString token);
     QCoro::Task<void> adoptLegacyShares();
-    QCoro::Task<tl::expected<QString, Error>> rootFolder(QString token);
-    QCoro::Task<tl::expected<QString, Error>> lookUpRootFolder(QString token);
+    QCoro::Task<tl::expected<QString, Error>> rootFolder(GoogleDriveAuthService::Access access);
+    QCoro::Task<tl::expected<QString, Error>>
+    lookUpRootFolder(GoogleDriveAuthService::Access access);
+    void forgetRootFolder(const QString &email, const QString &folderId);
     // True when the file could not go up because its folder is gone.
     QCoro::Task<bool> uploadFile(SessionFileRecord file, QString folderId);
     QCoro::Task<tl::expected<std::optional<QString>, Error>>
     tryUpload(QString filePath, QString name, QString mimeType, QString folderId, bool &folderGone);
     [[nodiscard]] std::chrono::milliseconds pauseAfter(std::size_t tries, const Error &error) const;
     void setActive(const QString &sessionId, bool active);
+    void setFailure(const QString &text);
 
     GoogleDriveAuthService &m_auth;
     const SessionRepository &m_sessions;
@@ -164,12 +195,21 @@ private:
     QSet<QString> m_activeSessions;
     QSet<QString> m_rerun;
     std::map<QString, std::shared_ptr<FolderFlight>> m_folderTasks;
-    std::shared_ptr<FolderFlight> m_rootLookup;
+    // Root lookups in flight, by the account they look in.
+    std::map<QString, std::shared_ptr<FolderFlight>> m_rootLookups;
     // Session folders Drive reported gone in this run, and those this run made.
     QSet<QString> m_lostFolders;
     QSet<QString> m_madeFolders;
-    // The root folder confirmed in this run; another account's root is confirmed anew.
-    std::optional<QString> m_verifiedRoot;
+    // The root folder confirmed in this run, by account.
+    QHash<QString, QString> m_verifiedRoots;
+    // Sessions whose folder was replaced after its link was given out, until the new one is.
+    QSet<QString> m_linksToResend;
+    // Folders made for an account that was no longer connected when they were done: never
+    // given out.
+    QSet<QString> m_withheldFolders;
+    QString m_failure;
+    // The account the failure belongs to.
+    std::optional<QString> m_failureAccount;
     bool m_adoptingLegacyShares = false;
     bool m_staleUploadsReset = false;
     bool m_connected = false;

@@ -332,7 +332,11 @@ QNetworkReply *GoogleDriveAuthService::startUserInfo(const QString &accessToken)
 QCoro::Task<tl::expected<GoogleDriveAuthService::HttpAnswer, GoogleDriveAuthError>>
 GoogleDriveAuthService::perform(QNetworkReply *started) {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
+    HttpPolicy::capAnswer(reply.get());
     co_await reply.get();
+    // Cut off past the cap: nothing of it is read, and the account stays as it was.
+    if (HttpPolicy::wasAnswerTooLarge(*reply))
+        co_return tl::unexpected(authError(GoogleDriveAuthError::Code::invalidResponse));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // No status: the request never got an HTTP answer (no network, refused, timed out). A
     // redirect to another server is not followed: the answer never came.
@@ -433,8 +437,44 @@ GoogleDriveAuthService::validAccessToken() {
     co_return co_await refresh();
 }
 
+QCoro::Task<tl::expected<GoogleDriveAuthService::Access, GoogleDriveAuthService::TokenError>>
+GoogleDriveAuthService::access() {
+    QPointer<GoogleDriveAuthService> self(this);
+    // A sign-in that lands while the token is refreshed makes the token another account's:
+    // take it again then.
+    for (int tries = 0; tries < 3; ++tries) {
+        const auto token = co_await validAccessToken();
+        if (!token)
+            co_return tl::unexpected(token.error());
+        if (!self || !m_account)
+            break;
+        if (m_account->accessToken == *token)
+            co_return Access{m_account->email, *token, m_account->rootFolderId};
+    }
+    co_return tl::unexpected(TokenError{authError(GoogleDriveAuthError::Code::notConnected)});
+}
+
 QCoro::Task<tl::expected<QString, GoogleDriveAuthService::TokenError>>
 GoogleDriveAuthService::refresh() {
+    // Google answers each refresh of one refresh token on its own: one refused among several
+    // would sign the booth out although another gave a good token. So there is only ever one.
+    if (m_refresh && m_refreshGeneration == m_generation) {
+        RefreshFlight::Joined joined{m_refresh};
+        co_return co_await joined;
+    }
+    const auto flight = std::make_shared<RefreshFlight>();
+    m_refresh = flight;
+    m_refreshGeneration = m_generation;
+    QPointer<GoogleDriveAuthService> self(this);
+    const auto result = co_await refreshOnce();
+    if (self && m_refresh == flight)
+        m_refresh.reset();
+    flight->finish(result);
+    co_return result;
+}
+
+QCoro::Task<tl::expected<QString, GoogleDriveAuthService::TokenError>>
+GoogleDriveAuthService::refreshOnce() {
     using Code = GoogleDriveAuthError::Code;
     QPointer<GoogleDriveAuthService> self(this);
     const quint64 generation = m_generation;
@@ -485,8 +525,9 @@ GoogleDriveAuthService::refresh() {
     co_return token->accessToken;
 }
 
-QCoro::Task<void> GoogleDriveAuthService::rememberRootFolder(std::optional<QString> id) {
-    if (!m_account || m_account->rootFolderId == id)
+QCoro::Task<void> GoogleDriveAuthService::rememberRootFolder(QString email,
+                                                             std::optional<QString> id) {
+    if (!m_account || m_account->email != email || m_account->rootFolderId == id)
         co_return;
     GoogleDriveAccount updated = *m_account;
     updated.rootFolderId = id;

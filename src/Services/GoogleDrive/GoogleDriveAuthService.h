@@ -5,6 +5,7 @@
 #include "Services/GoogleDrive/GoogleDriveAuthError.h"
 #include "Services/GoogleDrive/GoogleSignInRequest.h"
 #include "Services/Secrets/KeychainStore.h"
+#include "Shared/SharedFlight.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -32,7 +33,8 @@ class QNetworkRequest;
 // Lives on the GUI thread. Every change of the connected account (sign-in, disconnect, a
 // refused refresh, the first load) starts a new generation: work begun for an older account
 // (a refresh still on the wire) is dropped when it finishes, so it can neither bring back a
-// disconnected account nor overwrite a newer one.
+// disconnected account nor overwrite a newer one. One refresh runs at a time: callers that
+// need one while it is on the wire wait for it and share its outcome.
 class GoogleDriveAuthService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool connected READ isConnected NOTIFY accountChanged)
@@ -64,6 +66,15 @@ public:
         QString secret;
 
         [[nodiscard]] static OAuthClient configured();
+    };
+
+    // The connected account as one Drive operation holds it from its start: the Google account
+    // it works in, a valid access token of that account, and that account's remembered root
+    // folder. What the operation makes belongs to `email`, whatever is connected by then.
+    struct Access {
+        QString email;
+        QString token;
+        std::optional<QString> rootFolderId;
     };
 
     static constexpr int verifierBytes = 48;
@@ -120,9 +131,14 @@ public:
     // (`disconnected`); a failing or unreachable Google is `offline` and keeps it.
     QCoro::Task<tl::expected<QString, TokenError>> validAccessToken();
 
-    // Stores the id as the account's root folder (none clears it); writes only on a change.
-    // A failed write is ignored: the account in memory keeps the id.
-    QCoro::Task<void> rememberRootFolder(std::optional<QString> id);
+    // The connected account with a valid access token (see validAccessToken()), taken at one
+    // moment, so the token and the account it belongs to cannot come from two sign-ins.
+    QCoro::Task<tl::expected<Access, TokenError>> access();
+
+    // Stores the id as the root folder of `email`'s account (none clears it) while that account
+    // is the connected one; otherwise nothing. Writes only on a change. A failed write is
+    // ignored: the account in memory keeps the id.
+    QCoro::Task<void> rememberRootFolder(QString email, std::optional<QString> id);
     // Drive refused `rejected` as no longer valid (a 401: Google may end a token early): a
     // token refreshed now, or the current one when it was renewed meanwhile. A refused refresh
     // signs the booth out (`disconnected`), as in validAccessToken().
@@ -161,7 +177,11 @@ private:
     QCoro::Task<tl::expected<TokenResponse, GoogleDriveAuthError>>
     exchangeCode(QString code, QString verifier, QString redirectUri);
     QCoro::Task<tl::expected<QString, GoogleDriveAuthError>> fetchEmail(QString accessToken);
+    using RefreshFlight = SharedFlight<tl::expected<QString, TokenError>>;
+
+    // Joins the refresh on the wire for the connected account, or starts one.
     QCoro::Task<tl::expected<QString, TokenError>> refresh();
+    QCoro::Task<tl::expected<QString, TokenError>> refreshOnce();
     QCoro::Task<void> revoke(QString refreshToken);
 
     void setAccount(std::optional<GoogleDriveAccount> account);
@@ -173,4 +193,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::optional<GoogleDriveAccount> m_account;
     quint64 m_generation = 0;
+    // The refresh on the wire and the generation it was started for.
+    std::shared_ptr<RefreshFlight> m_refresh;
+    quint64 m_refreshGeneration = 0;
 };

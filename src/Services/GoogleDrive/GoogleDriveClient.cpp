@@ -43,16 +43,6 @@ QString encodedQuery(const std::vector<std::pair<QString, QString>> &items) {
     return QString::fromLatin1(query);
 }
 
-// Whether the reply's error comes from the HTTP status alone (4xx and 5xx map to these), so
-// the answer itself arrived whole.
-bool isStatusError(QNetworkReply::NetworkError error) {
-    if (error == QNetworkReply::NoError)
-        return true;
-    if (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure)
-        return false;
-    return error >= QNetworkReply::ContentAccessDenied;
-}
-
 // The message of Drive's error body ({"error": {"message": "…"}}), when it has one.
 std::optional<QString> errorBodyMessage(const QByteArray &body) {
     const auto json = JsonDecoding::object(body);
@@ -250,13 +240,17 @@ GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
     if (boundWholeRun)
         QTimer::singleShot(m_timeouts.request, reply.get(), [raw = reply.get()] { raw->abort(); });
+    HttpPolicy::capAnswer(reply.get());
     co_await reply.get();
 
+    // What arrived of an answer past the cap is dropped with the reply.
+    if (HttpPolicy::wasAnswerTooLarge(*reply))
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    if (!status.isValid() || !isStatusError(error))
+    if (!status.isValid() || !HttpPolicy::isStatusError(error))
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
     // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.
     const int statusCode = status.toInt();

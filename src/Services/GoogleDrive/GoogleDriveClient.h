@@ -24,7 +24,8 @@ class QNetworkRequest;
 // The five Google Drive v3 requests the booth makes: find the root folder, check that a
 // folder still exists, create a folder, share it with anyone who has the link, and upload a
 // file with Drive's resumable protocol. Callers pass a valid access token to each; every
-// failure is a DriveError. Nothing is retried here.
+// failure is a DriveError. Nothing is retried here. An answer longer than the HTTP policy's
+// cap (the upload's final one too) is cut off there and is `invalidResponse`.
 //
 // Holds one HTTP session of its own under the booth's HTTP policy (HttpPolicy): it keeps
 // nothing and follows redirects only to the same scheme, host and port, so a token never

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr const char *tooLargeProperty = "kilapoAnswerTooLarge";
+
 // Takes no cookie and hands none out, whatever a request's attributes say.
 class KeepNoCookies final : public QNetworkCookieJar {
 public:
@@ -45,6 +47,28 @@ QNetworkRequest request(const QUrl &url) {
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     return request;
+}
+
+void capAnswer(QNetworkReply *reply, qint64 limit) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, limit](qint64 received, qint64 total) {
+                         if (received <= limit && total <= limit)
+                             return;
+                         reply->setProperty(tooLargeProperty, true);
+                         reply->abort();
+                     });
+}
+
+bool wasAnswerTooLarge(const QNetworkReply &reply) {
+    return reply.property(tooLargeProperty).toBool();
+}
+
+bool isStatusError(QNetworkReply::NetworkError error) {
+    if (error == QNetworkReply::NoError)
+        return true;
+    if (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure)
+        return false;
+    return error >= QNetworkReply::ContentAccessDenied;
 }
 
 bool wasRedirectRefused(const QNetworkReply &reply) {

@@ -592,21 +592,31 @@ private Q_SLOTS:
         }
     }
 
-    // A QR text longer than any QR code holds is an answer the booth cannot use.
-    void aQrTextLongerThanAQrCodeIsRefused_data() {
-        QTest::addColumn<qsizetype>("length");
+    // A QR text the booth's encoder cannot draw at level M is an answer the booth cannot use.
+    // The encoder writes the text's UTF-8 bytes, and the largest code at level M holds 2,331
+    // of them, whatever the characters.
+    void aQrTextTheEncoderCannotDrawIsRefused_data() {
+        QTest::addColumn<QString>("qrCode");
         QTest::addColumn<bool>("decodes");
-        QTest::newRow("7,089 digits") << qsizetype(7089) << true;
-        QTest::newRow("7,090 digits") << qsizetype(7090) << false;
-        QTest::newRow("3 MB, under the body cap") << qsizetype(3 * 1024 * 1024) << false;
+        QTest::newRow("2,331 bytes, the most level M holds")
+            << QString(2331, QLatin1Char('q')) << true;
+        QTest::newRow("2,332 bytes") << QString(2332, QLatin1Char('q')) << false;
+        QTest::newRow("777 three-byte letters, 2,331 bytes") << QString(777, QChar(0x20AC)) << true;
+        QTest::newRow("778 three-byte letters, 2,334 bytes")
+            << QString(778, QChar(0x20AC)) << false;
+        QTest::newRow("7,089 digits, more than the code holds")
+            << QString(7089, QLatin1Char('7')) << false;
+        QTest::newRow("3 MB, under the body cap")
+            << QString(3 * 1024 * 1024, QLatin1Char('7')) << false;
+        QTest::newRow("empty") << QString() << false;
     }
 
-    void aQrTextLongerThanAQrCodeIsRefused() {
-        QFETCH(qsizetype, length);
+    void aQrTextTheEncoderCannotDrawIsRefused() {
+        QFETCH(QString, qrCode);
         QFETCH(bool, decodes);
         FakeBackendServer server;
         QJsonObject answer = paymentAnswer();
-        answer.insert("qrCode", QString(length, QLatin1Char('7')));
+        answer.insert("qrCode", qrCode);
         server.respond("POST", payPath, Response::json(200, answer));
         KilapoAPIClient client(server.baseUrl());
 
@@ -614,7 +624,7 @@ private Q_SLOTS:
 
         QCOMPARE(result.has_value(), decodes);
         if (decodes)
-            QCOMPARE(result->qrCode.size(), length);
+            QCOMPARE(result->qrCode, qrCode);
         else
             QCOMPARE(result.error(), KilapoAPIError::invalidResponse());
     }

@@ -6,6 +6,7 @@
 #include "support/SecretServicePrecondition.h"
 #include "support/SessionRows.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,21 +34,6 @@ bool isShare(const Request &request) {
 
 bool isFolderCreation(const Request &request) {
     return request.method == "POST" && request.path == QLatin1String("/drive/v3/files");
-}
-
-qsizetype count(const FakeDriveServer &drive, bool (*predicate)(const Request &)) {
-    qsizetype n = 0;
-    for (const Request &request : drive.requests())
-        n += predicate(request) ? 1 : 0;
-    return n;
-}
-
-QStringList namesIn(const FakeDriveServer &drive, const QString &folderId) {
-    QStringList names;
-    for (const FakeDriveServer::Item &item : drive.childrenOf(folderId))
-        names.append(item.name);
-    names.sort();
-    return names;
 }
 
 const QStringList sessionFiles{QStringLiteral("frame-composite.jpg"), QStringLiteral("photo-1.jpg"),
@@ -150,8 +136,8 @@ private Q_SLOTS:
         const auto link = await(rig.service->folder(session));
         QCOMPARE(link, (tl::expected<QString, DriveUploadService::Error>(*folder)));
         // The share was made before the id came back, on the same folder.
-        QCOMPARE(count(rig.drive, isShare), 1);
-        QCOMPARE(count(rig.drive, isFolderCreation), 0);
+        QCOMPARE(rig.drive.countRequests(isShare), 1);
+        QCOMPARE(rig.drive.countRequests(isFolderCreation), 0);
         QCOMPARE(rig.drive.item(*folder)->permissions,
                  QList<FakeDriveServer::Permission>(
                      {{QStringLiteral("reader"), QStringLiteral("anyone")}}));
@@ -185,7 +171,7 @@ private Q_SLOTS:
         rig.connectAs(QStringLiteral("booth@example.com"), DriveUploadRig::accessToken);
         QCOMPARE(await(rig.service->folder(session)),
                  (tl::expected<QString, DriveUploadService::Error>(folder)));
-        QCOMPARE(count(rig.drive, isShare), 1);
+        QCOMPARE(rig.drive.countRequests(isShare), 1);
         QCOMPARE(rig.drive.item(folder)->permissions.size(), 1);
     }
 
@@ -219,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(rig.waitUntilIdle());
         const QString folderA = *rig.driveFolderOf(session);
         QCOMPARE(rig.drive.item(folderA)->owner, accountA);
-        QCOMPARE(namesIn(rig.drive, folderA), sessionFiles.mid(0, 2));
+        QCOMPARE(rig.drive.childNames(folderA), sessionFiles.mid(0, 2));
         // The videos are rendered after the switch.
         files.append(rig.addFile(session, sessionFiles.at(2), "mp4"));
 
@@ -240,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(madeInB->owner, accountB);
         QCOMPARE(madeInB->permissions, QList<FakeDriveServer::Permission>(
                                            {{QStringLiteral("reader"), QStringLiteral("anyone")}}));
-        QCOMPARE(namesIn(rig.drive, folderB), sessionFiles);
+        QCOMPARE(rig.drive.childNames(folderB), sessionFiles);
         for (const qint64 file : files) {
             const SessionFileRecord row = rig.file(file);
             QCOMPARE(row.uploadStatus, Status::uploaded);
@@ -249,7 +235,7 @@ private Q_SLOTS:
             QCOMPARE(rig.drive.item(fileId)->parents, QStringList(folderB));
         }
         // The first account's folder keeps what it had.
-        QCOMPARE(namesIn(rig.drive, folderA), sessionFiles.mid(0, 2));
+        QCOMPARE(rig.drive.childNames(folderA), sessionFiles.mid(0, 2));
         QCOMPARE(SessionRows::must(rig.sessions.driveFolder(session)),
                  std::optional<SessionDriveFolder>(SessionDriveFolder{folderB, accountB, false}));
 
@@ -271,6 +257,15 @@ private Q_SLOTS:
             << QByteArray("0") << std::chrono::milliseconds(1000);
         QTest::newRow("beyond the sweep's interval")
             << QByteArray("86400") << std::chrono::milliseconds(120'000);
+        // Dates end in "GMT", which Qt's own RFC 2822 reader refuses.
+        const QDateTime inAnHour = QDateTime::currentDateTimeUtc().addSecs(3600);
+        QTest::newRow("an HTTP date past the sweep's interval")
+            << QLocale::c()
+                   .toString(inAnHour, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+                   .toLatin1()
+            << std::chrono::milliseconds(120'000);
+        QTest::newRow("an HTTP date gone by")
+            << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT") << std::chrono::milliseconds(1000);
     }
 
     void retryAfterIsWaitedOnTheClock() {

@@ -1,5 +1,7 @@
 #include "Platform/FakeWebAuthenticationSession.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
+#include "Services/Http/HttpPolicy.h"
+#include "support/AwaitWithin.h"
 #include "support/FakeGoogleOAuth.h"
 #include "support/RawSecrets.h"
 #include "support/SecretServicePrecondition.h"
@@ -17,6 +19,7 @@ namespace {
 
 using Code = GoogleDriveAuthError::Code;
 using Key = KeychainStore::Key;
+using namespace std::chrono_literals;
 
 const QString clientId = QStringLiteral("123456-abcdef.apps.googleusercontent.com");
 const QUrl redirect = FakeWebAuthenticationSession::redirectAddress();
@@ -727,6 +730,44 @@ private Q_SLOTS:
         QCOMPARE(f.service->account(), std::optional<GoogleDriveAccount>(account));
     }
 
+    // A token answer that never ends is cut off at the HTTP policy's cap, having read little
+    // more than that: the refresh or the sign-in fails as an answer the booth cannot use, and
+    // the account stays as it was.
+    void anEndlessTokenAnswerIsCutOff_data() {
+        QTest::addColumn<bool>("signingIn");
+        QTest::newRow("refresh") << false;
+        QTest::newRow("sign-in's code exchange") << true;
+    }
+
+    void anEndlessTokenAnswerIsCutOff() {
+        QFETCH(bool, signingIn);
+        Fixture f;
+        const GoogleDriveAccount account = accountExpiringIn(10);
+        f.connectedAs(account);
+        f.google.queue(tokenPath, FakeGoogleOAuth::endlessAnswer(QByteArray(64 * 1024, ' ')));
+
+        std::optional<GoogleDriveAuthError> error;
+        if (signingIn) {
+            FakeWebAuthenticationSession browser(f.google.browser());
+            const auto connected = awaitWithin(f.service->connectAccount(&browser), 20s);
+            QVERIFY2(connected.has_value(), "the sign-in never ended");
+            QVERIFY(!connected->has_value());
+            error = authErrorOf(connected->error());
+        } else {
+            const auto token = awaitWithin(f.service->validAccessToken(), 20s);
+            QVERIFY2(token.has_value(), "the refresh never ended");
+            QVERIFY(!token->has_value());
+            error = authErrorOf(token->error());
+        }
+        QCOMPARE(error, std::optional(GoogleDriveAuthError::of(Code::invalidResponse)));
+        QCOMPARE(f.service->account(), std::optional<GoogleDriveAccount>(account));
+        QCOMPARE(f.storedAccount(), std::optional<GoogleDriveAccount>(account));
+        // What went out on the wire bounds what was read.
+        QVERIFY2(f.google.streamedBytes() < 16LL * 1024 * 1024,
+                 qPrintable(QString::number(f.google.streamedBytes())));
+        QVERIFY(f.google.streamedBytes() > HttpPolicy::maximumAnswerBytes);
+    }
+
     void noClientIdGivesNotConnectedAndKeepsTheAccount() {
         Fixture f(std::nullopt);
         const GoogleDriveAccount account = accountExpiringIn(3600);
@@ -799,29 +840,45 @@ private Q_SLOTS:
         QVERIFY(await(f.keychain->writeJson(QJsonObject{{QStringLiteral("marker"), true}},
                                             Key::googleDrive)));
         QSignalSpy changed(f.service.get(), &GoogleDriveAuthService::accountChanged);
-        await(f.service->rememberRootFolder(QStringLiteral("root-1")));
+        await(f.service->rememberRootFolder(account.email, QStringLiteral("root-1")));
         QCOMPARE(f.storedItem()->value(QStringLiteral("marker")).toBool(), true);
         QCOMPARE(changed.count(), 0);
     }
 
     void rememberingARootStoresIt() {
         Fixture f;
-        f.connectedAs(accountExpiringIn(3600));
-        await(f.service->rememberRootFolder(QStringLiteral("root-2")));
+        const GoogleDriveAccount account = accountExpiringIn(3600);
+        f.connectedAs(account);
+        await(f.service->rememberRootFolder(account.email, QStringLiteral("root-2")));
         QCOMPARE(f.service->account()->rootFolderId,
                  std::optional<QString>(QStringLiteral("root-2")));
         QCOMPARE(f.storedItem()->value(QStringLiteral("rootFolderId")).toString(),
                  QStringLiteral("root-2"));
-        await(f.service->rememberRootFolder(std::nullopt));
+        await(f.service->rememberRootFolder(account.email, std::nullopt));
         QVERIFY(!f.service->account()->rootFolderId);
         QVERIFY(!f.storedItem()->contains(QStringLiteral("rootFolderId")));
     }
 
     void rememberingWithoutAnAccountDoesNothing() {
         Fixture f;
-        await(f.service->rememberRootFolder(QStringLiteral("root")));
+        await(f.service->rememberRootFolder(QStringLiteral("booth@example.com"),
+                                            QStringLiteral("root")));
         QVERIFY(!f.service->account());
         QVERIFY(!f.storedItem());
+    }
+
+    // A lookup that ends after staff connected another account found the first account's root.
+    void rememberingForAnotherAccountDoesNothing() {
+        Fixture f;
+        const GoogleDriveAccount account = accountExpiringIn(3600);
+        f.connectedAs(account);
+        QSignalSpy changed(f.service.get(), &GoogleDriveAuthService::accountChanged);
+        await(f.service->rememberRootFolder(QStringLiteral("other@example.com"),
+                                            QStringLiteral("root-of-other")));
+        QCOMPARE(f.service->account(), std::optional<GoogleDriveAccount>(account));
+        QCOMPARE(f.storedItem()->value(QStringLiteral("rootFolderId")).toString(),
+                 account.rootFolderId.value_or(QString()));
+        QCOMPARE(changed.count(), 0);
     }
 
     // Disconnect

@@ -1,8 +1,11 @@
 #include "Services/GoogleDrive/GoogleDriveClient.h"
+#include "Services/Http/HttpPolicy.h"
+#include "support/AwaitWithin.h"
 #include "support/FakeBackendServer.h"
 #include "support/FakeDriveServer.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -61,7 +64,11 @@ FakeDriveServer::Script onRequest(const QByteArray &method, std::optional<Answer
     };
 }
 
+enum class Call { findRootFolder, createFolder, upload };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Call)
 
 class TestGoogleDriveClient : public QObject {
     Q_OBJECT
@@ -91,6 +98,40 @@ private Q_SLOTS:
         QFETCH(DriveError, error);
         QFETCH(QString, text);
         QCOMPARE(error.message(), text);
+    }
+
+    // Drive's "Retry-After": seconds, or an HTTP date in any of its three forms (which end in
+    // "GMT", or carry no zone at all), taken against the time given.
+    void retryAfterValues_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<std::optional<std::chrono::seconds>>("wait");
+        using Wait = std::optional<std::chrono::seconds>;
+        QTest::newRow("seconds") << QByteArray("120") << Wait(120s);
+        QTest::newRow("seconds with spaces") << QByteArray(" 3 ") << Wait(3s);
+        QTest::newRow("more seconds than a day says") << QByteArray("99999999999") << Wait(86400s);
+        QTest::newRow("HTTP date, a minute on")
+            << QByteArray("Wed, 21 Oct 2026 07:28:00 GMT") << Wait(60s);
+        QTest::newRow("HTTP date, a day on")
+            << QByteArray("Thu, 22 Oct 2026 07:27:00 GMT") << Wait(86400s);
+        QTest::newRow("HTTP date, past") << QByteArray("Wed, 21 Oct 2026 07:00:00 GMT") << Wait(0s);
+        QTest::newRow("RFC 850 date")
+            << QByteArray("Wednesday, 21-Oct-26 07:28:00 GMT") << Wait(60s);
+        QTest::newRow("asctime date") << QByteArray("Wed Oct 21 07:28:30 2026") << Wait(90s);
+        QTest::newRow("asctime date, one-digit day")
+            << QByteArray("Sun Nov  1 07:27:00 2026") << Wait(11 * 86400s);
+        QTest::newRow("numeric zone") << QByteArray("Wed, 21 Oct 2026 08:28:00 +0100") << Wait(60s);
+        QTest::newRow("empty") << QByteArray() << Wait();
+        QTest::newRow("negative") << QByteArray("-5") << Wait();
+        QTest::newRow("not a date") << QByteArray("soon") << Wait();
+        QTest::newRow("no such day") << QByteArray("Wed, 32 Oct 2026 07:28:00 GMT") << Wait();
+        QTest::newRow("no such month") << QByteArray("Wed, 21 Okt 2026 07:28:00 GMT") << Wait();
+    }
+
+    void retryAfterValues() {
+        QFETCH(QByteArray, value);
+        QFETCH(std::optional<std::chrono::seconds>, wait);
+        const QDateTime now(QDate(2026, 10, 21), QTime(7, 27), Qt::UTC);
+        QCOMPARE(DriveError::parseRetryAfter(value, now), wait);
     }
 
     // Root folder search
@@ -519,6 +560,80 @@ private Q_SLOTS:
         }
         QVERIFY(result.has_value());
         QCOMPARE(*result, link.isEmpty() ? std::nullopt : std::optional<QString>(link));
+    }
+
+    // An answer longer than any Drive gives, or one that never ends, is cut off at the HTTP
+    // policy's cap: little more than that is read, none of it is kept, and the request fails
+    // as an answer the booth cannot use, at once. The same for a folder request, the root
+    // search and an upload's final answer.
+    void anAnswerPastTheCapIsCutOff_data() {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<Answer>("answer");
+        const QByteArray piece(64 * 1024, ' ');
+        const QByteArray tooLong =
+            "{\"id\":\"" + QByteArray(HttpPolicy::maximumAnswerBytes, 'x') + "\"}";
+        const Answer endless = Answer::endless(piece);
+        const Answer longAnswer = Answer::text(200, tooLong, "application/json; charset=UTF-8");
+        QTest::newRow("folder request, endless") << Call::createFolder << endless;
+        QTest::newRow("folder request, one byte past the cap") << Call::createFolder << longAnswer;
+        QTest::newRow("folder request, an error answer past the cap")
+            << Call::createFolder << Answer::text(500, tooLong, "application/json; charset=UTF-8");
+        QTest::newRow("root search, endless") << Call::findRootFolder << endless;
+        QTest::newRow("upload's final answer, endless") << Call::upload << endless;
+        QTest::newRow("upload's final answer past the cap") << Call::upload << longAnswer;
+    }
+
+    void anAnswerPastTheCapIsCutOff() {
+        QFETCH(Call, call);
+        QFETCH(Answer, answer);
+        Fixture f;
+        const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
+        const QString path = f.writeFile(QStringLiteral("clip.mp4"), randomBytes(100'000));
+        const QByteArray method = call == Call::createFolder ? "POST"
+                                  : call == Call::upload     ? "PUT"
+                                                             : "GET";
+        f.drive.setScript(onRequest(method, answer));
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        std::optional<DriveError> error;
+        if (call == Call::createFolder) {
+            const auto made =
+                awaitWithin(f.client.createFolder(QStringLiteral("Budi"), folder, token), 20s);
+            QVERIFY2(made.has_value(), "the folder request never ended");
+            QVERIFY(!made->has_value());
+            error = made->error();
+        } else if (call == Call::findRootFolder) {
+            const auto found =
+                awaitWithin(f.client.findRootFolder(QStringLiteral("Kilapo"), token), 20s);
+            QVERIFY2(found.has_value(), "the search never ended");
+            QVERIFY(!found->has_value());
+            error = found->error();
+        } else {
+            const auto uploaded =
+                awaitWithin(f.client.upload(path, QStringLiteral("live-photo-1.mp4"),
+                                            QStringLiteral("video/mp4"), folder, token),
+                            20s);
+            QVERIFY2(uploaded.has_value(), "the upload never ended");
+            QVERIFY(!uploaded->has_value());
+            error = uploaded->error();
+        }
+        QCOMPARE(error, std::optional(DriveError::of(Code::invalidResponse)));
+        QVERIFY2(elapsed.elapsed() < 10'000, qPrintable(QString::number(elapsed.elapsed())));
+        // What the server put on the wire bounds what was read: the cap and the system's
+        // socket buffers, nowhere near the gigabytes an endless answer gives in that time.
+        QVERIFY2(f.drive.streamedBytes() < 16LL * 1024 * 1024,
+                 qPrintable(QString::number(f.drive.streamedBytes())));
+    }
+
+    // Just under the cap an answer still decodes.
+    void anAnswerUnderTheCapDecodes() {
+        Fixture f;
+        const QByteArray padded = "{\"id\":\"folder-7\",\"pad\":\"" +
+                                  QByteArray(HttpPolicy::maximumAnswerBytes - 1024, 'x') + "\"}";
+        f.drive.setScript(onRequest("POST", Answer::text(200, padded, "application/json")));
+        const auto made = await(f.client.createFolder(QStringLiteral("Budi"), std::nullopt, token));
+        QCOMPARE(made, (GoogleDriveClient::Result<QString>(QStringLiteral("folder-7"))));
     }
 };
 

@@ -11,9 +11,14 @@ inline constexpr char periodTotals[] = "periodTotals";
 inline constexpr char recentCard[] = "recentCard";
 inline constexpr char recentEmpty[] = "recentEmpty";
 inline constexpr char recentEmptyTitle[] = "recentEmptyTitle";
-// Every row's "Paid" and "Photos" cells carry these names.
+// Every row's cells carry these names.
+inline constexpr char recentName[] = "recentName";
+inline constexpr char recentEmail[] = "recentEmail";
+inline constexpr char recentFrame[] = "recentFrame";
 inline constexpr char recentPaid[] = "recentPaid";
 inline constexpr char recentPhotos[] = "recentPhotos";
+inline constexpr char recentRating[] = "recentRating";
+inline constexpr char recentTime[] = "recentTime";
 inline constexpr char recentTable[] = "recentTable";
 inline constexpr char refreshButton[] = "refreshButton";
 inline constexpr char sessionsAxis[] = "sessionsAxis";

@@ -19,6 +19,7 @@ inline constexpr char driveConnectUnavailableNote[] = "driveConnectUnavailableNo
 inline constexpr char driveCancelSignInButton[] = "driveCancelSignInButton";
 inline constexpr char driveDisconnectButton[] = "driveDisconnectButton";
 inline constexpr char driveConnectionError[] = "driveConnectionError";
+inline constexpr char driveUploadFailure[] = "driveUploadFailure";
 inline constexpr char driveDisconnectAlert[] = "driveDisconnectAlert";
 inline constexpr char driveDisconnectConfirmButton[] = "driveDisconnectConfirmButton";
 inline constexpr char driveDisconnectCancelButton[] = "driveDisconnectCancelButton";

@@ -13,7 +13,10 @@ inline constexpr char databaseErrorView[] = "databaseErrorView";
 inline constexpr char exitAdminButton[] = "exitAdminButton";
 inline constexpr char guardLayer[] = "guardLayer";
 inline constexpr char guardLoader[] = "guardLoader";
+// The key on the keyboard's letter and symbol pages that puts it away.
+inline constexpr char hideKeyboardKey[] = "hideKeyboardKey";
 inline constexpr char keyboard[] = "keyboard";
+inline constexpr char keyboardDismissArea[] = "keyboardDismissArea";
 inline constexpr char loadingPhase[] = "loadingPhase";
 inline constexpr char loadingSurface[] = "loadingSurface";
 inline constexpr char readyPhase[] = "readyPhase";

@@ -1,4 +1,4 @@
-#include "Features/Result/DriveFolderLink.h"
+#include "Services/GoogleDrive/DriveFolderLink.h"
 
 #include "BuildConfig.h"
 

@@ -1,0 +1,3 @@
+import "qrc:/kilapo/keyboard"
+
+LetterKeys {}

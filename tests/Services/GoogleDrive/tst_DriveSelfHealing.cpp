@@ -1,0 +1,358 @@
+// The upload queue heals itself while the booth runs: a root folder deleted in Drive, another
+// account connected while requests are on the wire, many sessions meeting an ended token at
+// once, and a customer whose folder had to be replaced after they got its link.
+#include "Repositories/SessionRepository.h"
+#include "Services/Backend/BackendCredentialsStore.h"
+#include "Services/Backend/KilapoAPIClient.h"
+#include "Services/Backend/PhotoEmailService.h"
+#include "Services/Backend/ReplacedLinkMailer.h"
+#include "Services/GoogleDrive/DriveFolderLink.h"
+#include "Services/GoogleDrive/DriveUploadService.h"
+#include "support/DriveUploadRig.h"
+#include "support/FakeBackendServer.h"
+#include "support/SecretServicePrecondition.h"
+#include "support/SessionRows.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+using Answer = FakeDriveServer::Answer;
+using Request = FakeDriveServer::Request;
+using Status = SessionFileRecord::UploadStatus;
+using FolderResult = tl::expected<QString, DriveUploadService::Error>;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString accountA = QStringLiteral("studio.a@example.com");
+const QString accountB = QStringLiteral("studio.b@example.com");
+const QString tokenA = QStringLiteral("ya29.account-a");
+const QString tokenB = QStringLiteral("ya29.account-b");
+const QString emailPath = QStringLiteral("/api/__internal__/kilapo/email/photo-qr");
+const QString tokenPath = QString::fromLatin1(FakeGoogleOAuth::tokenPath);
+
+bool isSessionFolderCreation(const Request &request) {
+    return request.method == "POST" && request.path == QLatin1String("/drive/v3/files") &&
+           request.json().value(QLatin1String("name")).toString() != QLatin1String("Kilapo");
+}
+
+bool isRootSearch(const Request &request) {
+    return request.method == "GET" && request.query.hasQueryItem(QStringLiteral("q"));
+}
+
+bool isUploadStart(const Request &request) {
+    return request.method == "POST" && request.path == QLatin1String("/upload/drive/v3/files");
+}
+
+// Answers the first request the predicate picks late, with what Drive made of it when it came.
+FakeDriveServer::Script slowFirst(bool (*predicate)(const Request &)) {
+    auto done = std::make_shared<bool>(false);
+    return [done, predicate](const Request &request) -> std::optional<Answer> {
+        if (*done || !predicate(request))
+            return std::nullopt;
+        *done = true;
+        return Answer::slow(1000ms);
+    };
+}
+
+// The booth's backend for the photo e-mail.
+struct Backend {
+    FakeBackendServer server;
+    KilapoAPIClient client{server.baseUrl()};
+    BackendCredentialsStore store;
+    PhotoEmailService photoEmail{client, store};
+
+    Backend() {
+        store.setCurrent(BackendCredentials{"booth-7", "ak_live_5f2c9e"});
+        server.respond("POST", emailPath, FakeBackendServer::Response::empty(204));
+    }
+
+    [[nodiscard]] QList<FakeBackendServer::Request> emails() const {
+        return server.requests(emailPath);
+    }
+};
+
+} // namespace
+
+class TestDriveSelfHealing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
+
+    // Staff delete the booth's "Kilapo" folder in Drive while the booth runs. The next folder
+    // request meets a 404 for its parent: the booth makes the root again and goes on, and the
+    // customer gets a link that holds their files, without a restart.
+    void deletedRootIsMadeAgainWithoutARestart_data() {
+        QTest::addColumn<bool>("sessionFolderInside");
+        QTest::newRow("a new session's folder") << false;
+        QTest::newRow("a session whose folder went with the root") << true;
+    }
+
+    void deletedRootIsMadeAgainWithoutARestart() {
+        QFETCH(bool, sessionFolderInside);
+        DriveUploadRig rig;
+        rig.connect();
+        const QString first = rig.addSession(QStringLiteral("Ayu"));
+        rig.addFile(first, QStringLiteral("photo-1.jpg"), "jpeg");
+        rig.service->upload(first);
+        QVERIFY(rig.waitUntilIdle());
+        const QString oldRoot = rig.auth.account()->rootFolderId.value_or(QString());
+        QVERIFY(!oldRoot.isEmpty());
+        const QString oldFolder = *rig.driveFolderOf(first);
+
+        rig.drive.deleteItem(oldRoot);
+        QVERIFY(!rig.drive.item(oldFolder));
+        QSignalSpy replaced(rig.service.get(), &DriveUploadService::folderReplaced);
+        QString session = first;
+        if (sessionFolderInside) {
+            // The videos are rendered after the folder is gone.
+            rig.addFile(first, QStringLiteral("slideshow.mp4"), "mp4");
+        } else {
+            session = rig.addSession(QStringLiteral("Budi"));
+            rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
+        }
+
+        // The result screen asks for the link, and the sweeps go on as they do.
+        if (!sessionFolderInside) {
+            const FolderResult link = await(rig.service->folder(session));
+            QVERIFY(link.has_value());
+        }
+        await(rig.service->sweep());
+        QVERIFY(rig.waitUntilIdle());
+        await(rig.service->sweep());
+        QVERIFY(rig.waitUntilIdle());
+
+        const QString newRoot = rig.auth.account()->rootFolderId.value_or(QString());
+        QVERIFY(!newRoot.isEmpty());
+        QVERIFY(newRoot != oldRoot);
+        QVERIFY(rig.drive.item(newRoot));
+        const QString folder = *rig.driveFolderOf(session);
+        QCOMPARE(rig.drive.item(folder)->parents, QStringList(newRoot));
+        QCOMPARE(rig.drive.item(folder)->permissions.size(), 1);
+        for (const SessionFileRecord &row : rig.files(session)) {
+            QCOMPARE(row.uploadStatus, Status::uploaded);
+            const QString fileId = row.driveUrl->section(QLatin1Char('/'), 5, 5);
+            QCOMPARE(rig.drive.item(fileId)->parents, QStringList(folder));
+        }
+        QCOMPARE(rig.service->failure(), QString());
+        // The link now given out is the new folder's.
+        QCOMPARE(await(rig.service->folder(session)), FolderResult(folder));
+        // A replaced folder whose link was given out is announced once.
+        QCOMPARE(replaced.count(), sessionFolderInside ? 1 : 0);
+        if (sessionFolderInside)
+            QCOMPARE(replaced.first().at(1).toString(), folder);
+    }
+
+    // Staff connect account B while a folder request of account A is on the wire: the folder
+    // Drive made in A stays A's, and the link handed out is a folder of B, which gets the
+    // files. Nothing of A is recorded as B's.
+    void accountSwitchDuringAFolderRequest_data() {
+        QTest::addColumn<bool>("duringRootLookup");
+        QTest::newRow("the session folder's creation") << false;
+        QTest::newRow("the root folder's search") << true;
+    }
+
+    void accountSwitchDuringAFolderRequest() {
+        QFETCH(bool, duringRootLookup);
+        DriveUploadRig rig;
+        rig.drive.setAccessToken(tokenA, accountA);
+        rig.connectAs(accountA, tokenA);
+        const QString rootOfA = rig.drive.addFolder(QStringLiteral("Kilapo"));
+        if (!duringRootLookup)
+            await(rig.auth.rememberRootFolder(accountA, rootOfA));
+        rig.drive.setScript(slowFirst(duringRootLookup ? isRootSearch : isSessionFolderCreation));
+        const QString session = rig.addSession();
+        const qint64 file = rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
+
+        auto asking = rig.service->folder(session);
+        QTRY_COMPARE(
+            rig.drive.countRequests(duringRootLookup ? isRootSearch : isSessionFolderCreation), 1);
+        // A's sign-in stays valid at Google; the booth now works in B.
+        rig.drive.setAccessToken(tokenB, accountB);
+        rig.drive.addAccessToken(tokenA, accountA);
+        rig.connectAs(accountB, tokenB);
+        const FolderResult link = await(std::move(asking));
+
+        QVERIFY(link.has_value());
+        const auto given = rig.drive.item(*link);
+        QCOMPARE(given->owner, accountB);
+        QCOMPARE(given->permissions.size(), 1);
+        // B's root is B's own folder, remembered with B only.
+        const std::optional<QString> rootOfB = rig.auth.account()->rootFolderId;
+        QVERIFY(rootOfB);
+        QVERIFY(*rootOfB != rootOfA);
+        QCOMPARE(rig.drive.item(*rootOfB)->owner, accountB);
+        QCOMPARE(given->parents, QStringList(*rootOfB));
+        const auto stored =
+            await(rig.keychain->read<GoogleDriveAccount>(KeychainStore::Key::googleDrive));
+        QCOMPARE(stored.value()->rootFolderId, rootOfB);
+        QCOMPARE(SessionRows::must(rig.sessions.driveFolder(session))->account,
+                 std::optional<QString>(accountB));
+
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(rig.file(file).uploadStatus, Status::uploaded);
+        QCOMPARE(rig.drive.childNames(*link), QStringList(QStringLiteral("photo-1.jpg")));
+    }
+
+    // Many sessions meet an access token Google ended early, at once: one refresh serves them
+    // all. Only Google refusing that one refresh signs the booth out, once.
+    void concurrent401sShareOneRefresh_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("Google gives a new token") << false;
+        QTest::newRow("Google refuses the refresh") << true;
+    }
+
+    void concurrent401sShareOneRefresh() {
+        QFETCH(bool, refused);
+        DriveUploadRig rig;
+        rig.connect(rig.drive.addFolder(QStringLiteral("Kilapo")));
+        QStringList sessions;
+        QList<qint64> files;
+        for (const QString &name :
+             {QStringLiteral("Ayu"), QStringLiteral("Budi"), QStringLiteral("Citra")}) {
+            const QString session = rig.addSession(name);
+            rig.setDriveFolder(session, rig.drive.addFolder(name));
+            files.append(rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg"));
+            sessions.append(session);
+        }
+        const QString renewed = QStringLiteral("ya29.renewed");
+        rig.drive.setAccessToken(renewed);
+        rig.google.holdNext(tokenPath);
+        QSignalSpy accountChanged(&rig.auth, &GoogleDriveAuthService::accountChanged);
+
+        for (const QString &session : sessions)
+            rig.service->upload(session);
+        QTRY_COMPARE(rig.drive.countRequests(isUploadStart), 3);
+        QTRY_VERIFY(rig.google.isHolding());
+        // Let the other two 401s reach the booth while the refresh is on the wire.
+        QTest::qWait(300);
+        rig.google.release(refused
+                               ? FakeGoogleOAuth::errorAnswer(400, QStringLiteral("invalid_grant"))
+                               : FakeGoogleOAuth::tokenAnswer(renewed, 3599));
+        QVERIFY(rig.waitUntilIdle());
+
+        QCOMPARE(rig.google.requestsTo(tokenPath).size(), 1);
+        for (const qint64 file : files) {
+            const SessionFileRecord row = rig.file(file);
+            QCOMPARE(row.uploadStatus, refused ? Status::failed : Status::uploaded);
+            QCOMPARE(row.uploadAttempts, 1);
+            if (refused)
+                QCOMPARE(row.lastError, std::optional<QString>(QStringLiteral(
+                                            "Google signed this device out. Connect again.")));
+        }
+        QCOMPARE(rig.auth.isConnected(), !refused);
+        // Signed out once, or a new token stored once.
+        QCOMPARE(accountChanged.count(), 1);
+        if (!refused)
+            QCOMPARE(rig.auth.account()->accessToken, renewed);
+    }
+
+    // The customer holds the link of a folder the queue had to replace: the photo e-mail goes
+    // out again with the new link, once, when the session has an e-mail address.
+    void replacedFolderSendsTheNewLinkOnce_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<int>("emails");
+        QTest::newRow("with an e-mail address") << "ayu@example.com" << 1;
+        QTest::newRow("without an e-mail address") << "" << 0;
+    }
+
+    void replacedFolderSendsTheNewLinkOnce() {
+        QFETCH(QString, email);
+        QFETCH(int, emails);
+        DriveUploadRig rig;
+        Backend backend;
+        ReplacedLinkMailer mailer(*rig.service, rig.sessions, backend.photoEmail);
+        rig.drive.setAccessToken(tokenA, accountA);
+        rig.connectAs(accountA, tokenA);
+        const QString session =
+            SessionRows::addSession(rig.sessions, rig.package, QDateTime::currentDateTimeUtc(),
+                                    QStringLiteral("Ayu"), email, 35000);
+        rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
+        // The result screen gets the link and shows it.
+        const FolderResult first = await(rig.service->folder(session));
+        QVERIFY(first.has_value());
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(backend.emails().size(), 0);
+
+        rig.drive.setAccessToken(tokenB, accountB);
+        rig.connectAs(accountB, tokenB);
+        rig.addFile(session, QStringLiteral("slideshow.mp4"), "mp4");
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        const QString replacement = *rig.driveFolderOf(session);
+        QVERIFY(replacement != *first);
+        QTRY_COMPARE(backend.emails().size(), emails);
+        // Later passes and link requests send nothing more.
+        await(rig.service->sweep());
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(await(rig.service->folder(session)), FolderResult(replacement));
+        QTest::qWait(100);
+        QCOMPARE(backend.emails().size(), emails);
+        if (emails == 0)
+            return;
+        const QJsonObject expected{
+            {"deviceId", "booth-7"},
+            {"to", QJsonArray{email}},
+            {"customerName", "Ayu"},
+            {"packageName", "Hemat"},
+            {"amount", 35000},
+            {"photoUrl", driveFolderLink(replacement)->toString(QUrl::FullyEncoded)}};
+        QCOMPARE(backend.emails().first().json(), expected);
+    }
+
+    // A folder whose share never held was never given out: its replacement sends nothing.
+    void folderNeverGivenOutSendsNothing() {
+        DriveUploadRig rig;
+        Backend backend;
+        ReplacedLinkMailer mailer(*rig.service, rig.sessions, backend.photoEmail);
+        rig.drive.setAccessToken(tokenA, accountA);
+        rig.connectAs(accountA, tokenA);
+        rig.drive.setScript([](const Request &request) -> std::optional<Answer> {
+            if (request.method == "POST" && request.path.endsWith(QLatin1String("/permissions")))
+                return Answer::error(403, QStringLiteral("Sharing outside the domain is off."));
+            return std::nullopt;
+        });
+        const QString session = rig.addSession();
+        rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
+        QVERIFY(!await(rig.service->folder(session)));
+        rig.drive.setScript({});
+
+        rig.drive.setAccessToken(tokenB, accountB);
+        rig.connectAs(accountB, tokenB);
+        QVERIFY(await(rig.service->folder(session)).has_value());
+        QTest::qWait(100);
+        QCOMPARE(backend.emails().size(), 0);
+    }
+
+    // While uploads fail the queue says why; a file that goes up clears it.
+    void failureNamesWhyTheQueueIsStuck() {
+        DriveUploadRig rig;
+        rig.connect(rig.drive.addFolder(QStringLiteral("Kilapo")));
+        auto refuse = std::make_shared<bool>(true);
+        rig.drive.setScript([refuse](const Request &request) -> std::optional<Answer> {
+            if (*refuse && request.method == "POST")
+                return Answer::error(403, QStringLiteral("The user's Drive storage quota has "
+                                                         "been exceeded."));
+            return std::nullopt;
+        });
+        const QString session = rig.addSession();
+        rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(rig.service->failure(),
+                 QStringLiteral("Drive refused the request (HTTP 403): The user's Drive storage "
+                                "quota has been exceeded."));
+
+        *refuse = false;
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(rig.service->failure(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDriveSelfHealing)
+#include "tst_DriveSelfHealing.moc"
