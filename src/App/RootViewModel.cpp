@@ -113,7 +113,7 @@ void RootViewModel::handleScenePhase(ScenePhase::Phase phase) {
 AdminGuardViewModel *RootViewModel::makeGuardModel(QObject *owner) const {
     if (!m_container)
         return nullptr;
-    auto *model = new AdminGuardViewModel(m_container->adminAuth(), owner);
+    auto *model = new AdminGuardViewModel(m_container->adminAuth(), m_container->clock(), owner);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }

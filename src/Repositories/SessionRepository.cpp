@@ -84,7 +84,8 @@ QCoro::Task<DbResult<void>> SessionRepository::addExtraPrint(const QString &sess
     });
 }
 
-QCoro::Task<DbResult<void>> SessionRepository::complete(const QString &sessionId, qint64 rating,
+QCoro::Task<DbResult<void>> SessionRepository::complete(const QString &sessionId,
+                                                        std::optional<qint64> rating,
                                                         const QDateTime &now) const {
     return m_pool->write([sessionId, rating, at = StoredDate::format(now)](SQLite::Database &db) {
         SqlBuilder("UPDATE sessions SET rating = ?, completed_at = ? WHERE id = ?",

@@ -57,8 +57,9 @@ public:
     // Adds to the stored totals, so purchases sum whatever the caller holds in memory.
     QCoro::Task<DbResult<void>> addExtraPrint(const QString &sessionId, qint64 count,
                                               qint64 paid) const;
-    // A rating outside 1 to 5 fails with the table's constraint error.
-    QCoro::Task<DbResult<void>> complete(const QString &sessionId, qint64 rating,
+    // A rating outside 1 to 5 fails with the table's constraint error; none completes the
+    // session unrated.
+    QCoro::Task<DbResult<void>> complete(const QString &sessionId, std::optional<qint64> rating,
                                          const QDateTime &now) const;
     QCoro::Task<DbResult<void>> setDriveFolder(const QString &sessionId,
                                                const QString &folderId) const;

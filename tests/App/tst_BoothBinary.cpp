@@ -167,7 +167,8 @@ double shareOfColour(const QImage &image, QColor colour) {
 
 // The booth binary as built for tests, on a seeded data folder, the fake camera and a local
 // backend: a customer starts a session by touch, reaches the camera, lets the session's time
-// run out there and finds the result, whose "Bagikan" starts no other program.
+// run out there and finds the result, whose "Bagikan" starts no other program; left
+// untouched, the result goes back to standby.
 class TestBoothBinary : public QObject {
     Q_OBJECT
 
@@ -367,6 +368,8 @@ private Q_SLOTS:
         const QStringList before = visibleWindows();
         QVERIFY(!before.isEmpty());
         tap(shareButton);
+        QElapsedTimer untouched;
+        untouched.start();
         QTest::qWait(3000);
         readScreen(QStringLiteral("result-share"), {});
         for (const QString &window : visibleWindows()) {
@@ -377,6 +380,20 @@ private Q_SLOTS:
         QVERIFY(booth.state() == QProcess::Running);
         QVERIFY(waitForText(QStringLiteral("result-after-share"), stepTitle,
                             QStringLiteral("bawapulang"), booth));
+
+        // Left untouched, the result (its share panel open) goes back to standby by itself
+        // after the walk-away limit of 120 s, and the next customer finds it.
+        bool atStandby = false;
+        QString prompt;
+        while (!atStandby && untouched.elapsed() < 120000 + busyMachine &&
+               booth.state() == QProcess::Running) {
+            QTest::qWait(5000);
+            prompt = readScreen(QStringLiteral("walked-away"), standbyPrompt);
+            atStandby = readsLike(prompt, QStringLiteral("tekandimanasajauntukmemulai"));
+        }
+        QVERIFY2(atStandby, qPrintable(prompt));
+        QVERIFY2(untouched.elapsed() >= 119000, qPrintable(QString::number(untouched.elapsed())));
+        QVERIFY(booth.state() == QProcess::Running);
     }
 };
 

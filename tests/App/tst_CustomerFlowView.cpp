@@ -5,6 +5,7 @@
 #include "Features/SessionFlow/CustomerIdleReset.h"
 #include "Features/UserInfo/UserInfoViewModel.h"
 #include "support/CustomerBooth.h"
+#include "support/CustomerFlowScene.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
@@ -20,92 +21,7 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-const QByteArray flowQml = R"QML(
-import QtQuick
-import Kilapo.Features.SessionFlow
-CustomerFlowView {}
-)QML";
-
-namespace Flow = ObjectNames::SessionFlow;
-using Response = FakeBackendServer::Response;
-
-const QString payPath = QStringLiteral("/api/__internal__/kilapo/pay");
-const QString checkPath = QStringLiteral("/api/__internal__/kilapo/transaction/check");
-
-// The backend's answer to a payment request, with a window of `windowSeconds`.
-Response created(int windowSeconds) {
-    return Response::json(
-        200, QJsonObject{{"paymentTransactionId", "tx-1"},
-                         {"status", "PENDING"},
-                         {"amount", 35000},
-                         {"qrCode", "00020101021226590013ID.CO.QRIS.WWW0215ID10200000000"},
-                         {"expiresAt", QDateTime::currentDateTimeUtc()
-                                           .addSecs(windowSeconds)
-                                           .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))}});
-}
-
-Response paymentStatus(const QByteArray &word) {
-    return Response::json(200, QJsonObject{{"id", "tx-1"}, {"status", QString::fromLatin1(word)}});
-}
-
-// The customer flow on the booth's real container and screen factory.
-struct FlowScene {
-    CustomerBooth booth;
-    CustomerScreenFactory factory{booth.container.get()};
-    QuickScene scene;
-    QQuickItem *view = nullptr;
-
-    bool load() {
-        view = scene.load(flowQml, {{QStringLiteral("screens"),
-                                     QVariant::fromValue(static_cast<QObject *>(&factory))}});
-        if (!view)
-            qWarning("%s", qPrintable(scene.errorString()));
-        return view != nullptr;
-    }
-
-    [[nodiscard]] QQuickItem *stack() const {
-        return scene.find(QLatin1String(Flow::customerStack));
-    }
-    [[nodiscard]] int depth() const { return stack()->property("depth").toInt(); }
-    [[nodiscard]] bool busy() const { return stack()->property("busy").toBool(); }
-
-    // The stack's entry at `index` (0 is standby).
-    [[nodiscard]] QQuickItem *entry(int index) const {
-        QQuickItem *item = nullptr;
-        QMetaObject::invokeMethod(stack(), "get", Q_RETURN_ARG(QQuickItem *, item),
-                                  Q_ARG(int, index));
-        return item;
-    }
-    [[nodiscard]] QQuickItem *top() const { return entry(depth() - 1); }
-    [[nodiscard]] QObject *topModel() const {
-        QQuickItem *item = top();
-        return item ? item->property("model").value<QObject *>() : nullptr;
-    }
-    // The steps the stack shows above standby, bottom first.
-    [[nodiscard]] QList<SessionStep> shownSteps() const {
-        QList<SessionStep> steps;
-        for (int i = 1; i < depth(); ++i)
-            steps.append(static_cast<SessionStep>(entry(i)->property("step").toInt()));
-        return steps;
-    }
-    // The stack shows exactly the store's path, at rest.
-    [[nodiscard]] bool followsPath() const { return !busy() && shownSteps() == booth.store.path(); }
-    // The named item inside the screen on top, at rest and fully shown.
-    [[nodiscard]] bool topShows(const char *name) const {
-        QQuickItem *item = top();
-        if (!item || busy() || !item->isVisible() || item->opacity() < 1)
-            return false;
-        if (item->objectName() == QLatin1String(name))
-            return true;
-        return item->findChild<QQuickItem *>(QLatin1String(name)) != nullptr;
-    }
-
-    void tapAt(QPoint point) { QTest::mouseClick(scene.window(), Qt::LeftButton, {}, point); }
-};
-
-} // namespace
+using namespace CustomerFlowScene;
 
 // The customer stack follows the session store's path, building each step's screen with a
 // model of its own that lives exactly as long as the step stays on the path.

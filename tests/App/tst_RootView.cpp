@@ -2,8 +2,10 @@
 // QApplication.
 #include "App/AppContainer.h"
 #include "App/RootViewModel.h"
+#include "Features/AdminGuard/AdminGuardViewModel.h"
 #include "Features/SetupWizard/SetupWizardViewModel.h"
 #include "Platform/ScenePhase.h"
+#include "Platform/VirtualClock.h"
 #include "support/AdminAuthFixture.h"
 #include "support/ObjectNames.h"
 #include "support/QuickScene.h"
@@ -245,6 +247,64 @@ private Q_SLOTS:
         QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::AdminShell::adminShell)));
         QTRY_VERIFY(!scene.find(QLatin1String(Guard::adminGuardCard)));
         await(keychain->remove(KeychainStore::Key::adminPassword));
+    }
+
+    // The unlock card left over the customer screen closes by itself after the walk-away
+    // limit without a touch or a key, and the booth stays where it was.
+    void guardClosesWhenLeft_data() {
+        QTest::addColumn<QString>("activity"); // at 100 s
+        QTest::addColumn<int>("idle");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("119 s") << "" << 119 << false;
+        QTest::newRow("120 s") << "" << 120 << true;
+        QTest::newRow("a key at 100 s, 219 s") << "key" << 219 << false;
+        QTest::newRow("a key at 100 s, 220 s") << "key" << 220 << true;
+        QTest::newRow("a tap on the card at 100 s, 219 s") << "tap" << 219 << false;
+        QTest::newRow("a tap on the card at 100 s, 220 s") << "tap" << 220 << true;
+    }
+
+    void guardClosesWhenLeft() {
+        QFETCH(QString, activity);
+        QFETCH(int, idle);
+        QFETCH(bool, closes);
+        QCOMPARE(AdminGuardViewModel::idleLimit, std::chrono::seconds(120));
+        TestDatabase db;
+        db.exec(QStringLiteral("INSERT INTO settings VALUES ('setup_completed', '1')"));
+        AppEnvironment environment = testEnvironment();
+        auto clock = std::make_shared<VirtualClock>();
+        environment.clock = clock;
+        AppContainer container(db.database(), std::move(environment));
+        QuickScene scene;
+        QVERIFY(scene.load(rootViewQml, {{"container", QVariant::fromValue(&container)}}));
+        scene.window()->requestActivate();
+        QTRY_VERIFY(scene.isShown(QLatin1String(ObjectNames::SessionFlow::standbyView)));
+        namespace Guard = ObjectNames::AdminGuard;
+        auto *model =
+            scene.find(QLatin1String(Names::rootView))->property("model").value<RootViewModel *>();
+
+        scene.click(QLatin1String(Names::adminButton));
+        QTRY_VERIFY(scene.isShown(QLatin1String(Guard::adminGuardCard)));
+        int elapsed = 0;
+        if (!activity.isEmpty()) {
+            clock->advance(std::chrono::seconds(100));
+            elapsed = 100;
+            QVERIFY(model->showsGuard());
+            if (activity == QLatin1String("key")) {
+                scene.type(QStringLiteral("a"));
+            } else {
+                QQuickItem *card = scene.find(QLatin1String(Guard::adminGuardCard));
+                QTest::mouseClick(scene.window(), Qt::LeftButton, {},
+                                  card->mapToScene({card->width() / 2, 16}).toPoint());
+            }
+        }
+        clock->advance(std::chrono::seconds(idle - elapsed));
+        QCOMPARE(model->showsGuard(), !closes);
+        if (closes)
+            QTRY_VERIFY(!scene.find(QLatin1String(Guard::adminGuardCard)));
+        else
+            QVERIFY(scene.isShown(QLatin1String(Guard::adminGuardCard)));
+        QVERIFY(container.sessionFlow()->path().isEmpty());
+        QVERIFY(scene.isShown(QLatin1String(ObjectNames::SessionFlow::standbyView)));
     }
 
     void scenePhaseMapping_data() {

@@ -3,8 +3,11 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 using Phase = CaptureViewModel::CameraPhase;
@@ -334,26 +337,88 @@ private Q_SLOTS:
         QCOMPARE(f.clock->pendingWakes(), 0);
     }
 
-    void timeUpWhileTheStillIsSavedKeepsThePhoto() {
+    // The deadline at each moment of the second shot of two: the result step arrives with
+    // exactly the photos taken, which its render job is built from. A shot past its
+    // countdown is waited for, a few seconds at most; one still counting is cancelled.
+    void theResultGetsEveryPhotoTakenBeforeTheDeadline_data() {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QList<int>>("photos");
+        QTest::newRow("during the countdown") << "countdown" << QList<int>{0};
+        QTest::newRow("the still on its way") << "still" << QList<int>{0, 1};
+        QTest::newRow("during the clip and the save") << "save" << QList<int>{0, 1};
+        QTest::newRow("a camera that never answers") << "silent camera" << QList<int>{0};
+    }
+
+    void theResultGetsEveryPhotoTakenBeforeTheDeadline() {
+        QFETCH(QString, moment);
+        QFETCH(QList<int>, photos);
         CaptureFixture f;
         f.atCapture(squareSlots(2));
         f.start();
-        f.advance(f.timeLeft() - 6s);
-        f.camera.holdCaptures();
-        f.model->shoot();
-        f.runCountdown();
-        QVERIFY(f.model->isSaving());
-        f.advance(1s);
-        QVERIFY(f.store.path().contains(Step::review));
+        QVERIFY(f.takeShot());
+        std::optional<QList<int>> atResult;
+        QObject::connect(&f.store, &SessionFlowStore::pathChanged, &f.store, [&] {
+            if (f.isAt(Step::result) && !atResult)
+                atResult = f.store.state()->photos.keys();
+        });
+        // The save's pool is kept busy from the moment the still has come.
+        const auto gate = std::make_shared<QSemaphore>();
+        const int blockers = QThreadPool::globalInstance()->maxThreadCount();
+        const auto blockPool = [gate, blockers] {
+            for (int i = 0; i < blockers; ++i)
+                QThreadPool::globalInstance()->start([gate] { gate->acquire(); });
+        };
+        const auto unblockPool = qScopeGuard([&] { gate->release(blockers); });
+        if (moment == QLatin1String("save")) {
+            QObject::connect(f.model.get(), &CaptureViewModel::isFlashingChanged, &f.store, [&] {
+                if (f.model->isFlashing())
+                    blockPool();
+            });
+        }
+
+        if (moment == QLatin1String("countdown")) {
+            // Time runs out while the countdown shows 2.
+            f.advance(f.timeLeft() - 3500ms);
+            f.model->shoot();
+            for (int k = 0; k < 3; ++k)
+                f.advance(1s);
+            QCOMPARE(f.model->countdown(), std::optional(2));
+            f.advance(500ms);
+            QVERIFY(f.store.isTimeUp());
+            // Nothing to wait for: on to review at once, as before.
+            QVERIFY(f.store.path().contains(Step::review));
+        } else {
+            if (moment != QLatin1String("save"))
+                f.camera.holdCaptures();
+            f.advance(f.timeLeft() - 5500ms);
+            f.model->shoot();
+            f.runCountdown();
+            QVERIFY(f.model->isSaving());
+            if (moment == QLatin1String("save"))
+                QTRY_VERIFY(f.model->isFlashing());
+            f.advance(500ms);
+            QVERIFY(f.store.isTimeUp());
+            // The shot past its countdown is waited for.
+            QVERIFY(f.isAt(Step::capture));
+            f.advance(SessionFlowStore::shotWaitLimit - 1ms);
+            QVERIFY(f.isAt(Step::capture));
+            if (moment == QLatin1String("still"))
+                f.camera.releaseCaptures();
+            else if (moment == QLatin1String("save"))
+                gate->release(blockers);
+            else
+                f.advance(1ms);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(atResult.has_value(), 10000);
+        QCOMPARE(*atResult, photos);
+        QCOMPARE(f.store.state()->photos.keys(), photos);
+        QCOMPARE(QFile::exists(f.photoFile(1)), photos.contains(1));
+        if (moment == QLatin1String("save")) {
+            // The clip was finished before the screen went: it is kept with the photo.
+            QVERIFY(f.store.state()->liveClips.contains(1));
+        }
         f.model->stop();
         f.camera.releaseCaptures();
-        QTRY_VERIFY_WITH_TIMEOUT(!f.model->isBusy(), 10000);
-        QVERIFY(!f.model->captureFailed());
-        QCOMPARE(f.store.state()->photos.value(0), f.photoFile(0));
-        QVERIFY(QFile::exists(f.photoFile(0)));
-        QVERIFY(f.model->photos().contains(0));
-        // The stop dropped the clip before it was finished.
-        QVERIFY(!f.store.state()->liveClips.contains(0));
     }
 
     void aFailedStillLeavesNoFiles() {

@@ -651,9 +651,10 @@ private Q_SLOTS:
         }
     }
 
-    // The walk-away reset may only act where nobody waits on the booth: an unpaid session
-    // payment that has ended, with no status answer awaited and no recording held.
-    void nobodyWaitsOnceAnUnpaidSessionPaymentHasEnded_data() {
+    // The walk-away reset may only act where nobody waits on the booth: an unpaid payment
+    // (the session's or the extra prints') that has ended, with no status answer awaited and
+    // no recording held.
+    void nobodyWaitsOnceAnUnpaidPaymentHasEnded_data() {
         QTest::addColumn<PaymentPurpose>("purpose");
         QTest::addColumn<QString>("ending");
         QTest::addColumn<bool>("waitsOnNobody");
@@ -667,11 +668,16 @@ private Q_SLOTS:
             << session << "cancel, asking" << false;
         QTest::newRow("never created") << session << "unavailable" << true;
         QTest::newRow("paid, its recording failed") << session << "save failed" << false;
-        QTest::newRow("extra prints rejected, after the session's payment")
-            << PaymentPurpose::ExtraPrint << "FAILED" << false;
+        const auto prints = PaymentPurpose::ExtraPrint;
+        QTest::newRow("extra prints still pending") << prints << "pending" << false;
+        QTest::newRow("extra prints rejected") << prints << "FAILED" << true;
+        QTest::newRow("extra prints expired") << prints << "expired" << true;
+        QTest::newRow("extra prints cancelled by the customer") << prints << "cancel" << true;
+        QTest::newRow("extra prints paid, their recording failed")
+            << prints << "save failed" << false;
     }
 
-    void nobodyWaitsOnceAnUnpaidSessionPaymentHasEnded() {
+    void nobodyWaitsOnceAnUnpaidPaymentHasEnded() {
         QFETCH(PaymentPurpose, purpose);
         QFETCH(QString, ending);
         QFETCH(bool, waitsOnNobody);

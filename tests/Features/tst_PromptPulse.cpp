@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 // The standby prompt's fade: its curve over time, and a clock that runs only while asked.
 class TestPromptPulse : public QObject {
     Q_OBJECT
@@ -60,11 +62,43 @@ private Q_SLOTS:
 
         pulse.setRunning(true);
         QCOMPARE(pulse.opacity(), 1.0); // each start begins bright
-        // A slow fade at a lowered rate: far fewer steps than a 60 Hz display would draw.
+        // A slow fade at a lowered rate: 26 steps in 1.8 s, far fewer than a 60 Hz display
+        // would draw (and fewer than 20 a second).
         changes.clear();
-        QTest::qWait(1000);
-        QVERIFY2(changes.count() > 5 && changes.count() <= PromptPulse::framesPerSecond + 2,
+        QTest::qWait(1800);
+        QVERIFY2(changes.count() >= 20 && changes.count() <= 28,
                  qPrintable(QString::number(changes.count())));
+    }
+
+    // Each step moves the prompt by the same small amount along the curve: never more than
+    // opacityStep, whose 13 steps each way take it from brightest to dimmest and back.
+    void stepsByEqualOpacityAlongTheCurve() {
+        const std::vector<int> &times = PromptPulse::stepTimes();
+        QCOMPARE(times.size(), size_t(26));
+        QVERIFY(std::is_sorted(times.begin(), times.end()));
+        QCOMPARE(times[12], PromptPulse::halfCycleMilliseconds);
+        QCOMPARE(times.back(), PromptPulse::cycleMilliseconds);
+        int previous = 0;
+        for (const int time : times) {
+            QVERIFY(time > previous);
+            const qreal jump =
+                qAbs(PromptPulse::opacityAt(time) - PromptPulse::opacityAt(previous));
+            QVERIFY2(jump <= PromptPulse::opacityStep + 0.005,
+                     qPrintable(QStringLiteral("%1 ms: %2").arg(time).arg(jump)));
+            QVERIFY2(jump >= PromptPulse::opacityStep - 0.005,
+                     qPrintable(QStringLiteral("%1 ms: %2").arg(time).arg(jump)));
+            previous = time;
+        }
+        // Where the fade is quickest the steps come closest, at least 50 ms apart (20 a
+        // second), and where it eases in and out they spread out.
+        std::vector<int> gaps;
+        previous = 0;
+        for (const int time : times) {
+            gaps.push_back(time - previous);
+            previous = time;
+        }
+        QVERIFY(*std::min_element(gaps.begin(), gaps.end()) >= 35);
+        QVERIFY(gaps.front() > 3 * gaps[6]);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Features/Result/ResultViewModel.h"
+#include "Features/SessionFlow/CustomerIdleReset.h"
 #include "Services/GoogleDrive/DriveFolderLink.h"
 #include "support/ResultFixture.h"
 #include "support/SecretServicePrecondition.h"
@@ -42,6 +43,16 @@ int countRuns(DriveUploadService &drive, const QString &session, QObject *contex
                          *active = now;
                      });
     return *runs;
+}
+
+QString completedAt(const ResultFixture &f, const QString &session) {
+    return f.rig.database.text(
+        QStringLiteral("SELECT completed_at FROM sessions WHERE id = '%1'").arg(session));
+}
+
+QString ratingOf(const ResultFixture &f, const QString &session) {
+    return f.rig.database.text(
+        QStringLiteral("SELECT rating FROM sessions WHERE id = '%1'").arg(session));
 }
 
 } // namespace
@@ -566,6 +577,72 @@ private Q_SLOTS:
         QCOMPARE(link.has_value(), !expected.isEmpty());
         if (link)
             QCOMPARE(link->toString(QUrl::FullyEncoded), expected);
+    }
+
+    // The walk-away reset waits for what the customer is still owed at the result: the
+    // render with its upload requests, the Drive link and the e-mail. Then the session is
+    // completed once, unrated, the e-mail has gone once, and the booth is at standby.
+    void walkAwayWaitsForTheDelivery_data() {
+        QTest::addColumn<QString>("slow");
+        QTest::newRow("e-mail still on its way") << "email";
+        QTest::newRow("folder still being made") << "link";
+        QTest::newRow("render still writing") << "render";
+        QTest::newRow("share panel open, nothing under way") << "share";
+    }
+
+    void walkAwayWaitsForTheDelivery() {
+        QFETCH(QString, slow);
+        ResultFixture f;
+        f.rig.connect();
+        if (slow == QLatin1String("email")) {
+            f.backend.respond("POST", ResultFixture::emailPath,
+                              FakeBackendServer::Response::empty(204).withDelay(1500ms));
+        }
+        if (slow == QLatin1String("link")) {
+            f.rig.drive.setScript([](const Request &request) -> std::optional<Answer> {
+                if (isSessionFolderCreation(request))
+                    return Answer::slow(1500ms);
+                return std::nullopt;
+            });
+        }
+        f.atResult(false);
+        const QString session = f.sessionId();
+        f.makeModel();
+        std::optional<WriterHold> hold;
+        if (slow == QLatin1String("render"))
+            hold.emplace(f.rig.database.pool());
+        CustomerIdleReset reset;
+        reset.setFlow(&f.store);
+        f.start();
+        if (slow == QLatin1String("email"))
+            QTRY_COMPARE_WITH_TIMEOUT(f.emails().size(), 1, 10000);
+        if (slow == QLatin1String("link"))
+            QTRY_COMPARE_WITH_TIMEOUT(f.sessionFolderRequests(), 1, 10000);
+        if (slow == QLatin1String("share")) {
+            QVERIFY(f.waitForJobs());
+            QTRY_COMPARE(f.model->shareButton(), ResultViewModel::ShareButton::Ready);
+            f.model->share();
+            QTRY_VERIFY(f.model->sharePanelShown());
+        }
+        QVERIFY(f.store.holds(SessionFlowStore::Pending::delivery) != (slow == "share"));
+
+        f.clock->advance(CustomerIdleReset::idleLimit);
+        if (slow != QLatin1String("share")) {
+            // Still owed: the customer's session stays until it has gone out.
+            QCOMPARE(f.sessionId(), session);
+            QCOMPARE(f.store.path().last(), SessionStep::result);
+            QVERIFY(completedAt(f, session).isEmpty());
+            hold.reset();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(f.store.path().isEmpty(), 20000);
+        QVERIFY(!f.store.state());
+        QVERIFY(!f.store.holds(SessionFlowStore::Pending::delivery));
+        QVERIFY(!completedAt(f, session).isEmpty());
+        QVERIFY(ratingOf(f, session).isEmpty());
+        // Everything went out before the reset: the e-mail once, every file recorded.
+        QCOMPARE(f.emails().size(), 1);
+        QVERIFY(f.rig.driveFolderOf(session).has_value());
+        QCOMPARE(f.files(session).size(), size_t(4));
     }
 };
 

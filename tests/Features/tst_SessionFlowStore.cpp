@@ -533,6 +533,47 @@ private Q_SLOTS:
                  1);
     }
 
+    // The walk-away's end: a paid session gets its completion time and no rating, a rated
+    // one keeps what the rating wrote, one not yet paid has no row to write; each is reset.
+    void completeUnratedEndsTheSessionOnce_data() {
+        QTest::addColumn<SessionStep>("step");
+        QTest::addColumn<bool>("rated");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("at the result") << Step::result << false << "" << true;
+        QTest::newRow("at the rating, not rated") << Step::rating << false << "" << true;
+        QTest::newRow("at the rating, rated 4") << Step::rating << true << "4" << true;
+        QTest::newRow("at the frame, time up") << Step::frame << false << "" << true;
+        QTest::newRow("before payment") << Step::duration << false << "" << false;
+    }
+
+    void completeUnratedEndsTheSessionOnce() {
+        QFETCH(SessionStep, step);
+        QFETCH(bool, rated);
+        QFETCH(QString, rating);
+        QFETCH(bool, completed);
+        SessionFlowFixture f;
+        f.walkTo(step);
+        const QString id = f.sessionId();
+        QString ratedAt;
+        if (rated) {
+            QVERIFY(await(f.store.submitRating(4)).has_value());
+            ratedAt = f.column(QStringLiteral("completed_at"));
+            QVERIFY(!ratedAt.isEmpty());
+        }
+        await(f.store.completeUnrated());
+        QVERIFY(!f.store.state());
+        QVERIFY(f.store.path().isEmpty());
+        const QString completedAt =
+            f.db.text(QStringLiteral("SELECT completed_at FROM sessions WHERE id = '%1'").arg(id));
+        QCOMPARE(!completedAt.isEmpty(), completed);
+        QCOMPARE(f.db.text(QStringLiteral("SELECT rating FROM sessions WHERE id = '%1'").arg(id)),
+                 rating);
+        if (rated)
+            QCOMPARE(completedAt, ratedAt);
+        QCOMPARE(f.rowCount(), completed ? 1 : 0);
+    }
+
     void changesNotifyOnlyWhenTheyChangeSomething() {
         SessionFlowFixture f;
         QSignalSpy stateSpy(&f.store, &SessionFlowStore::stateChanged);

@@ -3,7 +3,7 @@ import Kilapo.DesignSystem
 import Kilapo.Features.AdminGuard
 
 // The unlock card over whatever the host shows: a dimmed backdrop whose tap cancels, and the
-// card, kept above the on-screen keyboard. The host makes a new model for each opening and
+// card, kept above the on-screen keyboard; a card nobody touches goes by itself. The host makes a new model for each opening and
 // decides what `unlocked()` and `cancelled()` mean (the admin shell, a payment skip).
 Item {
     id: root
@@ -25,6 +25,8 @@ Item {
     Connections {
         target: root.model
         function onUnlocked() { root.unlocked() }
+        // Left untouched over a customer screen, the card goes as on cancel.
+        function onIdleTimedOut() { root.cancel() }
     }
 
     Rectangle {

@@ -2,8 +2,14 @@
 
 #include "Services/Secrets/VerifyResultText.h"
 
-AdminGuardViewModel::AdminGuardViewModel(AdminAuthService *auth, QObject *parent)
+AdminGuardViewModel::AdminGuardViewModel(AdminAuthService *auth,
+                                         std::shared_ptr<MonotonicClock> clock, QObject *parent)
     : QObject(parent), m_auth(auth) {
+    if (clock) {
+        m_idle = std::make_unique<IdleWatch>(std::move(clock), idleLimit);
+        connect(m_idle.get(), &IdleWatch::expired, this, &AdminGuardViewModel::idleTimedOut);
+        m_idle->start();
+    }
     // A card opened while the lock is in force says so from the start.
     if (m_auth && m_auth->isLocked())
         m_message = lockedPasswordText();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/IdleWatch.h"
+#include "Platform/MonotonicClock.h"
 #include "Services/Secrets/AdminAuthService.h"
 
 #include <QObject>
@@ -7,9 +9,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
+#include <memory>
+
 // The unlock card: the admin password or, where switched on, the machine's fingerprint. It
 // knows nothing of what it guards: `unlocked()` (at most once per card) and the host's
-// cancel decide that. One model per opening of the card.
+// cancel decide that. One model per opening of the card. A card left untouched over a
+// customer screen asks to be closed (`idleTimedOut()`) after idleLimit.
 class AdminGuardViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,7 +33,13 @@ class AdminGuardViewModel : public QObject {
 public:
     static constexpr const char *biometricReason = "Unlock Kilapo admin";
 
-    explicit AdminGuardViewModel(AdminAuthService *auth, QObject *parent = nullptr);
+    // As long as the walk-away reset of the customer screens.
+    static constexpr std::chrono::seconds idleLimit{120};
+
+    // Without a clock the card never closes by itself.
+    explicit AdminGuardViewModel(AdminAuthService *auth,
+                                 std::shared_ptr<MonotonicClock> clock = nullptr,
+                                 QObject *parent = nullptr);
     ~AdminGuardViewModel() override;
 
     [[nodiscard]] QString password() const { return m_password; }
@@ -53,6 +65,8 @@ public:
 
 Q_SIGNALS:
     void unlocked();
+    // Nobody touched the booth for idleLimit: the host closes the card as on cancel.
+    void idleTimedOut();
     void passwordChanged();
     void messageChanged();
     void isWorkingChanged();
@@ -76,4 +90,5 @@ private:
     bool m_waitingForBiometric = false;
     // Unlocked or closed: nothing that finishes later may unlock.
     bool m_ended = false;
+    std::unique_ptr<IdleWatch> m_idle;
 };

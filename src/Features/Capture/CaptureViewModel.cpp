@@ -313,6 +313,10 @@ QCoro::Task<> CaptureViewModel::runShot(QPointer<CaptureViewModel> self, QPointe
 
     self->setCountdown(std::nullopt);
     self->setSaving(true);
+    // Past its countdown the shot belongs in the session: a time-out now waits for its
+    // photo, until it is recorded or the shot ends without one.
+    std::unique_ptr<SessionFlowStore::Hold> recording =
+        self->m_flow->hold(SessionFlowStore::Pending::shot);
     if (!camera) {
         self->endFailedShot();
         co_return;
@@ -351,8 +355,9 @@ QCoro::Task<> CaptureViewModel::runShot(QPointer<CaptureViewModel> self, QPointe
     self->setPhotos(std::move(photos));
 
     // Recorded even after time-up or a stop: the still was taken and saved.
-    auto recording = self->m_flow->setPhoto(photoPath, clip, slot);
-    co_await std::move(recording);
+    auto storing = self->m_flow->setPhoto(photoPath, clip, slot);
+    co_await std::move(storing);
+    recording.reset();
     if (!self)
         co_return;
 

@@ -62,8 +62,8 @@ PaymentViewModel::~PaymentViewModel() {
 
 bool PaymentViewModel::nobodyWaits() const {
     // A paid answer still counts after a cancel, and a held recording is money taken.
-    return m_purpose == PaymentPurpose::Session && m_phase == Phase::Failed &&
-           m_failure != PaymentFailure::SaveFailed && !m_pending && !m_completing && m_checks == 0;
+    return m_phase == Phase::Failed && m_failure != PaymentFailure::SaveFailed && !m_pending &&
+           !m_completing && m_checks == 0;
 }
 
 void PaymentViewModel::reportNobodyWaits() {
@@ -256,7 +256,7 @@ void PaymentViewModel::askStaffUnlock() {
 }
 
 AdminGuardViewModel *PaymentViewModel::makeGuardModel(QObject *owner) const {
-    auto *model = new AdminGuardViewModel(m_adminAuth, owner);
+    auto *model = new AdminGuardViewModel(m_adminAuth, m_clock, owner);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }

@@ -54,8 +54,8 @@ class PaymentViewModel : public QObject {
     // A paid payment whose recording failed is held: its restart needs the staff unlock.
     Q_PROPERTY(bool holdsPaidCompletion READ holdsPaidCompletion NOTIFY pendingCompletionChanged)
     Q_PROPERTY(bool isCompleting READ isCompleting NOTIFY isCompletingChanged)
-    // Nobody waits on the booth here: the session's payment ended unpaid and nothing about
-    // it is still in flight. The walk-away reset may then return the booth to standby.
+    // Nobody waits on the booth here: the payment ended unpaid and nothing about it is still
+    // in flight. The walk-away reset may then return the booth to standby.
     Q_PROPERTY(bool nobodyWaits READ nobodyWaits NOTIFY nobodyWaitsChanged)
 
     // What the screen shows, chosen here by purpose, phase and failure.
@@ -131,8 +131,8 @@ public:
     [[nodiscard]] bool isCompleting() const { return m_completing; }
     // Whether a status request is awaiting its answer.
     [[nodiscard]] bool isChecking() const { return m_checks > 0; }
-    // Failed, cancelled, expired or never created, for the session (extra prints follow a
-    // recorded payment), with no recording held or running and no status answer awaited.
+    // Failed, cancelled, expired or never created, with no recording held or running and no
+    // status answer awaited.
     [[nodiscard]] bool nobodyWaits() const;
 
     // Whole Rupiah to pay: the package's base price for a session, the waiting prints times

@@ -59,3 +59,9 @@ bool ResultSession::claimEmail() {
 void ResultSession::releaseEmail() {
     write([](SessionState &state) { state.emailSent = false; });
 }
+
+std::unique_ptr<SessionFlowStore::Hold> ResultSession::holdDelivery() const {
+    if (!isHeld())
+        return nullptr;
+    return m_flow->hold(SessionFlowStore::Pending::delivery);
+}

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Features/SessionFlow/SessionFlowStore.h"
 #include "Features/SessionFlow/SessionState.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
-
-class SessionFlowStore;
 
 // One customer's session as the result screen's jobs see it. The jobs may end long after the
 // customer has gone and the next one has begun, so they never read or write "the store's
@@ -37,6 +37,9 @@ public:
     [[nodiscard]] bool claimEmail();
     // The e-mail failed: it counts as not sent again.
     void releaseEmail();
+    // Marks the delivery as under way in the store while it holds this session, so the
+    // walk-away reset waits for it; null once the store has moved on.
+    [[nodiscard]] std::unique_ptr<SessionFlowStore::Hold> holdDelivery() const;
 
 Q_SIGNALS:
     // The copy changed.

@@ -371,6 +371,8 @@ QCoro::Task<> ResultViewModel::loadPreview(QPointer<ResultViewModel> model, Serv
 
 QCoro::Task<> ResultViewModel::render(QPointer<ResultViewModel> model, Services services,
                                       std::shared_ptr<ResultSession> session, bool hasComposite) {
+    // Until the files are written and queued for upload.
+    const std::unique_ptr<SessionFlowStore::Hold> delivering = session->holdDelivery();
     const SessionState state = session->state();
     if (!state.frameId) {
         if (model)
@@ -421,6 +423,8 @@ QCoro::Task<> ResultViewModel::render(QPointer<ResultViewModel> model, Services 
 
 QCoro::Task<> ResultViewModel::prepareLink(QPointer<ResultViewModel> model, Services services,
                                            std::shared_ptr<ResultSession> session) {
+    // Until the link is made and the e-mail has gone or failed.
+    const std::unique_ptr<SessionFlowStore::Hold> delivering = session->holdDelivery();
     if (!model)
         co_return;
     if (!services.drive || !services.drive->isConnected() || !session->isHeld()) {

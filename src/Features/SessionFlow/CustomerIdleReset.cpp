@@ -1,27 +1,23 @@
 #include "Features/SessionFlow/CustomerIdleReset.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QWindow>
+CustomerIdleReset::CustomerIdleReset(QObject *parent) : QObject(parent) {}
 
-CustomerIdleReset::CustomerIdleReset(QObject *parent) : QObject(parent) {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
-}
-
-CustomerIdleReset::~CustomerIdleReset() {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->removeEventFilter(this);
-}
+CustomerIdleReset::~CustomerIdleReset() = default;
 
 void CustomerIdleReset::setFlow(SessionFlowStore *flow) {
     if (m_flow == flow)
         return;
     if (m_flow)
         disconnect(m_flow, nullptr, this, nullptr);
+    m_watch.reset();
     m_flow = flow;
-    if (m_flow)
+    if (m_flow) {
+        m_watch = std::make_unique<IdleWatch>(m_flow->clock(), idleLimit);
+        connect(m_watch.get(), &IdleWatch::expired, this, &CustomerIdleReset::endWhenSettled);
         connect(m_flow, &SessionFlowStore::pathChanged, this, &CustomerIdleReset::followPath);
+        connect(m_flow, &SessionFlowStore::isTimeUpChanged, this, &CustomerIdleReset::followPath);
+        connect(m_flow, &SessionFlowStore::holdsChanged, this, &CustomerIdleReset::endWhenSettled);
+    }
     followPath();
     Q_EMIT flowChanged();
 }
@@ -31,57 +27,55 @@ void CustomerIdleReset::setPaymentEndedUnpaid(bool ended) {
         return;
     m_paymentEndedUnpaid = ended;
     // The count starts when the payment ends, and stops when a new one begins.
-    if (m_flow && !m_flow->path().isEmpty() && m_flow->path().last() == SessionStep::payment)
+    if (m_flow && !m_flow->path().isEmpty() &&
+        (m_flow->path().last() == SessionStep::payment ||
+         m_flow->path().last() == SessionStep::extraPayment))
         followPath();
     Q_EMIT paymentEndedUnpaidChanged();
 }
 
 void CustomerIdleReset::noteActivity() {
-    if (m_count)
-        startCount();
-}
-
-bool CustomerIdleReset::eventFilter(QObject *watched, QEvent *event) {
-    // Every press and key reaches its window first; the items it goes on to are not counted
-    // again.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::TouchBegin:
-    case QEvent::KeyPress:
-    case QEvent::Wheel:
-        if (qobject_cast<QWindow *>(watched))
-            noteActivity();
-        break;
-    default:
-        break;
-    }
-    return false;
+    if (m_watch)
+        m_watch->noteActivity();
 }
 
 bool CustomerIdleReset::watchesTopStep() const {
     if (!m_flow || m_flow->path().isEmpty())
         return false;
-    const SessionStep top = m_flow->path().last();
-    return top == SessionStep::userInfo || top == SessionStep::duration ||
-           (top == SessionStep::payment && m_paymentEndedUnpaid);
+    switch (m_flow->path().last()) {
+    case SessionStep::userInfo:
+    case SessionStep::duration:
+    case SessionStep::result:
+    case SessionStep::extraPrint:
+    case SessionStep::rating:
+        return true;
+    case SessionStep::payment:
+    case SessionStep::extraPayment:
+        return m_paymentEndedUnpaid;
+    case SessionStep::frame:
+        return m_flow->isTimeUp();
+    case SessionStep::capture:
+    case SessionStep::review:
+        // The time-out moves these on by itself.
+        return false;
+    }
+    return false;
 }
 
 void CustomerIdleReset::followPath() {
+    if (!m_watch)
+        return;
     if (watchesTopStep())
-        startCount();
+        m_watch->start();
     else
-        m_count.reset();
+        m_watch->stop();
 }
 
-void CustomerIdleReset::startCount() {
-    m_count = std::make_unique<QObject>();
-    const auto &clock = m_flow->clock();
-    clock->wakeAt(clock->now() + idleLimit, m_count.get(), [this] { expire(); });
-}
-
-void CustomerIdleReset::expire() {
-    // The clock is still calling out through this token: let it go once the call has ended.
-    m_count.release()->deleteLater();
-    if (watchesTopStep())
-        m_flow->reset();
+void CustomerIdleReset::endWhenSettled() {
+    if (!m_watch || !m_watch->hasExpired() || !watchesTopStep() ||
+        m_flow->holds(SessionFlowStore::Pending::delivery))
+        return;
+    m_watch->stop();
+    auto ending = m_flow->completeUnrated();
+    Q_UNUSED(ending)
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/SessionFlow/SessionFlowStore.h"
+#include "Platform/IdleWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,19 +10,22 @@
 #include <chrono>
 #include <memory>
 
-// Sends the booth back to standby when a customer walks away before paying. While the
-// details or the package step is on top, or the payment step once its payment has ended
-// unpaid (the failure panel, with nobody waiting on anything), a touch or a key anywhere in
-// the app's windows starts the count again; when the idle limit passes without one, the
-// store is reset, which drops the typed name and e-mail so the next customer cannot inherit
-// them. Nothing has been paid by then, so nothing is lost. A payment still pending keeps its
-// own window, and nothing after a recorded payment is reset this way. Runs on the store's
-// monotonic clock.
+// Sends the booth back to standby when a customer walks away, so the next one inherits no
+// name, no e-mail and no stranger's photos or links. It watches every customer screen where
+// nobody waits on the booth: the details and package steps, a payment (the session's or the
+// extra prints') once it has ended unpaid (the failure panel), the result with or without its
+// share panel, the extra-prints offer, the rating, and the frame step once the time is up.
+// A touch or a key anywhere in the app's windows starts the count again; when the idle limit
+// passes without one, the reset waits for what the customer is still owed (the result's
+// render and upload requests, its link and e-mail), then ends the session as the rating's end
+// does, with no rating (SessionFlowStore::completeUnrated). A payment still pending keeps its
+// own window, and a paid payment that could not be saved is never reset this way. Runs on the
+// store's monotonic clock.
 class CustomerIdleReset : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(SessionFlowStore *flow READ flow WRITE setFlow NOTIFY flowChanged)
-    // The payment screen on top says its session payment ended unpaid.
+    // The payment screen on top says its payment ended unpaid.
     Q_PROPERTY(bool paymentEndedUnpaid READ paymentEndedUnpaid WRITE setPaymentEndedUnpaid NOTIFY
                    paymentEndedUnpaidChanged)
 
@@ -35,8 +39,9 @@ public:
     void setFlow(SessionFlowStore *flow);
     [[nodiscard]] bool paymentEndedUnpaid() const { return m_paymentEndedUnpaid; }
     void setPaymentEndedUnpaid(bool ended);
-    // Whether a count runs, that is whether a watched step is on top.
-    [[nodiscard]] bool isCounting() const { return m_count != nullptr; }
+    // Whether a count runs, that is whether a watched step is on top and the limit has not
+    // passed yet.
+    [[nodiscard]] bool isCounting() const { return m_watch && m_watch->isRunning(); }
 
     // A touch or key: the count starts again, when one runs.
     void noteActivity();
@@ -45,17 +50,13 @@ Q_SIGNALS:
     void flowChanged();
     void paymentEndedUnpaidChanged();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     [[nodiscard]] bool watchesTopStep() const;
     void followPath();
-    void startCount();
-    void expire();
+    // Ends the session once the limit has passed and nothing is still under way for it.
+    void endWhenSettled();
 
     QPointer<SessionFlowStore> m_flow;
     bool m_paymentEndedUnpaid = false;
-    // The running count's token: destroying it cancels the wake-up.
-    std::unique_ptr<QObject> m_count;
+    std::unique_ptr<IdleWatch> m_watch;
 };

@@ -51,7 +51,7 @@ RowWrite extraPrintRow(qint64 count, qint64 paid) {
     };
 }
 
-RowWrite ratingRow(qint64 rating) {
+RowWrite ratingRow(std::optional<qint64> rating) {
     return [rating](const SessionRepository &sessions, const QString &sessionId) {
         return sessions.complete(sessionId, rating, QDateTime::currentDateTimeUtc());
     };
@@ -353,9 +353,63 @@ QCoro::Task<DbResult<void>> SessionFlowStore::submitRating(qint64 rating) {
 void SessionFlowStore::reset() {
     ++m_resets;
     m_timerTask.reset();
+    m_captureWait.reset();
     setTimeUp(false);
     setState(std::nullopt);
     setPath({});
+}
+
+QCoro::Task<> SessionFlowStore::completeUnrated() {
+    // The row is written when the payment completes, which sets the deadline.
+    if (!m_state || !m_state->deadline || m_state->rating) {
+        reset();
+        co_return;
+    }
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    auto writing = writeRow(ratingRow(std::nullopt));
+    // A failed write leaves the row as an abandoned session's; the booth goes back all the
+    // same, so no stranger's session stays on screen.
+    const DbResult<bool> written = co_await std::move(writing);
+    Q_UNUSED(written)
+    // A new session began meanwhile: it is not this one to end.
+    if (self && self->stillHolds(started))
+        self->reset();
+}
+
+std::unique_ptr<SessionFlowStore::Hold> SessionFlowStore::hold(Pending what) {
+    if (!m_state)
+        return nullptr;
+    ++holdCounts(what)[m_state->id];
+    Q_EMIT holdsChanged();
+    return std::make_unique<Hold>(QPointer<SessionFlowStore>(this), what, m_state->id);
+}
+
+bool SessionFlowStore::holds(Pending what) const {
+    return m_state && holdCounts(what).value(m_state->id) > 0;
+}
+
+QHash<QString, int> &SessionFlowStore::holdCounts(Pending what) {
+    return what == Pending::shot ? m_shotHolds : m_deliveryHolds;
+}
+
+const QHash<QString, int> &SessionFlowStore::holdCounts(Pending what) const {
+    return what == Pending::shot ? m_shotHolds : m_deliveryHolds;
+}
+
+void SessionFlowStore::release(Pending what, const QString &sessionId) {
+    QHash<QString, int> &counts = holdCounts(what);
+    if (--counts[sessionId] <= 0)
+        counts.remove(sessionId);
+    Q_EMIT holdsChanged();
+    // The time-out at capture waited for this shot's photo.
+    if (what == Pending::shot && m_captureWait && !holds(Pending::shot))
+        leaveCaptureNow();
+}
+
+SessionFlowStore::Hold::~Hold() {
+    if (m_store)
+        m_store->release(m_what, m_sessionId);
 }
 
 SessionFlowStore::Ticket SessionFlowStore::ticket() const {
@@ -434,6 +488,28 @@ void SessionFlowStore::timeUp() {
 }
 
 void SessionFlowStore::leaveCaptureOnTimeOut() {
+    // A shot past its countdown belongs in the result: its photo is awaited, but a camera or
+    // a disk that never answers keeps nobody here for longer than the limit.
+    if (holds(Pending::shot)) {
+        if (m_captureWait)
+            return;
+        m_captureWait = std::make_unique<QObject>();
+        const QPointer<SessionFlowStore> self(this);
+        m_clock->wakeAt(m_clock->now() + shotWaitLimit, m_captureWait.get(), [self] {
+            if (self)
+                self->leaveCaptureNow();
+        });
+        return;
+    }
+    leaveCaptureNow();
+}
+
+void SessionFlowStore::leaveCaptureNow() {
+    // The limit's wake may be the caller: its token goes once the call has ended.
+    if (m_captureWait)
+        m_captureWait.release()->deleteLater();
+    if (!isAt(SessionStep::capture))
+        return;
     // Nobody may be left to tap "Sempurna": review finishes by itself with the choice the
     // state holds, as when the deadline passes on review.
     advance(SessionStep::capture);

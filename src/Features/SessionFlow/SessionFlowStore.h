@@ -7,11 +7,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +39,17 @@ class SessionFlowStore : public QObject {
     Q_PROPERTY(QDateTime deadline READ deadlineOnWallClock NOTIFY stateChanged)
 
 public:
+    // What a customer is owed that is still under way: a shot past its countdown until its
+    // photo is recorded, and the result's delivery (the render with its upload requests, the
+    // Drive link and the e-mail).
+    enum class Pending { shot, delivery };
+    // Counts for the session it was taken for until destroyed; see hold().
+    class Hold;
+
+    // How long the time-out at capture waits for a shot past its countdown (a camera or a
+    // disk that never answers) before it goes on without the photo.
+    static constexpr std::chrono::seconds shotWaitLimit{5};
+
     // `sessions` may be null: every operation then skips its database write. When given it
     // must outlive the store. Without a clock the store runs on the system's monotonic clock.
     explicit SessionFlowStore(const SessionRepository *sessions,
@@ -107,6 +120,18 @@ public:
     QCoro::Task<DbResult<void>> submitRating(qint64 rating);
     // Stops the timer and clears flag, state and path: back to standby. The row stays.
     Q_INVOKABLE void reset();
+    // A customer who walked away: a paid session is completed as the rating's end does, with
+    // no rating (a rated one is complete already), then the store is reset. A failed write
+    // resets all the same; the row then stays as an abandoned session's. Before payment
+    // there is no row: only the reset.
+    QCoro::Task<> completeUnrated();
+
+    // Marks `what` as under way for the session held now, until the hold is destroyed; null
+    // without a session. The time-out at capture waits for shots, the walk-away reset for
+    // deliveries.
+    [[nodiscard]] std::unique_ptr<Hold> hold(Pending what);
+    // Whether a hold of that kind lives for the session held now.
+    [[nodiscard]] bool holds(Pending what) const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -114,6 +139,8 @@ Q_SIGNALS:
     void isTimeUpChanged();
     // A payment's recording ended; one waiting for it may go on.
     void paymentRecordingEnded();
+    // A hold was taken or ended.
+    void holdsChanged();
 
 private:
     // Which session an operation started for: a reset or a new session while its write
@@ -147,8 +174,13 @@ private:
                                   std::shared_ptr<MonotonicClock> clock,
                                   MonotonicClock::TimePoint deadline, QObject *token);
     void timeUp();
-    // Time is up at capture: on to review, which then finishes by itself.
+    // Time is up at capture: on to review, which then finishes by itself, once a shot past
+    // its countdown has its photo recorded (shotWaitLimit at most).
     void leaveCaptureOnTimeOut();
+    void leaveCaptureNow();
+    void release(Pending what, const QString &sessionId);
+    [[nodiscard]] QHash<QString, int> &holdCounts(Pending what);
+    [[nodiscard]] const QHash<QString, int> &holdCounts(Pending what) const;
     void setTimeUp(bool timeUp);
 
     const SessionRepository *m_sessions;
@@ -161,4 +193,23 @@ private:
     bool m_recordingPayment = false;
     // The running timer's token: destroying it cancels the timer.
     std::unique_ptr<QObject> m_timerTask;
+    // Live holds by session id.
+    QHash<QString, int> m_shotHolds;
+    QHash<QString, int> m_deliveryHolds;
+    // The time-out's wait for a shot at capture: destroying it cancels the wait's limit.
+    std::unique_ptr<QObject> m_captureWait;
+};
+
+class SessionFlowStore::Hold {
+public:
+    Hold(QPointer<SessionFlowStore> store, Pending what, QString sessionId)
+        : m_store(std::move(store)), m_what(what), m_sessionId(std::move(sessionId)) {}
+    ~Hold();
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+
+private:
+    QPointer<SessionFlowStore> m_store;
+    Pending m_what;
+    QString m_sessionId;
 };

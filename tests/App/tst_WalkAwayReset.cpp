@@ -1,0 +1,159 @@
+// KILAPO_TEST_NEEDS_DISPLAY: the customer screens draw their hills through a shader.
+#include "DesignSystem/Foundations/KilapoFonts.h"
+#include "Features/Payment/PaymentViewModel.h"
+#include "support/CustomerFlowScene.h"
+#include "support/QmlWarningGuard.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using namespace CustomerFlowScene;
+
+// The walk-away reset on the customer screens after payment, through the real customer
+// flow on the virtual clock.
+class TestWalkAwayReset : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QmlWarningGuard> m_guard;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(KilapoFonts::load()); }
+    void init() { m_guard = std::make_unique<QmlWarningGuard>(); }
+    void cleanup() { QmlWarningGuard::finish(m_guard); }
+
+    // After payment too, a customer who walks away leaves nothing on screen for the next
+    // one: the result (its share panel included), the extra-prints offer, their payment once
+    // it has ended unpaid, the rating, and the frame step once the time is up return to
+    // standby after 120 s without a touch, the session completed once, unrated. A
+    // payment still pending keeps its own window, and a paid payment that could not be saved
+    // is never reset this way.
+    void walkAwayAfterPayment_data() {
+        QTest::addColumn<SessionStep>("step");
+        QTest::addColumn<QString>("payment"); // how the payment on top ends
+        QTest::addColumn<int>("tapAt");
+        QTest::addColumn<int>("idle");
+        QTest::addColumn<bool>("resets");
+        const auto result = SessionStep::result;
+        const auto offer = SessionStep::extraPrint;
+        const auto rating = SessionStep::rating;
+        const auto prints = SessionStep::extraPayment;
+        const auto frame = SessionStep::frame;
+        QTest::newRow("result, 119 s") << result << "" << -1 << 119 << false;
+        QTest::newRow("result, 120 s") << result << "" << -1 << 120 << true;
+        QTest::newRow("result, a tap at 100 s, 219 s") << result << "" << 100 << 219 << false;
+        QTest::newRow("result, a tap at 100 s, 220 s") << result << "" << 100 << 220 << true;
+        QTest::newRow("extra-prints offer, 120 s") << offer << "" << -1 << 120 << true;
+        QTest::newRow("rating, 120 s") << rating << "" << -1 << 120 << true;
+        QTest::newRow("extra prints rejected, 120 s") << prints << "FAILED" << -1 << 120 << true;
+        QTest::newRow("extra prints pending, 200 s") << prints << "PENDING" << -1 << 200 << false;
+        QTest::newRow("extra prints paid but not saved, 10 min")
+            << prints << "save failed" << -1 << 600 << false;
+        QTest::newRow("session paid but not saved, 10 min")
+            << SessionStep::payment << "save failed" << -1 << 600 << false;
+        QTest::newRow("frame after time-up, 119 s") << frame << "time-up" << -1 << 119 << false;
+        QTest::newRow("frame after time-up, 120 s") << frame << "time-up" << -1 << 120 << true;
+    }
+
+    void walkAwayAfterPayment() {
+        QFETCH(SessionStep, step);
+        QFETCH(QString, payment);
+        QFETCH(int, tapAt);
+        QFETCH(int, idle);
+        QFETCH(bool, resets);
+        FlowScene s;
+        const bool saveFails = payment == QLatin1String("save failed");
+        const bool paying = step == SessionStep::payment || step == SessionStep::extraPayment;
+        s.booth.backend.respond("POST", payPath,
+                                created(payment == QLatin1String("expired") ? 4 : 300));
+        s.booth.backend.respond("POST", checkPath,
+                                paymentStatus(saveFails           ? QByteArray("PAID")
+                                              : payment.isUpper() ? payment.toLatin1()
+                                                                  : QByteArray("PENDING")));
+        s.countCompletions();
+        QVERIFY(s.load());
+        s.scene.window()->requestActivate();
+
+        if (step == SessionStep::payment) {
+            s.booth.walkTo(step);
+            s.booth.db.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON "
+                                           "sessions BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        } else {
+            s.walkPast(step);
+        }
+        if (step == SessionStep::extraPayment && saveFails)
+            s.booth.db.exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON "
+                                           "sessions BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        const QString session = s.booth.store.state()->id;
+        QTRY_VERIFY(s.followsPath());
+        if (payment == QLatin1String("time-up")) {
+            s.booth.clock->advance(std::chrono::seconds(s.booth.package.durationSeconds));
+            QVERIFY(s.booth.store.isTimeUp());
+            QTRY_VERIFY(s.topShows(ObjectNames::SessionFlow::customerFailureView));
+        }
+        QPointer<PaymentViewModel> payments = qobject_cast<PaymentViewModel *>(s.topModel());
+        if (paying) {
+            QVERIFY(payments);
+            QTRY_VERIFY(payments->phase() != PaymentViewModel::Phase::Creating);
+            const int ticks = payment == QLatin1String("expired") ? 4 : 3;
+            for (int tick = 0; tick < ticks; ++tick) {
+                s.booth.clock->advance(1s);
+                QTRY_VERIFY(!payments->isChecking());
+            }
+            if (saveFails) {
+                s.booth.clock->advance(PaymentViewModel::paidPause);
+                QTRY_COMPARE(payments->failure(), std::optional(PaymentFailure::SaveFailed));
+            } else if (payment != QLatin1String("PENDING")) {
+                QTRY_COMPARE(payments->phase(), PaymentViewModel::Phase::Failed);
+            }
+        }
+        const QList<SessionStep> before = s.booth.store.path();
+        // What the next customer would have found, and finds after the reset.
+        const QString shot = QStringLiteral("walk-away-%1-%2.png")
+                                 .arg(ordinal(step))
+                                 .arg(payment.isEmpty() ? QStringLiteral("left") : payment)
+                                 .replace(QLatin1Char(' '), QLatin1Char('-'));
+        const bool grabs = resets && tapAt < 0 && idle == 120;
+        if (grabs)
+            s.scene.grab(shot);
+
+        int elapsed = 0;
+        if (tapAt >= 0) {
+            s.booth.clock->advance(std::chrono::seconds(tapAt));
+            elapsed = tapAt;
+            s.tapAt({40, 1000}); // an empty part of the screen
+        }
+        s.booth.clock->advance(std::chrono::seconds(idle - elapsed));
+        if (!resets) {
+            QTest::qWait(50);
+            QCOMPARE(s.booth.store.path(), before);
+            QCOMPARE(s.booth.store.state()->id, session);
+            QCOMPARE(s.completions(session), 0);
+            if (paying)
+                QCOMPARE(s.topModel(), payments.data());
+            return;
+        }
+        // The result's render ends before the reset: on a busy machine that takes a while.
+        QTRY_VERIFY_WITH_TIMEOUT(s.booth.store.path().isEmpty(), 60000);
+        QVERIFY(!s.booth.store.state());
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
+        QTRY_COMPARE(s.depth(), 1);
+        if (grabs) {
+            QTRY_VERIFY(!s.busy());
+            QTest::qWait(100);
+            s.scene.grab(QStringLiteral("after-") + shot);
+        }
+        // Ended as the rating's end ends it, with no rating, once.
+        QCOMPARE(s.completions(session), 1);
+        QVERIFY(!s.column(session, QStringLiteral("completed_at")).isEmpty());
+        QVERIFY(s.column(session, QStringLiteral("rating")).isEmpty());
+        // The next customer starts clean.
+        s.booth.clock->advance(300s);
+        QCOMPARE(s.completions(session), 1);
+        QVERIFY(s.booth.store.path().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWalkAwayReset)
+#include "tst_WalkAwayReset.moc"
