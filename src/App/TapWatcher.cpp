@@ -6,6 +6,8 @@
 #include <QPointerEvent>
 #include <QStyleHints>
 
+#include <utility>
+
 TapWatcher::TapWatcher(QObject *parent) : QObject(parent) {}
 
 QQuickWindow *TapWatcher::window() const {
