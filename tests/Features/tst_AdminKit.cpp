@@ -1,5 +1,8 @@
 #include "DesignSystem/Foundations/KilapoColor.h"
+#include "DesignSystem/Foundations/KilapoFonts.h"
+#include "DesignSystem/Foundations/KilapoTextStyle.h"
 #include "Features/AdminShell/AdminInput.h"
+#include "Features/AdminShell/FigureFit.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/QuickScene.h"
@@ -10,6 +13,9 @@
 
 namespace {
 namespace Names = ObjectNames::AdminShell;
+
+// How a figure came to fit its width.
+enum class Fit { ownSize, shrunk, floor };
 
 const QByteArray kitQml = R"QML(
 import QtQuick
@@ -191,6 +197,65 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         QCOMPARE(::digitsOnly(typed), kept);
         QCOMPARE(AdminInput::digitsOnly(typed), kept);
+    }
+
+    // A figure is drawn at the largest whole size, no larger than its style's (28 px here)
+    // and no smaller than its floor, at which it fits its width on one line; where none does,
+    // at the floor, where it breaks after its group separators. Every digit counts as wide as
+    // the widest, so equal-length sums take equal widths.
+
+    void aFigureShrinksToTheLargestSizeThatFits_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<Fit>("fit");
+        QTest::newRow("fits at its own size")
+            << QStringLiteral("Rp 35.000") << 400.0 << Fit::ownSize;
+        QTest::newRow("shrinks a little")
+            << QStringLiteral("Rp 35.000.000") << 190.0 << Fit::shrunk;
+        QTest::newRow("too wide even at the floor")
+            << QStringLiteral("Rp 9.223.372.036.854.775.807") << 136.0 << Fit::floor;
+    }
+
+    void aFigureShrinksToTheLargestSizeThatFits() {
+        QFETCH(QString, text);
+        QFETCH(qreal, width);
+        QFETCH(Fit, fit);
+        QVERIFY(KilapoFonts::load());
+        const QFont font = KilapoTextStyle{KilapoFontFamily::flat, KilapoTypeScale::headingSmall,
+                                           KilapoFontWeight::bold}
+                               .font();
+        const auto widthAt = [&](int px) {
+            return FigureFit::lineWidth(text, FigureFit::resized(font, px));
+        };
+        const int size = FigureFit::fittingPixelSize(text, font, width, 16);
+        switch (fit) {
+        case Fit::ownSize:
+            QCOMPARE(size, 28);
+            QVERIFY(widthAt(28) <= width);
+            break;
+        case Fit::shrunk:
+            QVERIFY2(size > 16 && size < 28, qPrintable(QString::number(size)));
+            QVERIFY(widthAt(size) <= width);
+            QVERIFY(widthAt(size + 1) > width);
+            break;
+        case Fit::floor:
+            QCOMPARE(size, 16);
+            QVERIFY(widthAt(16) > width);
+            break;
+        }
+        QString eights = text;
+        for (QChar &c : eights)
+            c = c.isDigit() ? QLatin1Char('8') : c;
+        QString ones = text;
+        for (QChar &c : ones)
+            c = c.isDigit() ? QLatin1Char('1') : c;
+        QCOMPARE(FigureFit::lineWidth(eights, font), FigureFit::lineWidth(text, font));
+        QCOMPARE(FigureFit::lineWidth(ones, font), FigureFit::lineWidth(text, font));
+        // Lines end only after a group separator; the pieces make the text again.
+        const QStringList pieces = FigureFit::pieces(text);
+        QCOMPARE(pieces.join(QString()), text);
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+            QVERIFY2(pieces[i].endsWith(QLatin1Char('.')), qPrintable(pieces[i]));
     }
 
     void anAmountFieldKeepsOnlyDigitsOnEdit() {

@@ -951,6 +951,64 @@ private Q_SLOTS:
         QVERIFY(row(QStringLiteral("Pictures")));
     }
 
+    // A folder's name may hold "#", "?" or "%", which in a URL's text would start a fragment,
+    // a query or an escape: the chooser still opens the folder and lists its images, whether
+    // it is tapped or the chooser opens in it, "Up" leaves it, and an image in it loads.
+    void thePickerOpensFoldersWhateverTheirName_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("hash") << QStringLiteral("party #1");
+        QTest::newRow("question mark") << QStringLiteral("why?");
+        QTest::newRow("percent") << QStringLiteral("50% off");
+        QTest::newRow("percent escapes") << QStringLiteral("%41%2F%23");
+        QTest::newRow("all of them") << QStringLiteral("#?%20");
+    }
+
+    void thePickerOpensFoldersWhateverTheirName() {
+        QFETCH(QString, folder);
+        Designer d;
+        QVERIFY2(d.open(), qPrintable(d.scene.errorString()));
+        QTemporaryDir home;
+        const QString pictures = home.filePath(QStringLiteral("Pictures"));
+        const QString inside = pictures + QLatin1Char('/') + folder;
+        QVERIFY(QDir().mkpath(inside));
+        const QByteArray png = FrameDesignerFixture::imageBytes({640, 960}, "png", true);
+        QVERIFY(FrameDesignerFixture::writeFile(inside + QStringLiteral("/inside.png"), png));
+        QVERIFY(FrameDesignerFixture::writeFile(pictures + QStringLiteral("/outside.png"), png));
+        QObject *files = d.popup(Names::filesDialog);
+        files->setProperty("homeFolder", QUrl::fromLocalFile(home.path()));
+        files->setProperty("currentFolder", QUrl::fromLocalFile(pictures));
+        d.click(Names::overlayFilesButton);
+        QTRY_VERIFY(files->property("opened").toBool());
+        const auto row = [&](const QString &name) {
+            return d.shown(QLatin1String(Names::pickerRowPrefix) + name);
+        };
+        QTRY_VERIFY(row(folder));
+        QVERIFY(row(QStringLiteral("outside.png")));
+
+        d.click(QLatin1String(Names::pickerRowPrefix) + folder);
+        QCOMPARE(d.text(Names::pickerFolder), inside);
+        QTRY_VERIFY(row(QStringLiteral("inside.png")));
+        QVERIFY(!row(QStringLiteral("outside.png")));
+        QVERIFY(!d.shown(Names::pickerEmpty));
+        d.settle();
+        d.scene.grab(QStringLiteral("frame-designer-picker-folder-%1.png")
+                         .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+
+        d.click(Names::pickerUpButton);
+        QTRY_VERIFY(row(QStringLiteral("outside.png")));
+        QCOMPARE(d.text(Names::pickerFolder), pictures);
+        d.click(Names::pickerCancelButton);
+        QTRY_VERIFY(!files->property("visible").toBool());
+
+        // Opened in the folder itself; the image chosen there is the one loaded.
+        QSignalSpy loads(d.f.model.get(), &FrameDesignerViewModel::overlayLoaded);
+        files->setProperty("currentFolder", QUrl::fromLocalFile(inside));
+        d.click(Names::overlayFilesButton);
+        FileDialogPick::choose(d.scene, files, inside + QStringLiteral("/inside.png"));
+        QTRY_COMPARE(loads.count(), 1);
+        QCOMPARE(d.f.model->width(), 640);
+    }
+
     void oneFilePickedTwiceLoadsTwice() {
         Designer d;
         QVERIFY2(d.open(), qPrintable(d.scene.errorString()));

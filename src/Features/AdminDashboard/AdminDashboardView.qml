@@ -45,12 +45,24 @@ AdminPage {
         id: cards
         objectName: "statCards"
         readonly property int fitting: Math.max(1, Math.floor((width + 24) / (220 + 24)))
+        // The cards share the tallest one's height: a figure that takes two lines does not
+        // leave its card standing out of the row.
+        readonly property real tallest: {
+            let tallest = 0
+            for (let i = 0; i < statCards.count; ++i) {
+                const card = statCards.itemAt(i)
+                if (card)
+                    tallest = Math.max(tallest, card.implicitHeight)
+            }
+            return tallest
+        }
         width: parent.width
         columns: Math.min(4, fitting)
         columnSpacing: 24
         rowSpacing: 24
 
         Repeater {
+            id: statCards
             model: [
                 { name: "totalSessionsCard", title: "Total sessions", value: root.model.totalSessionsText, symbol: "person.2" },
                 { name: "sessionsTodayCard", title: "Sessions today", value: root.model.sessionsTodayText, symbol: "calendar" },
@@ -61,6 +73,7 @@ AdminPage {
                 required property var modelData
                 objectName: modelData.name
                 width: (cards.width - (cards.columns - 1) * cards.columnSpacing) / cards.columns
+                height: Math.max(implicitHeight, cards.tallest)
                 title: modelData.title
                 value: modelData.value
                 symbol: modelData.symbol
@@ -231,21 +244,17 @@ AdminPage {
                     AdminTableColumn {
                         title: "Paid"
                         width: 100
-                        // Equal-width digits, so the amounts line up down the column.
+                        // Equal-width digits, so the amounts line up down the column. A sum
+                        // wider than the column shrinks to the floor of the staff pages' small
+                        // text (12 px, the size of the column titles and the e-mails), then
+                        // takes more lines: whole and readable, never into the next column.
                         cell: Component {
-                            MonospacedDigitsText {
-                                id: paid
+                            AdminFigureText {
                                 property var row
                                 objectName: "recentPaid"
+                                width: parent ? parent.width : implicitWidth
                                 text: row.paid
-                                family: "flat"
-                                // A sum wider than the column shrinks to fit, whole.
-                                transform: Scale {
-                                    origin.y: paid.height / 2
-                                    xScale: paid.fit
-                                    yScale: paid.fit
-                                }
-                                readonly property real fit: parent ? Math.min(1, parent.width / Math.max(1, implicitWidth)) : 1
+                                minimumPixelSize: 12
                             }
                         }
                     },

@@ -169,13 +169,16 @@ AdminPage {
                     AdminTableColumn {
                         title: "Amount"
                         width: 110
+                        // A sum wider than the column shrinks to the floor of the page's small
+                        // text (12 px, the size of the column titles and the e-mails), then
+                        // takes more lines: whole and readable, never into the Time column.
                         cell: Component {
-                            MonospacedDigitsText {
+                            AdminFigureText {
                                 property var row
                                 objectName: "sessionAmount_" + row.sessionId
+                                width: parent ? parent.width : implicitWidth
                                 text: row.amountText
-                                family: "flat"
-                                scale: "paragraphMedium"
+                                minimumPixelSize: 12
                                 color: row.amountIsSkipped ? KilapoColor.warning : KilapoColor.ink
                             }
                         }

@@ -1,8 +1,8 @@
 import QtQuick
 import Kilapo.DesignSystem
 
-// One headline figure: its caption over the value (shrinking to 70 % before it is cut on
-// one line) and the symbol in a tile; read out as one element, caption and value together.
+// One headline figure: its caption over the value (shrinking, then taking more lines, never
+// cut) and the symbol in a tile; read out as one element, caption and value together.
 FlatCard {
     id: root
 
@@ -35,30 +35,19 @@ FlatCard {
                 Accessible.ignored: true
             }
 
-            // The figure in equal-width digits, so it keeps its width as its digits change;
-            // too wide for the card, it shrinks down to 70 % and is then cut at the edge.
-            Item {
-                id: valueBox
+            // The figure in equal-width digits, so it keeps its width as its digits change.
+            // Too wide for the card, it shrinks down to the staff pages' body size (16 px,
+            // never smaller than the text around it), then breaks onto more lines at its
+            // group separators: whole whatever its size.
+            AdminFigureText {
+                objectName: "statValue"
                 width: parent.width
-                height: valueText.height
-                clip: true
-
-                Item {
-                    width: valueText.width
-                    height: valueText.height
-                    transformOrigin: Item.Left
-                    scale: Math.max(0.7, Math.min(1, valueBox.width / Math.max(1, valueText.width)))
-
-                    MonospacedDigitsText {
-                        id: valueText
-                        objectName: "statValue"
-                        text: root.value
-                        family: "flat"
-                        scale: "headingSmall"
-                        weight: "bold"
-                        Accessible.ignored: true
-                    }
-                }
+                text: root.value
+                family: "flat"
+                scale: "headingSmall"
+                weight: "bold"
+                minimumPixelSize: 16
+                Accessible.ignored: true
             }
         }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Qt.labs.folderlistmodel
 import Kilapo.DesignSystem
+import Kilapo.Features.FrameDesigner
 
 // The designer's in-window file chooser, made for a finger: 56-pt rows (folders first, then
 // the images its filters allow), "Up" to the enclosing folder and 48-pt "Cancel" and "Open"
@@ -41,25 +42,6 @@ Popup {
     function openFolder(url) {
         list.currentIndex = -1
         root.currentFolder = url
-    }
-
-    // A folder's URL without a trailing slash.
-    function bare(url) {
-        return url.toString().replace(/\/+$/, "")
-    }
-
-    // The folder holding `url`, or "" above the file system's root.
-    function parentOf(url) {
-        const path = root.bare(url)
-        const cut = path.lastIndexOf("/")
-        return cut >= "file://".length ? path.substring(0, Math.max(cut, "file:///".length)) : ""
-    }
-
-    // Whether `url` is home or a folder inside it.
-    function isWithinHome(url) {
-        const home = root.bare(root.homeFolder)
-        const folder = root.bare(url)
-        return home !== "" && folder !== "" && (folder === home || folder.startsWith(home + "/"))
     }
 
     parent: Overlay.overlay
@@ -108,7 +90,7 @@ Popup {
                 KilapoText {
                     objectName: "pickerFolder"
                     width: parent.width
-                    text: decodeURIComponent(root.currentFolder.toString().replace(/^file:\/\//, ""))
+                    text: PickerFolders.pathOf(root.currentFolder)
                     textFormat: Text.PlainText
                     family: "flat"
                     scale: "paragraphSmall"
@@ -126,8 +108,9 @@ Popup {
                 symbolName: "chevron.up"
                 iconPosition: KilapoButton.Leading
                 variant: KilapoButton.Secondary
-                enabled: root.isWithinHome(root.parentOf(root.currentFolder))
-                onClicked: root.openFolder(root.parentOf(root.currentFolder))
+                enabled: PickerFolders.isWithin(PickerFolders.parentOf(root.currentFolder),
+                                                 root.homeFolder)
+                onClicked: root.openFolder(PickerFolders.parentOf(root.currentFolder))
             }
         }
 
@@ -153,7 +136,7 @@ Popup {
 
             model: FolderListModel {
                 id: folders
-                folder: root.currentFolder
+                folder: PickerFolders.listingUrl(root.currentFolder)
                 nameFilters: root.nameFilters
                 caseSensitive: false
                 showDirsFirst: true
@@ -169,7 +152,7 @@ Popup {
                 required property bool fileIsDir
                 readonly property bool highlighted: ListView.isCurrentItem
                 // The listing of a folder just left can linger a moment: its rows stay hidden.
-                readonly property bool listed: root.parentOf(fileUrl) === root.bare(root.currentFolder)
+                readonly property bool listed: PickerFolders.holds(root.currentFolder, fileUrl)
 
                 objectName: "pickerRow_" + fileName
                 width: ListView.view.width
