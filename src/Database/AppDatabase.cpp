@@ -112,6 +112,12 @@ const char *const v4SessionDriveFolderShare =
     "ALTER TABLE sessions ADD COLUMN drive_share_pending INTEGER NOT NULL DEFAULT 0 "
     "CHECK (drive_share_pending IN (0, 1));";
 
+// Whether the session's customer is still owed the link of its Drive folder, which replaced
+// one whose link they were given: kept until that e-mail has gone out, across restarts.
+const char *const v5SessionDriveLinkOwed =
+    "ALTER TABLE sessions ADD COLUMN drive_link_owed INTEGER NOT NULL DEFAULT 0 "
+    "CHECK (drive_link_owed IN (0, 1))";
+
 bool isRecorded(SQLite::Database &db, const QString &identifier) {
     SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
     query.bind(1, identifier.toStdString());
@@ -187,6 +193,7 @@ const std::vector<Migration> &AppDatabase::migrator() {
          QString::fromUtf8(v3SessionFilesNotUploaded)},
         {QStringLiteral("v4_session_drive_folder_share"),
          QString::fromUtf8(v4SessionDriveFolderShare)},
+        {QStringLiteral("v5_session_drive_link_owed"), QString::fromUtf8(v5SessionDriveLinkOwed)},
     };
     return migrations;
 }

@@ -4,14 +4,24 @@
 
 #include <optional>
 
-// Where a session's files go on Drive: its folder, the Google account that made it, and
-// whether the folder's share with anyone who has the link is still to be made.
+// Where a session's files go on Drive: its folder, the Google account that made it, whether
+// the folder's share with anyone who has the link is still to be made, and whether the
+// customer still has to be sent its link (it replaced a folder whose link they were given).
 struct SessionDriveFolder {
     std::optional<QString> folderId;
     // The e-mail of the account that made the folder; none for a folder made before the
     // booth kept it.
     std::optional<QString> account;
     bool sharePending = false;
+    bool linkOwed = false;
 
     friend bool operator==(const SessionDriveFolder &, const SessionDriveFolder &) = default;
+};
+
+// A session whose customer is owed the link of its shared Drive folder.
+struct OwedDriveLink {
+    QString sessionId;
+    SessionDriveFolder folder;
+
+    friend bool operator==(const OwedDriveLink &, const OwedDriveLink &) = default;
 };

@@ -20,6 +20,12 @@ std::vector<SessionFileRecord> fileRows(SQLite::Database &db, const SqlBuilder &
     return rows;
 }
 
+SessionDriveFolder driveFolderOf(const SQLite::Statement &row) {
+    return SessionDriveFolder{
+        Sql::optionalText(row, "drive_folder_id"), Sql::optionalText(row, "drive_folder_account"),
+        Sql::boolean(row, "drive_share_pending"), Sql::boolean(row, "drive_link_owed")};
+}
+
 } // namespace
 
 SessionRepository::SessionRepository(std::shared_ptr<DatabasePool> pool)
@@ -106,33 +112,34 @@ QCoro::Task<DbResult<std::optional<SessionDriveFolder>>>
 SessionRepository::driveFolder(const QString &sessionId) const {
     return m_pool->read([sessionId](SQLite::Database &db) -> std::optional<SessionDriveFolder> {
         SQLite::Statement row =
-            SqlBuilder("SELECT drive_folder_id, drive_folder_account, drive_share_pending "
-                       "FROM sessions WHERE id = ?",
+            SqlBuilder("SELECT drive_folder_id, drive_folder_account, drive_share_pending, "
+                       "drive_link_owed FROM sessions WHERE id = ?",
                        {sessionId})
                 .prepare(db);
         if (!row.executeStep())
             return std::nullopt;
-        return SessionDriveFolder{Sql::optionalText(row, "drive_folder_id"),
-                                  Sql::optionalText(row, "drive_folder_account"),
-                                  Sql::boolean(row, "drive_share_pending")};
+        return driveFolderOf(row);
     });
 }
 
 QCoro::Task<DbResult<void>> SessionRepository::placeDriveFolder(const QString &sessionId,
                                                                 const QString &folderId,
-                                                                const QString &account) const {
-    return m_pool->write([sessionId, folderId, account](SQLite::Database &db) {
-        // Files uploaded into another folder go up again into this one.
+                                                                const QString &account,
+                                                                bool linkOwed) const {
+    return m_pool->write([sessionId, folderId, account, linkOwed](SQLite::Database &db) {
+        // Files uploaded into another folder go up again into this one, and so do those still
+        // going into it: their tries can no longer mark them (they end only a row uploading).
         SqlBuilder("UPDATE session_files SET upload_status = 'pending', upload_attempts = 0, "
                    "last_error = NULL\n"
-                   "WHERE upload_status = 'uploaded' AND session_id = (\n"
+                   "WHERE upload_status IN ('uploaded', 'uploading') AND session_id = (\n"
                    "  SELECT id FROM sessions WHERE id = ? AND drive_folder_id IS NOT NULL "
                    "AND drive_folder_id <> ?)",
                    {sessionId, folderId})
             .exec(db);
         SqlBuilder("UPDATE sessions SET drive_folder_id = ?, drive_folder_account = ?, "
-                   "drive_share_pending = 1 WHERE id = ?",
-                   {folderId, account, sessionId})
+                   "drive_share_pending = 1, drive_link_owed = max(drive_link_owed, ?) "
+                   "WHERE id = ?",
+                   {folderId, account, linkOwed, sessionId})
             .exec(db);
     });
 }
@@ -142,6 +149,28 @@ SessionRepository::markDriveFolderShared(const QString &sessionId, const QString
     return m_pool->write([sessionId, folderId](SQLite::Database &db) {
         SqlBuilder("UPDATE sessions SET drive_share_pending = 0 "
                    "WHERE id = ? AND drive_folder_id = ?",
+                   {sessionId, folderId})
+            .exec(db);
+    });
+}
+
+QCoro::Task<DbResult<std::vector<OwedDriveLink>>> SessionRepository::owedDriveLinks() const {
+    return m_pool->read([](SQLite::Database &db) {
+        SQLite::Statement row(
+            db, "SELECT id, drive_folder_id, drive_folder_account, drive_share_pending, "
+                "drive_link_owed FROM sessions WHERE drive_link_owed = 1 "
+                "AND drive_share_pending = 0 AND drive_folder_id IS NOT NULL ORDER BY created_at");
+        std::vector<OwedDriveLink> owed;
+        while (row.executeStep())
+            owed.push_back(OwedDriveLink{Sql::text(row, "id"), driveFolderOf(row)});
+        return owed;
+    });
+}
+
+QCoro::Task<DbResult<void>> SessionRepository::markDriveLinkSent(const QString &sessionId,
+                                                                 const QString &folderId) const {
+    return m_pool->write([sessionId, folderId](SQLite::Database &db) {
+        SqlBuilder("UPDATE sessions SET drive_link_owed = 0 WHERE id = ? AND drive_folder_id = ?",
                    {sessionId, folderId})
             .exec(db);
     });
@@ -233,6 +262,22 @@ QCoro::Task<DbResult<void>> SessionRepository::markUploading(qint64 fileId) cons
     });
 }
 
+QCoro::Task<DbResult<bool>> SessionRepository::markUploadingInto(qint64 fileId,
+                                                                 const QString &folderId) const {
+    return m_pool->write([fileId, folderId](SQLite::Database &db) {
+        if (!rowExists(db, SqlBuilder("SELECT 1 FROM session_files f JOIN sessions s "
+                                      "ON s.id = f.session_id "
+                                      "WHERE f.id = ? AND s.drive_folder_id = ?",
+                                      {fileId, folderId})))
+            return false;
+        SqlBuilder("UPDATE session_files SET upload_status = 'uploading', upload_attempts = "
+                   "upload_attempts + 1 WHERE id = ?",
+                   {fileId})
+            .exec(db);
+        return true;
+    });
+}
+
 QCoro::Task<DbResult<void>> SessionRepository::markUploaded(qint64 fileId,
                                                             const std::optional<QString> &driveURL,
                                                             const QDateTime &now) const {
@@ -251,6 +296,15 @@ QCoro::Task<DbResult<void>> SessionRepository::markFailed(qint64 fileId,
         SqlBuilder("UPDATE session_files SET upload_status = 'failed', last_error = ? WHERE id = ? "
                    "AND upload_status = 'uploading'",
                    {error, fileId})
+            .exec(db);
+    });
+}
+
+QCoro::Task<DbResult<void>> SessionRepository::requeueUpload(qint64 fileId) const {
+    return m_pool->write([fileId](SQLite::Database &db) {
+        SqlBuilder("UPDATE session_files SET upload_status = 'pending' WHERE id = ? "
+                   "AND upload_status = 'uploading'",
+                   {fileId})
             .exec(db);
     });
 }

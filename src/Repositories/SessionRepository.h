@@ -63,19 +63,28 @@ public:
                                          const QDateTime &now) const;
     QCoro::Task<DbResult<void>> setDriveFolder(const QString &sessionId,
                                                const QString &folderId) const;
-    // The session's Drive folder with its account and share mark; none without such a session.
+    // The session's Drive folder with its account and marks; none without such a session.
     QCoro::Task<DbResult<std::optional<SessionDriveFolder>>>
     driveFolder(const QString &sessionId) const;
     // A folder just made in `account`'s Drive becomes the session's, its share still to be
-    // made. When it replaces another folder (one the account cannot reach), the session's
-    // uploaded files go back to pending, so each goes up again into the new one; the old
-    // folder and its files are left where they are.
+    // made. When it replaces another folder (one the account cannot reach, or in Drive's
+    // trash), the session's uploaded files, and those whose upload into the old folder is
+    // still running, go back to pending, so each goes up again into the new one; the old
+    // folder and its files are left where they are. `linkOwed`: the customer was given the
+    // old folder's link and is owed the new one (a link still owed stays owed).
     QCoro::Task<DbResult<void>> placeDriveFolder(const QString &sessionId, const QString &folderId,
-                                                 const QString &account) const;
+                                                 const QString &account,
+                                                 bool linkOwed = false) const;
     // The share of the session's folder holds. Changes nothing when the session has another
     // folder by now.
     QCoro::Task<DbResult<void>> markDriveFolderShared(const QString &sessionId,
                                                       const QString &folderId) const;
+    // Sessions whose customer is owed the link of their shared Drive folder, oldest first.
+    QCoro::Task<DbResult<std::vector<OwedDriveLink>>> owedDriveLinks() const;
+    // The customer has the link of `folderId`. Changes nothing when the session has another
+    // folder by now: that one's link is still owed.
+    QCoro::Task<DbResult<void>> markDriveLinkSent(const QString &sessionId,
+                                                  const QString &folderId) const;
     // Sessions whose folder is one of `folderIds` get their share marked as still to be made;
     // those with no account yet are noted as `account`'s. One transaction.
     QCoro::Task<DbResult<void>> markDriveSharesPending(const QStringList &folderIds,
@@ -102,11 +111,17 @@ public:
 
     // An upload try begins: uploading, attempts + 1.
     QCoro::Task<DbResult<void>> markUploading(qint64 fileId) const;
+    // The same for a try into `folderId`, only while that is still the session's folder;
+    // answers whether the try may begin.
+    QCoro::Task<DbResult<bool>> markUploadingInto(qint64 fileId, const QString &folderId) const;
     // An upload try ended. Both change the row only while it is still uploading, so a try of
     // earlier content that ends after the file was recorded again changes nothing.
     QCoro::Task<DbResult<void>> markUploaded(qint64 fileId, const std::optional<QString> &driveURL,
                                              const QDateTime &now) const;
     QCoro::Task<DbResult<void>> markFailed(qint64 fileId, const QString &error) const;
+    // A try that went into a folder found in Drive's trash: pending again, to go up into the
+    // folder that replaces it. Changes the row only while it is uploading.
+    QCoro::Task<DbResult<void>> requeueUpload(qint64 fileId) const;
     // A waiting file fails without a try (its session's Drive folder could not be made):
     // failed with the message whatever its status, attempts unchanged.
     QCoro::Task<DbResult<void>> markFailedBeforeTry(qint64 fileId, const QString &error) const;

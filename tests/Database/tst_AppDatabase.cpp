@@ -55,10 +55,15 @@ private Q_SLOTS:
         QTest::newRow("up to v3 recorded")
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
                            QStringLiteral("v3_session_files_not_uploaded")};
-        QTest::newRow("all recorded")
+        QTest::newRow("up to v4 recorded")
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
                            QStringLiteral("v3_session_files_not_uploaded"),
                            QStringLiteral("v4_session_drive_folder_share")};
+        QTest::newRow("all recorded")
+            << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
+                           QStringLiteral("v3_session_files_not_uploaded"),
+                           QStringLiteral("v4_session_drive_folder_share"),
+                           QStringLiteral("v5_session_drive_link_owed")};
     }
 
     void migrationMatrix() {
@@ -81,6 +86,12 @@ private Q_SLOTS:
                 // A marker row proves nothing was rebuilt.
                 if (!alreadyRecorded.isEmpty())
                     db.exec("INSERT INTO settings VALUES ('marker', 'kept')");
+                // A session whose Drive folder was made before anything was kept of its link.
+                if (alreadyRecorded.contains(QStringLiteral("v4_session_drive_folder_share")))
+                    db.exec("INSERT INTO sessions (id, name, email, drive_folder_id, "
+                            "drive_folder_account, created_at) VALUES ('s-1', 'Ayu', "
+                            "'ayu@example.com', 'folder-1', 'booth@example.com', "
+                            "'2024-01-01 00:00:00.000')");
             });
             QVERIFY(arranged);
         }
@@ -90,10 +101,12 @@ private Q_SLOTS:
         QCOMPARE(recordedMigrations(pool),
                  (QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
                               QStringLiteral("v3_session_files_not_uploaded"),
-                              QStringLiteral("v4_session_drive_folder_share")}));
+                              QStringLiteral("v4_session_drive_folder_share"),
+                              QStringLiteral("v5_session_drive_link_owed")}));
         QVERIFY(hasColumn(pool, "categories", "archived_at"));
         QVERIFY(hasColumn(pool, "sessions", "drive_folder_account"));
         QVERIFY(hasColumn(pool, "sessions", "drive_share_pending"));
+        QVERIFY(hasColumn(pool, "sessions", "drive_link_owed"));
         QVERIFY(hasIndex(pool, "idx_session_files_not_uploaded"));
         if (!alreadyRecorded.isEmpty()) {
             auto marker = pool->readSync([](SQLite::Database &db) {
@@ -101,6 +114,14 @@ private Q_SLOTS:
                 return q.executeStep();
             });
             QVERIFY(marker.value_or(false));
+        }
+        if (alreadyRecorded.contains(QStringLiteral("v4_session_drive_folder_share"))) {
+            auto session = pool->readSync([](SQLite::Database &db) {
+                SQLite::Statement q(db, "SELECT drive_folder_id || ' ' || drive_link_owed "
+                                        "FROM sessions WHERE id = 's-1'");
+                return q.executeStep() ? q.getColumn(0).getString() : std::string();
+            });
+            QCOMPARE(session.value_or(std::string()), std::string("folder-1 0"));
         }
         // Opening again applies nothing and fails on nothing.
         QVERIFY(AppDatabase::init(pool).has_value());
@@ -130,7 +151,7 @@ private Q_SLOTS:
         auto first = AppDatabase::openOnDisk();
         QVERIFY(first.has_value());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Kilapo/kilapo.sqlite"))));
-        QCOMPARE(recordedMigrations(first->pool()).size(), 4);
+        QCOMPARE(recordedMigrations(first->pool()).size(), 5);
     }
 
     void openOnDiskRefusesWhatIsNotADatabase() {

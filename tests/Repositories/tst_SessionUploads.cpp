@@ -234,6 +234,16 @@ private Q_SLOTS:
         QTest::newRow("uploaded, late failure")
             << "uploaded"
             << "markFailed" << int(Status::uploaded) << 1 << none << old << true;
+        // A try whose file went into Drive's trash with its folder: it waits to go up again.
+        QTest::newRow("uploading, into the trash")
+            << "uploading"
+            << "requeueUpload" << int(Status::pending) << 1 << none << none << false;
+        QTest::newRow("uploading after a failure, into the trash")
+            << "failed, then uploading"
+            << "requeueUpload" << int(Status::pending) << 2 << earlier << none << false;
+        QTest::newRow("uploaded, late requeue")
+            << "uploaded"
+            << "requeueUpload" << int(Status::uploaded) << 1 << none << old << true;
     }
 
     void transitions() {
@@ -265,6 +275,8 @@ private Q_SLOTS:
             done = await(f.sessions.resetStaleUploads());
         else if (operation == QStringLiteral("retryUploads"))
             done = await(f.sessions.retryUploads(f.sessionId));
+        else if (operation == QStringLiteral("requeueUpload"))
+            done = await(f.sessions.requeueUpload(id));
         else
             QFAIL("unknown operation");
         QVERIFY(done.has_value());
@@ -471,9 +483,11 @@ private Q_SLOTS:
         }
         const qint64 uploaded = f.record(QStringLiteral("photo-1.jpg"));
         const qint64 failed = f.record(QStringLiteral("photo-2.jpg"));
+        const qint64 uploading = f.record(QStringLiteral("slideshow.mp4"));
         const qint64 elsewhere = f.record(QStringLiteral("photo-1.jpg"), other);
         f.bringTo(uploaded, QStringLiteral("uploaded"));
         f.bringTo(failed, QStringLiteral("failed"));
+        f.bringTo(uploading, QStringLiteral("uploading"));
         QVERIFY(await(f.sessions.markUploading(elsewhere)).has_value());
         QVERIFY(await(f.sessions.markUploaded(elsewhere, std::nullopt, uploadedAt)).has_value());
         const auto failedBefore = f.file(failed);
@@ -487,10 +501,87 @@ private Q_SLOTS:
         const SessionFileRecord again = f.file(uploaded);
         QCOMPARE(again.uploadStatus, requeues ? Status::pending : Status::uploaded);
         QCOMPARE(again.uploadAttempts, requeues ? 0 : 1);
+        // One still on its way into the old folder goes up again too; its try, ending later,
+        // no longer marks it.
+        QCOMPARE(f.file(uploading).uploadStatus, requeues ? Status::pending : Status::uploading);
+        QVERIFY(await(f.sessions.markUploaded(uploading, QStringLiteral("https://drive.example/x"),
+                                              uploadedAt))
+                    .has_value());
+        QCOMPARE(f.file(uploading).uploadStatus, requeues ? Status::pending : Status::uploaded);
         QCOMPARE(f.file(failed), failedBefore);
         QCOMPARE(f.db.text(QStringLiteral("SELECT upload_status FROM session_files WHERE id = %1")
                                .arg(elsewhere)),
                  QStringLiteral("uploaded"));
+    }
+
+    // A try begins only into the session's folder: once another has replaced it, the old
+    // pass leaves the file to the one that goes into the new folder.
+    void aTryBeginsOnlyIntoTheSessionsFolder_data() {
+        QTest::addColumn<QString>("folder"); // the session's folder, "" for none
+        QTest::addColumn<bool>("begins");
+        QTest::newRow("its folder") << QStringLiteral("folder-1") << true;
+        QTest::newRow("replaced by another") << QStringLiteral("folder-2") << false;
+        QTest::newRow("no folder") << QString() << false;
+    }
+
+    void aTryBeginsOnlyIntoTheSessionsFolder() {
+        QFETCH(QString, folder);
+        QFETCH(bool, begins);
+        Fixture f;
+        if (!folder.isEmpty())
+            QVERIFY(await(f.sessions.setDriveFolder(f.sessionId, folder)).has_value());
+        const qint64 id = f.record(QStringLiteral("photo-1.jpg"));
+        const auto begun = await(f.sessions.markUploadingInto(id, QStringLiteral("folder-1")));
+        QVERIFY(begun.has_value());
+        QCOMPARE(*begun, begins);
+        QCOMPARE(f.file(id).uploadStatus, begins ? Status::uploading : Status::pending);
+        QCOMPARE(f.file(id).uploadAttempts, qint64(begins ? 1 : 0));
+    }
+
+    // The new link a customer is owed stays owed until the e-mail of that very link is sent:
+    // across further replacements, and whatever a stale send records.
+    void owedLinkIsKeptUntilItsEmailIsSent() {
+        Fixture f;
+        const QString other = addSession(f.sessions, f.package, recordedAt.addSecs(60));
+        const QString a = QStringLiteral("a@example.com");
+        using Folder = std::optional<SessionDriveFolder>;
+        using Owed = std::vector<OwedDriveLink>;
+        QVERIFY(await(f.sessions.setDriveFolder(f.sessionId, QStringLiteral("old"))).has_value());
+        QVERIFY(await(f.sessions.placeDriveFolder(other, QStringLiteral("first"), a)).has_value());
+        QVERIFY(
+            await(f.sessions.markDriveFolderShared(other, QStringLiteral("first"))).has_value());
+
+        QVERIFY(await(f.sessions.placeDriveFolder(f.sessionId, QStringLiteral("new"), a, true))
+                    .has_value());
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId)),
+                 Folder(SessionDriveFolder{QStringLiteral("new"), a, true, true}));
+        // Not shared yet: not to be sent.
+        QCOMPARE(must(f.sessions.owedDriveLinks()), Owed());
+        QVERIFY(await(f.sessions.markDriveFolderShared(f.sessionId, QStringLiteral("new")))
+                    .has_value());
+        const SessionDriveFolder shared{QStringLiteral("new"), a, false, true};
+        QCOMPARE(must(f.sessions.owedDriveLinks()), Owed({OwedDriveLink{f.sessionId, shared}}));
+        // The old folder's link going out settles nothing.
+        QVERIFY(
+            await(f.sessions.markDriveLinkSent(f.sessionId, QStringLiteral("old"))).has_value());
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId)), Folder(shared));
+
+        // Replaced again before the e-mail went: still owed, now the newer link.
+        QVERIFY(await(f.sessions.placeDriveFolder(f.sessionId, QStringLiteral("newer"), a, false))
+                    .has_value());
+        QVERIFY(await(f.sessions.markDriveFolderShared(f.sessionId, QStringLiteral("newer")))
+                    .has_value());
+        QVERIFY(
+            await(f.sessions.markDriveLinkSent(f.sessionId, QStringLiteral("new"))).has_value());
+        QCOMPARE(must(f.sessions.owedDriveLinks()),
+                 Owed({OwedDriveLink{
+                     f.sessionId, SessionDriveFolder{QStringLiteral("newer"), a, false, true}}}));
+
+        QVERIFY(
+            await(f.sessions.markDriveLinkSent(f.sessionId, QStringLiteral("newer"))).has_value());
+        QCOMPARE(must(f.sessions.owedDriveLinks()), Owed());
+        QVERIFY(!must(f.sessions.driveFolder(f.sessionId))->linkOwed);
+        QVERIFY(!must(f.sessions.driveFolder(other))->linkOwed);
     }
 
     void recordFileForAnUnknownSessionFails() {

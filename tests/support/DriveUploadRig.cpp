@@ -48,11 +48,10 @@ DriveUploadRig::DriveUploadRig(std::chrono::milliseconds sweepInterval,
                                                QUuid::createUuid().toString(QUuid::WithoutBraces))),
       auth(keychain, FakeGoogleOAuth::client(), google.endpoints()),
       package(SessionRows::addPackage(database, QStringLiteral("Hemat"))),
-      m_pauses(std::make_shared<std::vector<std::chrono::milliseconds>>()) {
+      m_pauses(std::make_shared<std::vector<std::chrono::milliseconds>>()),
+      m_options(optionsFor(drive, sweepInterval, m_pauses, std::move(clock), &m_sleepContext)) {
     drive.setAccessToken(accessToken);
-    service = std::make_unique<DriveUploadService>(
-        auth, sessions, fileStore,
-        optionsFor(drive, sweepInterval, m_pauses, std::move(clock), &m_sleepContext));
+    service = std::make_unique<DriveUploadService>(auth, sessions, fileStore, m_options);
 }
 
 DriveUploadRig::~DriveUploadRig() {
@@ -143,6 +142,14 @@ std::vector<SessionFileRecord> DriveUploadRig::files(const QString &sessionId) c
 std::optional<QString> DriveUploadRig::driveFolderOf(const QString &sessionId) const {
     const auto row = SessionRows::must(sessions.find(sessionId));
     return row ? row->driveFolderId : std::nullopt;
+}
+
+void DriveUploadRig::restartService() {
+    service->stop();
+    if (!waitUntilIdle(std::chrono::seconds(10)))
+        qFatal("the upload queue did not come to rest");
+    service.reset();
+    service = std::make_unique<DriveUploadService>(auth, sessions, fileStore, m_options);
 }
 
 bool DriveUploadRig::waitUntilIdle(std::chrono::milliseconds timeout) {

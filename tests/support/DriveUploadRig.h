@@ -60,6 +60,9 @@ public:
 
     // Turns the event loop until no session's upload task runs.
     bool waitUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // A new service in place of the old one, over the same database, storage and sign-in, as
+    // after a restart of the booth.
+    void restartService();
 
     TestDatabase database;
     SessionRepository sessions;
@@ -75,6 +78,7 @@ private:
     std::shared_ptr<std::vector<std::chrono::milliseconds>> m_pauses;
     // Ends sleeps on the clock when the rig goes.
     QObject m_sleepContext;
+    DriveUploadService::Options m_options;
 
 public:
     std::unique_ptr<DriveUploadService> service;

@@ -153,6 +153,53 @@ void FakeDriveServer::setTrashed(const QString &id, bool trashed) {
         found->trashed = trashed;
 }
 
+bool FakeDriveServer::isTrashed(const QString &id) const {
+    QStringList toSee{id};
+    QStringList seen;
+    while (!toSee.isEmpty()) {
+        const QString next = toSee.takeLast();
+        if (seen.contains(next))
+            continue;
+        seen.append(next);
+        const auto found = m_items.constFind(next);
+        if (found == m_items.constEnd())
+            continue;
+        if (found->trashed)
+            return true;
+        toSee.append(found->parents);
+    }
+    return false;
+}
+
+QJsonObject FakeDriveServer::resource(const Item &item, const QString &fields) const {
+    if (fields.isEmpty())
+        return {{"kind", "drive#file"},
+                {"id", item.id},
+                {"name", item.name},
+                {"mimeType", item.mimeType}};
+    QJsonObject answer;
+    for (const QString &field : fields.split(QLatin1Char(','))) {
+        const QString name = field.trimmed();
+        if (name == QLatin1String("id"))
+            answer.insert(name, item.id);
+        else if (name == QLatin1String("name"))
+            answer.insert(name, item.name);
+        else if (name == QLatin1String("mimeType"))
+            answer.insert(name, item.mimeType);
+        else if (name == QLatin1String("parents"))
+            answer.insert(name, QJsonArray::fromStringList(item.parents));
+        else if (name == QLatin1String("trashed"))
+            answer.insert(name, isTrashed(item.id));
+        else if (name == QLatin1String("webViewLink"))
+            answer.insert(
+                name, item.isFolder()
+                          ? QStringLiteral("https://drive.google.com/drive/folders/%1").arg(item.id)
+                          : QStringLiteral("https://drive.google.com/file/d/%1/view?usp=drivesdk")
+                                .arg(item.id));
+    }
+    return answer;
+}
+
 std::optional<FakeDriveServer::Item> FakeDriveServer::item(const QString &id) const {
     const auto found = m_items.constFind(id);
     if (found == m_items.constEnd())
@@ -357,7 +404,7 @@ FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
     if (request.path.startsWith(prefix)) {
         const QStringList rest = request.path.mid(prefix.size()).split(QLatin1Char('/'));
         if (rest.size() == 1 && request.method == "GET")
-            return fileInfo(rest.at(0));
+            return fileInfo(rest.at(0), request.queryValue(QStringLiteral("fields")));
         if (rest.size() == 2 && rest.at(1) == QLatin1String("permissions") &&
             request.method == "POST")
             return share(rest.at(0), request);
@@ -385,7 +432,7 @@ FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
     const int pageSize = qMax(1, request.queryValue(QStringLiteral("pageSize")).toInt());
     QStringList matches;
     for (const Item &entry : items()) {
-        if (entry.isFolder() && entry.name == *name && !entry.trashed &&
+        if (entry.isFolder() && entry.name == *name && !isTrashed(entry.id) &&
             entry.parents.contains(QStringLiteral("root")) && entry.owner == m_account)
             matches.append(entry.id);
     }
@@ -414,11 +461,11 @@ FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
     return Answer::json(200, body);
 }
 
-FakeDriveServer::Answer FakeDriveServer::fileInfo(const QString &id) const {
+FakeDriveServer::Answer FakeDriveServer::fileInfo(const QString &id, const QString &fields) const {
     const std::optional<Item> found = item(id);
     if (!found || !sees(id))
         return Answer::error(404, QStringLiteral("File not found: %1.").arg(id));
-    return Answer::json(200, QJsonObject{{"id", found->id}, {"trashed", found->trashed}});
+    return Answer::json(200, resource(*found, fields));
 }
 
 FakeDriveServer::Answer FakeDriveServer::create(const Request &request) {
@@ -434,9 +481,11 @@ FakeDriveServer::Answer FakeDriveServer::create(const Request &request) {
     }
     const QString id = newId(mimeType == QLatin1String(folderMimeType) ? QStringLiteral("folder")
                                                                        : QStringLiteral("file"));
+    // Drive takes a new item inside a trashed folder: it is in the trash from the start.
     m_items.insert(id, Item{id, name, mimeType, parents, false, {}, {}, m_account});
     m_order.append(id);
-    return Answer::json(200, QJsonObject{{"id", id}});
+    return Answer::json(200,
+                        resource(m_items.value(id), request.queryValue(QStringLiteral("fields"))));
 }
 
 FakeDriveServer::Answer FakeDriveServer::share(const QString &id, const Request &request) {
@@ -464,10 +513,11 @@ FakeDriveServer::Answer FakeDriveServer::startUpload(const Request &request) {
             return Answer::error(404, QStringLiteral("File not found: %1.").arg(parent));
     }
     const QString session = newId(QStringLiteral("upload"));
-    m_sessions.insert(
-        session, UploadSession{body.value(QLatin1String("name")).toString(), parents,
-                               QString::fromUtf8(request.header("X-Upload-Content-Type")),
-                               request.header("X-Upload-Content-Length").toLongLong(), m_account});
+    m_sessions.insert(session,
+                      UploadSession{body.value(QLatin1String("name")).toString(), parents,
+                                    QString::fromUtf8(request.header("X-Upload-Content-Type")),
+                                    request.header("X-Upload-Content-Length").toLongLong(),
+                                    m_account, request.queryValue(QStringLiteral("fields"))});
     const QString location =
         QStringLiteral("http://127.0.0.1:%1%2?uploadType=resumable&upload_id=%3")
             .arg(uploadPort())
@@ -493,10 +543,7 @@ FakeDriveServer::Answer FakeDriveServer::finishUpload(const Request &request) {
                             {},
                             found->owner});
     m_order.append(id);
+    const QString fields = found->fields;
     m_sessions.remove(session);
-    return Answer::json(
-        200, QJsonObject{
-                 {"id", id},
-                 {"webViewLink",
-                  QStringLiteral("https://drive.google.com/file/d/%1/view?usp=drivesdk").arg(id)}});
+    return Answer::json(200, resource(m_items.value(id), fields));
 }

@@ -27,7 +27,8 @@ class QTcpSocket;
 // Qt HTTP server only sees a request once its whole body has arrived).
 //
 // It keeps folders, files with their bytes, and permissions in memory, answers the requests
-// the booth makes the way Drive does, and records every request. A script can replace any
+// the booth makes the way Drive does (a file's members as its "fields" ask, an item inside a
+// trashed folder trashed too), and records every request. A script can replace any
 // answer: an error status, an HTML page, a cut connection, a slow answer. Requests on both
 // servers share one log and one numbering.
 class FakeDriveServer : public FakeHttpServer {
@@ -122,7 +123,11 @@ public:
     // A folder as Drive would hold it; answers its id.
     QString addFolder(const QString &name, const QString &parent = QStringLiteral("root"),
                       bool trashed = false);
+    // Moves the item to the trash (or back), as staff removing it on Drive's web page: what
+    // it holds is then in the trash too.
     void setTrashed(const QString &id, bool trashed);
+    // Whether Drive reports the item trashed: itself, or through a trashed parent.
+    [[nodiscard]] bool isTrashed(const QString &id) const;
     // Deletes the item for good, a folder with everything in it, as staff deleting it in Drive.
     void deleteItem(const QString &id);
 
@@ -148,6 +153,7 @@ private:
         QString mimeType;
         qint64 length = 0;
         QString owner;
+        QString fields; // those of the final answer
     };
     struct Connection {
         QByteArray buffer;
@@ -168,7 +174,9 @@ private:
     // Drive's own answers.
     Answer driveAnswer(const Request &request);
     Answer search(const Request &request) const;
-    Answer fileInfo(const QString &id) const;
+    Answer fileInfo(const QString &id, const QString &fields) const;
+    // The item's members that "fields" asks for; Drive's few default ones without it.
+    [[nodiscard]] QJsonObject resource(const Item &item, const QString &fields) const;
     Answer create(const Request &request);
     Answer share(const QString &id, const Request &request);
     Answer startUpload(const Request &request);

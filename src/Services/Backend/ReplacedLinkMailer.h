@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class DriveUploadService;
@@ -9,10 +10,12 @@ class PhotoEmailService;
 class SessionRepository;
 
 // Tells a customer the new link when the upload queue replaced the Drive folder whose link
-// they were given (another Google account connected, or the folder gone from Drive): the old
-// link never gets the files that go up afterwards. It is the same photo e-mail the result
-// screen sends, with the new folder's link, once per replacement, and only to a session with
-// an e-mail address. A failure is dropped, as the result screen drops its own.
+// they were given (another Google account connected, or the folder gone from Drive or in its
+// trash): the old link never gets the files that go up afterwards. It is the same photo e-mail
+// the result screen sends, with the new folder's link, and only to a session with an e-mail
+// address. The session's row keeps that the link is owed until the e-mail has gone out once:
+// a send that fails, or one a stop cut off, is made again when the upload queue next says the
+// link is owed (at its next sweep at the latest).
 //
 // Lives on the GUI thread; the services must outlive it (the container owns all of them).
 class ReplacedLinkMailer : public QObject {
@@ -24,7 +27,10 @@ public:
 
 private:
     QCoro::Task<void> send(QString sessionId, QString folderId);
+    QCoro::Task<void> sendOwed(QString sessionId, QString folderId);
 
     const SessionRepository &m_sessions;
     PhotoEmailService &m_email;
+    // Sessions whose e-mail is on its way: a second word of the same debt waits for its end.
+    QSet<QString> m_sending;
 };

@@ -190,10 +190,25 @@ QCoro::Task<void> DriveUploadService::sweep() {
         co_return;
     QPointer<DriveUploadService> self(this);
     const auto sessions = co_await m_sessions.sessionsToUpload();
-    if (!self || !sessions)
+    if (!self)
         co_return;
-    for (const SessionRecord &session : *sessions)
-        upload(session.id);
+    if (sessions) {
+        for (const SessionRecord &session : *sessions)
+            upload(session.id);
+    }
+    // A new link whose e-mail failed, or was cut off by a stop, is asked for again. A session
+    // uploading now hands its link out itself, and may be replacing its folder meanwhile.
+    const auto owed = co_await m_sessions.owedDriveLinks();
+    if (!self || !owed)
+        co_return;
+    const std::optional<QString> email = connectedEmail();
+    for (const OwedDriveLink &link : *owed) {
+        if (m_activeSessions.contains(link.sessionId) ||
+            m_withheldFolders.contains(*link.folder.folderId) ||
+            nextStep(link.folder, email) != FolderStep::ready)
+            continue;
+        Q_EMIT newLinkOwed(link.sessionId, *link.folder.folderId);
+    }
 }
 
 // The queue
@@ -244,11 +259,15 @@ QCoro::Task<void> DriveUploadService::runUpload(QString sessionId) {
         co_return;
     }
     for (const SessionFileRecord &file : *files) {
-        const bool folderGone = co_await uploadFile(file, *folderId);
+        const FileOutcome outcome = co_await uploadFile(file, *folderId);
         if (!self)
             co_return;
-        if (!folderGone)
+        if (outcome == FileOutcome::done)
             continue;
+        // Replaced while this pass ran: the pass the replacement asked for takes every file
+        // into the new folder.
+        if (outcome == FileOutcome::folderReplaced)
+            co_return;
         // The next pass makes a new folder for the session's files. A folder made in this run
         // that is gone already waits for the sweep, so a Drive that keeps losing them cannot
         // keep the queue making folders.
@@ -305,7 +324,7 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
         // A folder made and shared before needs no request, so this works while Drive is
         // disconnected.
         if (nextStep(folder, connectedEmail()) == FolderStep::ready)
-            co_return handOut(sessionId, *folder.folderId);
+            co_return handOut(sessionId, *folder.folderId, false);
         // The account, its token and its root are taken once: whatever this round makes is
         // that account's, even if another is connected before it ends.
         const auto access = co_await m_auth.access();
@@ -315,13 +334,16 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
             co_return tl::unexpected(widen(access.error()));
         const FolderStep step = nextStep(folder, access->email);
         if (step == FolderStep::ready)
-            co_return handOut(sessionId, *folder.folderId);
+            co_return handOut(sessionId, *folder.folderId, false);
         const auto done = co_await placeFolder(session, folder, step, *access);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (done) {
+            const bool linkOwed = co_await owesLink(sessionId, *done);
+            if (!self)
+                co_return tl::unexpected(driveError(DriveError::Code::notConnected));
             if (connectedEmail() == access->email)
-                co_return handOut(sessionId, *done);
+                co_return handOut(sessionId, *done, linkOwed);
             // Made in an account that is no longer connected: its link would never get the
             // files that go up from now on, so it is not given out. Kept on the row as that
             // account's; the next round gives the session a folder in the connected account.
@@ -350,11 +372,20 @@ std::optional<QString> DriveUploadService::connectedEmail() const {
     return account->email;
 }
 
-QString DriveUploadService::handOut(const QString &sessionId, const QString &folderId) {
-    // The customer holds the link of a folder this one replaced: tell them the new one.
-    if (m_linksToResend.remove(sessionId))
-        Q_EMIT folderReplaced(sessionId, folderId);
+QString DriveUploadService::handOut(const QString &sessionId, const QString &folderId,
+                                    bool linkOwed) {
+    // The customer holds the link of a folder this one replaced: tell them the new one as soon
+    // as it is shared. A send that fails waits for the sweep, not for the next link request.
+    if (linkOwed)
+        Q_EMIT newLinkOwed(sessionId, folderId);
     return folderId;
+}
+
+QCoro::Task<bool> DriveUploadService::owesLink(QString sessionId, QString folderId) {
+    // A failed read tells nothing now; the next sweep asks again.
+    const auto placed = co_await m_sessions.driveFolder(sessionId);
+    co_return placed && placed->has_value() && (*placed)->folderId == folderId &&
+        (*placed)->linkOwed;
 }
 
 DriveUploadService::FolderStep
@@ -398,7 +429,7 @@ DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QSt
     QPointer<DriveUploadService> self(this);
     const QString name = folderName(session.name, session.createdAt);
     std::optional<QString> made;
-    // A second try only when the root folder turned out gone.
+    // A second try only when the root folder turned out gone or in the trash.
     for (int tries = 0; !made; ++tries) {
         const auto parent = co_await rootFolder(access);
         if (!self)
@@ -408,30 +439,39 @@ DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QSt
         const auto created = co_await m_client.createFolder(name, *parent, access.token);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-        if (created) {
-            made = *created;
-        } else if (tries == 0 && isNotFound(Error{created.error()})) {
-            // Drive knows no such parent: staff deleted the root folder while the booth runs.
-            // Forget it and find or make it again, now.
-            forgetRootFolder(access.email, *parent);
-            if (access.rootFolderId == *parent)
-                access.rootFolderId.reset();
-        } else {
+        if (created && !created->trashed) {
+            made = created->id;
+            continue;
+        }
+        // Drive knows no such parent (staff deleted the root folder while the booth runs), or
+        // made the folder in its trash (staff moved the root there: Drive still takes folders
+        // and files in it, and empties it later). Forget the root and find or make it again,
+        // now. A folder made in the trash is left there.
+        if (!created && !isNotFound(Error{created.error()}))
             co_return tl::unexpected(Error{created.error()});
+        forgetRootFolder(access.email, *parent);
+        if (access.rootFolderId == *parent)
+            access.rootFolderId.reset();
+        if (tries > 0) {
+            if (!created)
+                co_return tl::unexpected(Error{created.error()});
+            // In the trash again, inside the root Drive had just found or made outside it.
+            co_return tl::unexpected(driveError(DriveError::Code::invalidResponse));
         }
     }
     // Kept as the session's folder, its share still to be made, before it is shared: a share
     // that fails (a Workspace may forbid links for anyone) is tried again on this folder, not
     // on a new one, and a stop between the two steps leaves a share to repeat, not a folder
-    // whose link might be given out unshared. It is the account's that made it.
-    const auto stored = co_await m_sessions.placeDriveFolder(session.id, *made, access.email);
+    // whose link might be given out unshared. It is the account's that made it. A customer
+    // given the replaced folder's link is owed the new one, kept with the session until the
+    // e-mail has gone.
+    const auto stored =
+        co_await m_sessions.placeDriveFolder(session.id, *made, access.email, handedOut);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!stored)
         co_return tl::unexpected(Error{stored.error()});
     m_madeFolders.insert(*made);
-    if (handedOut)
-        m_linksToResend.insert(session.id);
     if (replaced) {
         m_lostFolders.remove(*replaced);
         // The files uploaded into the old folder are pending again: another pass takes them.
@@ -533,7 +573,8 @@ DriveUploadService::lookUpRootFolder(GoogleDriveAuthService::Access access) {
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (!created)
             co_return tl::unexpected(Error{created.error()});
-        id = *created;
+        // My Drive's root is never in the trash.
+        id = created->id;
     }
     // Stored with the account that looked it up, and only there.
     co_await m_auth.rememberRootFolder(access.email, id);
@@ -555,41 +596,56 @@ QString DriveUploadService::folderName(const QString &customer, const QDateTime 
 
 // Files
 
-QCoro::Task<bool> DriveUploadService::uploadFile(SessionFileRecord file, QString folderId) {
+QCoro::Task<DriveUploadService::FileOutcome> DriveUploadService::uploadFile(SessionFileRecord file,
+                                                                            QString folderId) {
     if (!file.id)
-        co_return false;
+        co_return FileOutcome::done;
     QPointer<DriveUploadService> self(this);
     const qint64 fileId = *file.id;
     const std::optional<QString> path = localFile(m_files.root(), file.localPath);
     const QString mimeType = mimeTypeFor(file.fileName);
     for (std::size_t tries = 0;; ++tries) {
-        // A failed write of the row's state does not stop the try.
-        co_await m_sessions.markUploading(fileId);
+        // Begun only while the folder is still the session's: one that replaced it meanwhile
+        // gets the file. A failed write of the row's state does not stop the try.
+        const auto begun = co_await m_sessions.markUploadingInto(fileId, folderId);
         if (!self)
-            co_return false;
+            co_return FileOutcome::done;
+        if (begun && !*begun)
+            co_return FileOutcome::folderReplaced;
         bool folderGone = false;
-        tl::expected<std::optional<QString>, Error> uploaded =
+        tl::expected<GoogleDriveClient::Uploaded, Error> uploaded =
             tl::unexpected(driveError(DriveError::Code::missingFile));
         if (path)
             uploaded = co_await tryUpload(*path, file.fileName, mimeType, folderId, folderGone);
         if (!self)
-            co_return false;
+            co_return FileOutcome::done;
+        if (uploaded && uploaded->trashed) {
+            // Into Drive's trash with its folder: the file goes up again into the folder that
+            // replaces it, like one whose folder is gone.
+            co_await m_sessions.requeueUpload(fileId);
+            co_return FileOutcome::folderGone;
+        }
         if (uploaded) {
             setFailure(QString());
-            co_await m_sessions.markUploaded(fileId, *uploaded, QDateTime::currentDateTimeUtc());
-            co_return false;
+            // A replacement of the folder meanwhile has sent the row back to pending: this
+            // changes it no more.
+            co_await m_sessions.markUploaded(fileId, uploaded->webViewLink,
+                                             QDateTime::currentDateTimeUtc());
+            co_return FileOutcome::done;
         }
         const QString text = message(uploaded.error());
         co_await m_sessions.markFailed(fileId, text);
-        if (!self || folderGone)
-            co_return folderGone;
+        if (!self)
+            co_return FileOutcome::done;
+        if (folderGone)
+            co_return FileOutcome::folderGone;
         if (endsTries(uploaded.error()) || tries == backoff.size()) {
             setFailure(text);
-            co_return false;
+            co_return FileOutcome::done;
         }
         co_await m_sleeper(pauseAfter(tries, uploaded.error()));
         if (!self)
-            co_return false;
+            co_return FileOutcome::done;
     }
 }
 
@@ -615,7 +671,7 @@ std::chrono::milliseconds DriveUploadService::retryPause(std::size_t tries, cons
     return pause;
 }
 
-QCoro::Task<tl::expected<std::optional<QString>, Error>>
+QCoro::Task<tl::expected<GoogleDriveClient::Uploaded, Error>>
 DriveUploadService::tryUpload(QString filePath, QString name, QString mimeType, QString folderId,
                               bool &folderGone) {
     QPointer<DriveUploadService> self(this);

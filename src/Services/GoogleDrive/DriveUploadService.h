@@ -40,16 +40,19 @@ class SessionRepository;
 // A session's folder is kept once made, with the account that made it and whether its share
 // still has to be made, in the session's row: a share that fails is tried again on the same
 // folder whatever happens to the sign-in meanwhile, and the folder's id is only handed out once
-// the share holds. A folder the connected account cannot reach (made in another account, or
-// gone from Drive) is replaced by a new one in the connected account, into which every file of
-// the session goes up again; nothing is deleted from Drive. When the replaced folder's link
-// had been given out, folderReplaced() tells whoever lets the customer know.
+// the share holds. A folder the connected account cannot reach (made in another account, gone
+// from Drive, or in Drive's trash, itself or through a parent) is replaced by a new one in the
+// connected account, into which every file of the session goes up again, those still going
+// into the old one too; nothing is deleted from Drive. When the replaced folder's link had
+// been given out, the session's row keeps that the customer is owed the new one, and
+// newLinkOwed() tells whoever lets the customer know, until they record it sent.
 //
 // Each folder request takes the account (its e-mail, token and root folder) once at its start
 // and records what it makes as that account's: staff connecting another account meanwhile
 // cannot get one account's folder or root recorded as the other's, and a folder finished for
 // an account no longer connected is not given out. A root folder deleted in Drive while the
-// booth runs (Drive answers 404 for it as a parent) is found or made again at once.
+// booth runs (Drive answers 404 for it as a parent), or moved to its trash (Drive makes the
+// session's folder in the trash), is found or made again at once.
 //
 // Drive refusing the access token (401) refreshes it once and repeats the request. Pauses
 // between tries grow (about 1 s, then 2 s, each shortened by a random part so booths that failed
@@ -58,7 +61,8 @@ class SessionRepository;
 //
 // A queue keyed by session: a session has at most one upload task at a time, and requests
 // for a running session are folded into one more pass. A sweep, started by start() each time
-// the app becomes active, picks up whatever is still pending or failed.
+// the app becomes active, picks up whatever is still pending or failed, and every new link
+// still owed.
 //
 // Lives on the GUI thread. The container owns it; tasks still running when it goes end at
 // their next step without touching it.
@@ -116,7 +120,8 @@ public:
     void start();
     // Ends the sweep loop; running uploads go on.
     void stop();
-    // Queues every session that still has files to upload, oldest first.
+    // Queues every session that still has files to upload, oldest first, then tells again of
+    // every new link still owed to a customer whose session is not uploading.
     QCoro::Task<void> sweep();
     // Queues one session. Returns at once; does nothing while Drive is not connected.
     void upload(const QString &sessionId);
@@ -140,10 +145,11 @@ Q_SIGNALS:
     void connectedChanged();
     void activeSessionsChanged();
     void failureChanged();
-    // The session's folder was replaced after its link was given out (another account, or the
-    // folder gone from Drive); `folderId` is the new one, shared and given out now. Once per
-    // replacement.
-    void folderReplaced(const QString &sessionId, const QString &folderId);
+    // The session's customer is owed the link of `folderId`, shared: it replaced a folder whose
+    // link they were given (another account, or the folder gone from Drive or in its trash).
+    // Said once the new folder is shared, and again at each sweep until the session's row
+    // records it sent (SessionRepository::markDriveLinkSent).
+    void newLinkOwed(const QString &sessionId, const QString &folderId);
 
 private:
     // One folder creation (or root lookup) in flight; callers that overlap it join it.
@@ -158,8 +164,11 @@ private:
 
     QCoro::Task<tl::expected<QString, Error>> makeFolder(QString sessionId);
     [[nodiscard]] std::optional<QString> connectedEmail() const;
-    // The folder's id for a caller that gives its link out.
-    QString handOut(const QString &sessionId, const QString &folderId);
+    // The folder's id for a caller that gives its link out; `linkOwed`: shared just now, and
+    // the session's row says the customer is owed it.
+    QString handOut(const QString &sessionId, const QString &folderId, bool linkOwed);
+    // Whether the session's row owes its customer the link of that folder, its folder now.
+    QCoro::Task<bool> owesLink(QString sessionId, QString folderId);
     [[nodiscard]] FolderStep nextStep(const SessionDriveFolder &folder,
                                       const std::optional<QString> &email) const;
     QCoro::Task<tl::expected<QString, Error>> placeFolder(SessionRecord session,
@@ -176,9 +185,13 @@ private:
     QCoro::Task<tl::expected<QString, Error>>
     lookUpRootFolder(GoogleDriveAuthService::Access access);
     void forgetRootFolder(const QString &email, const QString &folderId);
-    // True when the file could not go up because its folder is gone.
-    QCoro::Task<bool> uploadFile(SessionFileRecord file, QString folderId);
-    QCoro::Task<tl::expected<std::optional<QString>, Error>>
+    enum class FileOutcome {
+        done,           // uploaded, or its tries are over
+        folderGone,     // the folder is gone or in Drive's trash: it is to be replaced
+        folderReplaced, // the session has another folder by now
+    };
+    QCoro::Task<FileOutcome> uploadFile(SessionFileRecord file, QString folderId);
+    QCoro::Task<tl::expected<GoogleDriveClient::Uploaded, Error>>
     tryUpload(QString filePath, QString name, QString mimeType, QString folderId, bool &folderGone);
     [[nodiscard]] std::chrono::milliseconds pauseAfter(std::size_t tries, const Error &error) const;
     void setActive(const QString &sessionId, bool active);
@@ -202,8 +215,6 @@ private:
     QSet<QString> m_madeFolders;
     // The root folder confirmed in this run, by account.
     QHash<QString, QString> m_verifiedRoots;
-    // Sessions whose folder was replaced after its link was given out, until the new one is.
-    QSet<QString> m_linksToResend;
     // Folders made for an account that was no longer connected when they were done: never
     // given out.
     QSet<QString> m_withheldFolders;

@@ -145,8 +145,9 @@ std::vector<std::pair<QString, QString>> liveQuery() {
     return {{QStringLiteral("fields"), QStringLiteral("id,trashed")}};
 }
 
-std::vector<std::pair<QString, QString>> idOnlyQuery() {
-    return {{QStringLiteral("fields"), QStringLiteral("id")}};
+// Drive answers whether the new folder is in its trash only when asked.
+std::vector<std::pair<QString, QString>> newFolderQuery() {
+    return {{QStringLiteral("fields"), QStringLiteral("id,trashed")}};
 }
 
 QStringList permissionsPath(const QString &id) {
@@ -192,9 +193,10 @@ QUrl GoogleDriveClient::uploadUrl() const {
     QUrl url = m_endpoints.upload;
     url.setPath(withoutTrailingSlashes(url.path(QUrl::FullyEncoded)) + QStringLiteral("/files"),
                 QUrl::TolerantMode);
-    url.setQuery(encodedQuery({{QStringLiteral("uploadType"), QStringLiteral("resumable")},
-                               {QStringLiteral("fields"), QStringLiteral("id,webViewLink")}}),
-                 QUrl::TolerantMode);
+    url.setQuery(
+        encodedQuery({{QStringLiteral("uploadType"), QStringLiteral("resumable")},
+                      {QStringLiteral("fields"), QStringLiteral("id,webViewLink,trashed")}}),
+        QUrl::TolerantMode);
     return url;
 }
 
@@ -305,16 +307,16 @@ QCoro::Task<GoogleDriveClient::Result<bool>> GoogleDriveClient::isLive(QString i
     co_return !info->trashed;
 }
 
-QCoro::Task<GoogleDriveClient::Result<QString>>
+QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Folder>>
 GoogleDriveClient::createFolder(QString name, std::optional<QString> parent, QString token) {
-    const QUrl url = filesUrl(QStringList(), idOnlyQuery());
+    const QUrl url = filesUrl(QStringList(), newFolderQuery());
     const auto answer = co_await exchange(startPost(url, token, folderBody(name, parent)), true);
     if (!answer)
         co_return tl::unexpected(answer.error());
     const auto info = fileInfo(answer->body);
     if (!info)
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    co_return info->id;
+    co_return Folder{info->id, info->trashed};
 }
 
 QCoro::Task<GoogleDriveClient::Result<void>> GoogleDriveClient::shareWithAnyone(QString id,
@@ -326,7 +328,7 @@ QCoro::Task<GoogleDriveClient::Result<void>> GoogleDriveClient::shareWithAnyone(
     co_return Result<void>();
 }
 
-QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
+QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Uploaded>>
 GoogleDriveClient::upload(QString filePath, QString name, QString mimeType, QString parent,
                           QString token) {
     const QFileInfo info(filePath);
@@ -355,6 +357,6 @@ GoogleDriveClient::upload(QString filePath, QString name, QString mimeType, QStr
         co_return tl::unexpected(finished.error());
     const auto uploaded = fileInfo(finished->body);
     if (!uploaded)
-        co_return std::optional<QString>();
-    co_return uploaded->webViewLink;
+        co_return Uploaded{};
+    co_return Uploaded{uploaded->webViewLink, uploaded->trashed};
 }

@@ -53,6 +53,22 @@ public:
 
     template <typename T> using Result = tl::expected<T, DriveError>;
 
+    // A folder Drive made. Drive makes folders inside a folder in its trash too: such a one is
+    // in the trash from the start.
+    struct Folder {
+        QString id;
+        bool trashed = false;
+        friend bool operator==(const Folder &, const Folder &) = default;
+    };
+
+    // A file uploaded: its web link (none when Drive's final answer has none), and whether it
+    // landed in the trash (its folder is there, itself or through a parent).
+    struct Uploaded {
+        std::optional<QString> webViewLink;
+        bool trashed = false;
+        friend bool operator==(const Uploaded &, const Uploaded &) = default;
+    };
+
     // Most pages one root-folder search reads.
     static constexpr int maxSearchPages = 100;
 
@@ -72,15 +88,15 @@ public:
     QCoro::Task<Result<std::optional<QString>>> findRootFolder(QString name, QString token);
     // Whether the item exists and is not in the trash; a 404 is false.
     QCoro::Task<Result<bool>> isLive(QString id, QString token);
-    // The new folder's id; without a parent it lands in My Drive's root.
-    QCoro::Task<Result<QString>> createFolder(QString name, std::optional<QString> parent,
-                                              QString token);
+    // The new folder; without a parent it lands in My Drive's root.
+    QCoro::Task<Result<Folder>> createFolder(QString name, std::optional<QString> parent,
+                                             QString token);
     // Anyone with the link may read the item.
     QCoro::Task<Result<void>> shareWithAnyone(QString id, QString token);
-    // Uploads the local file into the parent folder under `name`; answers its web link, or
-    // none when Drive's final answer has none. The bytes are streamed from the file.
-    QCoro::Task<Result<std::optional<QString>>>
-    upload(QString filePath, QString name, QString mimeType, QString parent, QString token);
+    // Uploads the local file into the parent folder under `name`. The bytes are streamed from
+    // the file.
+    QCoro::Task<Result<Uploaded>> upload(QString filePath, QString name, QString mimeType,
+                                         QString parent, QString token);
 
 private:
     using Query = std::vector<std::pair<QString, QString>>;

@@ -1,6 +1,7 @@
-// The upload queue heals itself while the booth runs: a root folder deleted in Drive, another
-// account connected while requests are on the wire, many sessions meeting an ended token at
-// once, and a customer whose folder had to be replaced after they got its link.
+// The upload queue heals itself while the booth runs: a root folder deleted in Drive or moved
+// to its trash, another account connected while requests are on the wire, many sessions
+// meeting an ended token at once, and a customer whose folder had to be replaced after they
+// got its link.
 #include "Repositories/SessionRepository.h"
 #include "Services/Backend/BackendCredentialsStore.h"
 #include "Services/Backend/KilapoAPIClient.h"
@@ -16,6 +17,8 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using Answer = FakeDriveServer::Answer;
 using Request = FakeDriveServer::Request;
@@ -81,33 +84,47 @@ class TestDriveSelfHealing : public QObject {
 private Q_SLOTS:
     void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
 
-    // Staff delete the booth's "Kilapo" folder in Drive while the booth runs. The next folder
-    // request meets a 404 for its parent: the booth makes the root again and goes on, and the
-    // customer gets a link that holds their files, without a restart.
-    void deletedRootIsMadeAgainWithoutARestart_data() {
+    // Staff delete the booth's "Kilapo" folder in Drive while the booth runs, or remove it on
+    // Drive's web page, which moves it to the trash: Drive answers 404 for a deleted parent but
+    // still takes folders and files in a trashed one, which go when the trash is emptied. The
+    // next folder request makes the root again, outside the trash, and goes on; the customer
+    // gets a link that holds their files, without a restart. A customer who had the link of a
+    // folder that went with the root is e-mailed the new one, once.
+    void lostRootIsMadeAgainWithoutARestart_data() {
+        QTest::addColumn<bool>("trashed");
         QTest::addColumn<bool>("sessionFolderInside");
-        QTest::newRow("a new session's folder") << false;
-        QTest::newRow("a session whose folder went with the root") << true;
+        QTest::newRow("deleted; a new session's folder") << false << false;
+        QTest::newRow("deleted; a session whose folder went with it") << false << true;
+        QTest::newRow("in the trash; a new session's folder") << true << false;
+        QTest::newRow("in the trash; a session whose folder went with it") << true << true;
     }
 
-    void deletedRootIsMadeAgainWithoutARestart() {
+    void lostRootIsMadeAgainWithoutARestart() {
+        QFETCH(bool, trashed);
         QFETCH(bool, sessionFolderInside);
         DriveUploadRig rig;
+        Backend backend;
+        ReplacedLinkMailer mailer(*rig.service, rig.sessions, backend.photoEmail);
         rig.connect();
         const QString first = rig.addSession(QStringLiteral("Ayu"));
         rig.addFile(first, QStringLiteral("photo-1.jpg"), "jpeg");
+        QVERIFY(await(rig.service->folder(first)).has_value());
         rig.service->upload(first);
         QVERIFY(rig.waitUntilIdle());
         const QString oldRoot = rig.auth.account()->rootFolderId.value_or(QString());
         QVERIFY(!oldRoot.isEmpty());
         const QString oldFolder = *rig.driveFolderOf(first);
 
-        rig.drive.deleteItem(oldRoot);
-        QVERIFY(!rig.drive.item(oldFolder));
-        QSignalSpy replaced(rig.service.get(), &DriveUploadService::folderReplaced);
+        if (trashed) {
+            rig.drive.setTrashed(oldRoot, true);
+            QVERIFY(rig.drive.isTrashed(oldFolder));
+        } else {
+            rig.drive.deleteItem(oldRoot);
+            QVERIFY(!rig.drive.item(oldFolder));
+        }
         QString session = first;
         if (sessionFolderInside) {
-            // The videos are rendered after the folder is gone.
+            // The videos are rendered after the root is gone.
             rig.addFile(first, QStringLiteral("slideshow.mp4"), "mp4");
         } else {
             session = rig.addSession(QStringLiteral("Budi"));
@@ -115,34 +132,51 @@ private Q_SLOTS:
         }
 
         // The result screen asks for the link, and the sweeps go on as they do.
+        std::optional<QString> given;
         if (!sessionFolderInside) {
             const FolderResult link = await(rig.service->folder(session));
             QVERIFY(link.has_value());
+            given = *link;
         }
-        await(rig.service->sweep());
-        QVERIFY(rig.waitUntilIdle());
-        await(rig.service->sweep());
-        QVERIFY(rig.waitUntilIdle());
+        for (int sweeps = 0; sweeps < 3; ++sweeps) {
+            await(rig.service->sweep());
+            QVERIFY(rig.waitUntilIdle());
+        }
 
         const QString newRoot = rig.auth.account()->rootFolderId.value_or(QString());
         QVERIFY(!newRoot.isEmpty());
         QVERIFY(newRoot != oldRoot);
         QVERIFY(rig.drive.item(newRoot));
+        QVERIFY(!rig.drive.isTrashed(newRoot));
         const QString folder = *rig.driveFolderOf(session);
+        QVERIFY(folder != oldFolder);
         QCOMPARE(rig.drive.item(folder)->parents, QStringList(newRoot));
+        QVERIFY(!rig.drive.isTrashed(folder));
         QCOMPARE(rig.drive.item(folder)->permissions.size(), 1);
+        if (given)
+            QCOMPARE(*given, folder);
         for (const SessionFileRecord &row : rig.files(session)) {
             QCOMPARE(row.uploadStatus, Status::uploaded);
             const QString fileId = row.driveUrl->section(QLatin1Char('/'), 5, 5);
             QCOMPARE(rig.drive.item(fileId)->parents, QStringList(folder));
+            QVERIFY(!rig.drive.isTrashed(fileId));
         }
+        QCOMPARE(rig.drive.childNames(folder),
+                 sessionFolderInside
+                     ? QStringList({QStringLiteral("photo-1.jpg"), QStringLiteral("slideshow.mp4")})
+                     : QStringList(QStringLiteral("photo-1.jpg")));
         QCOMPARE(rig.service->failure(), QString());
         // The link now given out is the new folder's.
         QCOMPARE(await(rig.service->folder(session)), FolderResult(folder));
-        // A replaced folder whose link was given out is announced once.
-        QCOMPARE(replaced.count(), sessionFolderInside ? 1 : 0);
+        // A customer who had the link of a folder that went with the root hears of the new one,
+        // once.
+        QTest::qWait(100);
+        const int emails = sessionFolderInside ? 1 : 0;
+        QCOMPARE(backend.emails().size(), emails);
         if (sessionFolderInside)
-            QCOMPARE(replaced.first().at(1).toString(), folder);
+            QCOMPARE(backend.emails().first().json().value(QLatin1String("photoUrl")).toString(),
+                     driveFolderLink(folder)->toString(QUrl::FullyEncoded));
+        QVERIFY(!SessionRows::must(rig.sessions.driveFolder(session))->linkOwed);
     }
 
     // Staff connect account B while a folder request of account A is on the wire: the folder
@@ -302,6 +336,127 @@ private Q_SLOTS:
             {"amount", 35000},
             {"photoUrl", driveFolderLink(replacement)->toString(QUrl::FullyEncoded)}};
         QCOMPARE(backend.emails().first().json(), expected);
+    }
+
+    // The new link a customer is owed is kept with their session until its e-mail has gone
+    // out: a booth that stops before it, or a send the backend fails, leaves it owed, and the
+    // next sweep sends it, once.
+    void owedLinkOutlivesARestartAndAFailedSend_data() {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("the booth stops before the e-mail goes") << true;
+        QTest::newRow("the backend fails the first send") << false;
+    }
+
+    void owedLinkOutlivesARestartAndAFailedSend() {
+        QFETCH(bool, restart);
+        DriveUploadRig rig;
+        Backend backend;
+        backend.server.respondInOrder(
+            "POST", emailPath,
+            {FakeBackendServer::Response::json(500, QJsonObject{{"message", "Mail relay is down"}}),
+             FakeBackendServer::Response::empty(204)});
+        // Before the restart nobody is there to send it.
+        std::optional<ReplacedLinkMailer> mailer;
+        if (!restart)
+            mailer.emplace(*rig.service, rig.sessions, backend.photoEmail);
+        rig.drive.setAccessToken(tokenA, accountA);
+        rig.connectAs(accountA, tokenA);
+        const QString session = rig.addSession(QStringLiteral("Ayu"));
+        rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
+        QVERIFY(await(rig.service->folder(session)).has_value());
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+
+        rig.drive.setAccessToken(tokenB, accountB);
+        rig.connectAs(accountB, tokenB);
+        rig.addFile(session, QStringLiteral("slideshow.mp4"), "mp4");
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        const QString replacement = *rig.driveFolderOf(session);
+        QTRY_COMPARE(backend.emails().size(), restart ? 0 : 1);
+        QTest::qWait(100);
+        QVERIFY(SessionRows::must(rig.sessions.driveFolder(session))->linkOwed);
+
+        if (restart) {
+            rig.restartService();
+            mailer.emplace(*rig.service, rig.sessions, backend.photoEmail);
+            backend.server.respond("POST", emailPath, FakeBackendServer::Response::empty(204));
+        }
+        const qsizetype before = backend.emails().size();
+        await(rig.service->sweep());
+        QTRY_COMPARE(backend.emails().size(), before + 1);
+        QTRY_VERIFY(!SessionRows::must(rig.sessions.driveFolder(session))->linkOwed);
+        // Sent: later sweeps and link requests send nothing more.
+        await(rig.service->sweep());
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(await(rig.service->folder(session)), FolderResult(replacement));
+        await(rig.service->sweep());
+        QTest::qWait(200);
+        QCOMPARE(backend.emails().size(), before + 1);
+        for (const auto &email : backend.emails())
+            QCOMPARE(email.json().value(QLatin1String("photoUrl")).toString(),
+                     driveFolderLink(replacement)->toString(QUrl::FullyEncoded));
+    }
+
+    // Staff connect another account while a file is on its way into the session's folder: the
+    // folder is replaced meanwhile, and the file ends in the new one with the rest, not
+    // "uploaded" in the old one.
+    void aFileUploadingDuringAReplacementEndsInTheNewFolder_data() {
+        QTest::addColumn<QString>("slow"); // the file whose bytes are on the wire
+        QTest::newRow("the first of the pass") << QStringLiteral("frame-composite.jpg");
+        QTest::newRow("the last of the pass") << QStringLiteral("photo-1.jpg");
+    }
+
+    void aFileUploadingDuringAReplacementEndsInTheNewFolder() {
+        QFETCH(QString, slow);
+        DriveUploadRig rig;
+        rig.drive.setAccessToken(tokenA, accountA);
+        rig.connectAs(accountA, tokenA);
+        const QString session = rig.addSession(QStringLiteral("Ayu"));
+        const QStringList names{QStringLiteral("frame-composite.jpg"),
+                                QStringLiteral("photo-1.jpg")};
+        QList<qint64> files;
+        for (const QString &name : names)
+            files.append(rig.addFile(session, name, name.toUtf8()));
+        const FolderResult first = await(rig.service->folder(session));
+        QVERIFY(first.has_value());
+        // The upload session of the slow file is answered late; Drive keeps the file then.
+        auto starts = std::make_shared<QStringList>();
+        rig.drive.setScript([starts, slow](const Request &request) -> std::optional<Answer> {
+            if (isUploadStart(request))
+                starts->append(request.json().value(QLatin1String("name")).toString());
+            if (request.method == "PUT" && !starts->isEmpty() && starts->last() == slow &&
+                starts->count(slow) == 1)
+                return Answer::slow(1500ms);
+            return std::nullopt;
+        });
+        rig.service->upload(session);
+        QTRY_VERIFY(starts->contains(slow));
+        QTRY_VERIFY(rig.drive.countRequests([](const Request &request) {
+            return request.method == "PUT";
+        }) >= names.indexOf(slow) + 1);
+
+        // A's sign-in stays valid at Google; the result screen asks for the link in B.
+        rig.drive.setAccessToken(tokenB, accountB);
+        rig.drive.addAccessToken(tokenA, accountA);
+        rig.connectAs(accountB, tokenB);
+        const FolderResult replacement = await(rig.service->folder(session));
+        QVERIFY(replacement.has_value());
+        QVERIFY(*replacement != *first);
+        // The file was still on its way when the folder was replaced: Drive's answer had not
+        // come.
+        QVERIFY(rig.file(files.at(names.indexOf(slow))).uploadStatus != Status::uploaded);
+        QVERIFY(rig.waitUntilIdle());
+
+        QCOMPARE(rig.drive.childNames(*replacement), names);
+        for (const qint64 file : files) {
+            const SessionFileRecord row = rig.file(file);
+            QCOMPARE(row.uploadStatus, Status::uploaded);
+            const QString fileId = row.driveUrl->section(QLatin1Char('/'), 5, 5);
+            QCOMPARE(rig.drive.item(fileId)->parents, QStringList(*replacement));
+        }
+        // Drive kept the late one in the old folder too; nothing there is deleted.
+        QVERIFY(rig.drive.childNames(*first).contains(slow));
     }
 
     // A folder whose share never held was never given out: its replacement sends nothing.

@@ -236,8 +236,11 @@ private Q_SLOTS:
         }
         // The first account's folder keeps what it had.
         QCOMPARE(rig.drive.childNames(folderA), sessionFiles.mid(0, 2));
-        QCOMPARE(SessionRows::must(rig.sessions.driveFolder(session)),
-                 std::optional<SessionDriveFolder>(SessionDriveFolder{folderB, accountB, false}));
+        // The customer had the first folder's link: the new one is owed them (nobody sends
+        // e-mails here).
+        QCOMPARE(
+            SessionRows::must(rig.sessions.driveFolder(session)),
+            std::optional<SessionDriveFolder>(SessionDriveFolder{folderB, accountB, false, true}));
 
         // From then on the link is B's, at no cost.
         rig.drive.clearRequests();

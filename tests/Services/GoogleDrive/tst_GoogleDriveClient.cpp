@@ -332,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, QStringLiteral("/drive/v3/files"));
         QCOMPARE(request.queryNames(), QStringList(QStringLiteral("fields")));
-        QCOMPARE(request.queryValue(QStringLiteral("fields")), QStringLiteral("id"));
+        QCOMPARE(request.queryValue(QStringLiteral("fields")), QStringLiteral("id,trashed"));
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
         QCOMPARE(request.header("Authorization"), "Bearer " + token.toUtf8());
         QJsonObject expected{{"name", name}, {"mimeType", folderMime}};
@@ -341,11 +341,48 @@ private Q_SLOTS:
         QCOMPARE(request.json(), expected);
         QVERIFY(!request.body.contains('\n'));
 
-        const auto item = f.drive.item(*created);
+        const auto item = f.drive.item(created->id);
         QVERIFY(item.has_value());
         QCOMPARE(item->name, name);
         QVERIFY(item->isFolder());
         QCOMPARE(item->parents, QStringList(withParent ? parent : QStringLiteral("root")));
+        QVERIFY(!created->trashed);
+    }
+
+    // Drive takes folders and files inside a folder in its trash (staff removed it on Drive's
+    // web page), and says they are in the trash too, however high up the trashed folder is.
+    void whatGoesIntoTheTrashIsSaidToBeThere_data() {
+        QTest::addColumn<int>("trashedLevel"); // 0: none; 1: the parent; 2: its parent
+        QTest::addColumn<bool>("trashed");
+        QTest::newRow("nothing in the trash") << 0 << false;
+        QTest::newRow("the parent in the trash") << 1 << true;
+        QTest::newRow("the parent's parent in the trash") << 2 << true;
+    }
+
+    void whatGoesIntoTheTrashIsSaidToBeThere() {
+        QFETCH(int, trashedLevel);
+        QFETCH(bool, trashed);
+        Fixture f;
+        const QString root = f.drive.addFolder(QStringLiteral("Kilapo"));
+        const QString parent = f.drive.addFolder(QStringLiteral("Ayu"), root);
+        if (trashedLevel > 0)
+            f.drive.setTrashed(trashedLevel == 1 ? parent : root, true);
+
+        const auto created = await(f.client.createFolder(QStringLiteral("Budi"), parent, token));
+        QVERIFY(created.has_value());
+        QCOMPARE(f.drive.item(created->id)->parents, QStringList(parent));
+        QCOMPARE(created->trashed, trashed);
+
+        const QString path = f.writeFile(QStringLiteral("photo-1.jpg"), "jpeg bytes");
+        const auto uploaded = await(f.client.upload(path, QStringLiteral("photo-1.jpg"),
+                                                    QStringLiteral("image/jpeg"), parent, token));
+        QVERIFY(uploaded.has_value());
+        QCOMPARE(f.drive.childNames(parent),
+                 QStringList({QStringLiteral("Budi"), QStringLiteral("photo-1.jpg")}));
+        QVERIFY(uploaded->webViewLink.has_value());
+        QCOMPARE(uploaded->trashed, trashed);
+        // The same answer when asked for the folder itself.
+        QCOMPARE(await(f.client.isLive(parent, token)), GoogleDriveClient::Result<bool>(!trashed));
     }
 
     void createFolderNeedsAnId() {
@@ -433,17 +470,20 @@ private Q_SLOTS:
         const QByteArray bytes = randomBytes(size);
         const QString path = f.writeFile(QStringLiteral("local-") + fileName, bytes);
 
-        const auto link = await(f.client.upload(path, fileName, mimeType, folder, token));
-        QVERIFY2(link.has_value(), qPrintable(link ? QString() : link.error().message()));
+        const auto uploaded = await(f.client.upload(path, fileName, mimeType, folder, token));
+        QVERIFY2(uploaded.has_value(),
+                 qPrintable(uploaded ? QString() : uploaded.error().message()));
 
         const auto children = f.drive.childrenOf(folder);
         QCOMPARE(children.size(), 1);
         QCOMPARE(children.first().name, fileName);
         QCOMPARE(children.first().mimeType, mimeType);
         QVERIFY(children.first().content == bytes);
-        QCOMPARE(*link, std::optional<QString>(
-                            QStringLiteral("https://drive.google.com/file/d/%1/view?usp=drivesdk")
-                                .arg(children.first().id)));
+        QCOMPARE(uploaded->webViewLink,
+                 std::optional<QString>(
+                     QStringLiteral("https://drive.google.com/file/d/%1/view?usp=drivesdk")
+                         .arg(children.first().id)));
+        QVERIFY(!uploaded->trashed);
 
         QCOMPARE(f.drive.requestCount(), 2);
         const auto start = f.drive.requests().at(0);
@@ -452,7 +492,8 @@ private Q_SLOTS:
         QCOMPARE(start.queryNames(),
                  QStringList({QStringLiteral("uploadType"), QStringLiteral("fields")}));
         QCOMPARE(start.queryValue(QStringLiteral("uploadType")), QStringLiteral("resumable"));
-        QCOMPARE(start.queryValue(QStringLiteral("fields")), QStringLiteral("id,webViewLink"));
+        QCOMPARE(start.queryValue(QStringLiteral("fields")),
+                 QStringLiteral("id,webViewLink,trashed"));
         QCOMPARE(start.header("Authorization"), "Bearer " + token.toUtf8());
         QCOMPARE(start.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
         QCOMPARE(start.header("X-Upload-Content-Type"), mimeType.toUtf8());
@@ -559,7 +600,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(result.has_value());
-        QCOMPARE(*result, link.isEmpty() ? std::nullopt : std::optional<QString>(link));
+        QCOMPARE(result->webViewLink, link.isEmpty() ? std::nullopt : std::optional<QString>(link));
     }
 
     // An answer longer than any Drive gives, or one that never ends, is cut off at the HTTP
@@ -633,7 +674,8 @@ private Q_SLOTS:
                                   QByteArray(HttpPolicy::maximumAnswerBytes - 1024, 'x') + "\"}";
         f.drive.setScript(onRequest("POST", Answer::text(200, padded, "application/json")));
         const auto made = await(f.client.createFolder(QStringLiteral("Budi"), std::nullopt, token));
-        QCOMPARE(made, (GoogleDriveClient::Result<QString>(QStringLiteral("folder-7"))));
+        QCOMPARE(made, (GoogleDriveClient::Result<GoogleDriveClient::Folder>(
+                           GoogleDriveClient::Folder{QStringLiteral("folder-7"), false})));
     }
 };
 
