@@ -95,7 +95,7 @@ void capAnswer(QNetworkReply *reply, qint64 limit) {
             refuse();
     });
     // One byte past the cap tells an answer too long from one that just fits.
-    QObject::connect(reply, &QNetworkReply::readyRead, body, [reply, body, limit, refuse] {
+    const auto take = [reply, body, limit, refuse] {
         if (body->tooLarge)
             return;
         const qsizetype held = body->bytes.size();
@@ -109,7 +109,10 @@ void capAnswer(QNetworkReply *reply, qint64 limit) {
         body->bytes.resize(held + std::max<qint64>(0, got));
         if (body->bytes.size() > limit)
             refuse();
-    });
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, body, take);
+    // Connected before anyone awaits the reply: what is left is taken before they look.
+    QObject::connect(reply, &QNetworkReply::finished, body, take);
 }
 
 bool wasAnswerTooLarge(const QNetworkReply &reply) {
@@ -118,13 +121,9 @@ bool wasAnswerTooLarge(const QNetworkReply &reply) {
 }
 
 QByteArray answerBody(QNetworkReply &reply) {
-    AnswerBody *body = bodyOf(reply);
+    const AnswerBody *body = bodyOf(reply);
     if (!body)
         return reply.readAll();
-    if (body->tooLarge)
-        return {};
-    // What came in after the last readyRead: no more than Qt's read-ahead.
-    body->bytes += reply.readAll();
     return body->bytes;
 }
 
