@@ -20,13 +20,40 @@ std::optional<QRecLevel> levelFor(const QString &letter) {
     return std::nullopt;
 }
 
+// The bytes the largest code (version 40) holds at the level, the encoder writing them as
+// eight-bit data.
+qsizetype capacityAt(QRecLevel level) {
+    switch (level) {
+    case QR_ECLEVEL_L:
+        return 2953;
+    case QR_ECLEVEL_M:
+        return 2331;
+    case QR_ECLEVEL_Q:
+        return 1663;
+    case QR_ECLEVEL_H:
+        return 1273;
+    }
+    return 0;
+}
+
 } // namespace
+
+bool fitsQRCode(const QString &text, const QString &correction) {
+    const std::optional<QRecLevel> level = levelFor(correction);
+    if (!level)
+        return false;
+    const qsizetype capacity = capacityAt(*level);
+    // Every UTF-16 unit gives at least one UTF-8 byte: a longer text is refused unconverted.
+    if (text.size() > capacity)
+        return false;
+    return text.toUtf8().size() <= capacity;
+}
 
 std::optional<QImage> makeQRCode(const QString &text, const QString &correction) {
     const std::optional<QRecLevel> level = levelFor(correction);
-    const QByteArray bytes = text.toUtf8();
-    if (!level || bytes.isEmpty())
+    if (!level || text.isEmpty() || !fitsQRCode(text, correction))
         return std::nullopt;
+    const QByteArray bytes = text.toUtf8();
 
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.data()),

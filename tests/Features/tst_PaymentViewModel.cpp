@@ -4,6 +4,7 @@
 #include "Services/Backend/PaymentService.h"
 #include "Shared/QRCode.h"
 #include "support/FakeBackendServer.h"
+#include "support/QrEncoderSpy.h"
 #include "support/SessionFlowFixture.h"
 
 #include <QSignalSpy>
@@ -170,7 +171,8 @@ private Q_SLOTS:
     }
 
     // A QR text the encoder cannot draw is a bad answer: the payment cannot be made, and the
-    // screen gets no image to draw. At level M a code holds 2,331 bytes of text.
+    // screen gets no image to draw. At level M a code holds 2,331 bytes of text; a longer one
+    // never reaches the encoder, which would hold the screen up refusing it.
     void aQrTextTheEncoderCannotDrawIsUnavailable_data() {
         QTest::addColumn<QString>("qrCode");
         QTest::addColumn<Phase>("phase");
@@ -189,8 +191,11 @@ private Q_SLOTS:
                            {"amount", 35000},
                            {"qrCode", qrCode}};
         rig.server.respond("POST", payPath, Response::json(200, answer));
+        QrEncoderSpy::reset();
         rig.model->start();
         QTRY_COMPARE(rig.model->phase(), phase);
+        QVERIFY2(QrEncoderSpy::largestInput() <= 2331,
+                 qPrintable(QString::number(QrEncoderSpy::largestInput())));
         if (phase == Phase::Waiting) {
             QCOMPARE(rig.model->qrImage(), *makeQRCode(qrCode, QStringLiteral("M")));
             return;

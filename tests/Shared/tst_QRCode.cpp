@@ -1,9 +1,12 @@
 #include "Shared/QRCode.h"
+#include "support/QrEncoderSpy.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <string>
 
 namespace {
 
@@ -122,6 +125,44 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, level);
         QVERIFY(!makeQRCode(text, level).has_value());
+    }
+
+    // What the largest code holds at each level, in UTF-8 bytes: a text that fits is drawn, a
+    // longer one is refused by its length alone, without running the encoder, however long.
+    void aTextIsMeasuredBeforeTheEncoderRuns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("fits");
+        const std::pair<const char *, int> levels[] = {
+            {"L", 2953}, {"M", 2331}, {"Q", 1663}, {"H", 1273}};
+        for (const auto &[level, capacity] : levels) {
+            QTest::addRow("%d bytes at %s", capacity, level)
+                << QString(capacity, QLatin1Char('q')) << level << true;
+            QTest::addRow("%d bytes at %s", capacity + 1, level)
+                << QString(capacity + 1, QLatin1Char('q')) << level << false;
+        }
+        QTest::newRow("777 three-byte letters, 2,331 bytes at M")
+            << QString(777, QChar(0x20AC)) << "M" << true;
+        QTest::newRow("778 three-byte letters, 2,334 bytes at M")
+            << QString(778, QChar(0x20AC)) << "M" << false;
+        QTest::newRow("582 four-byte letters, 2,328 bytes at M")
+            << QString::fromUcs4(std::u32string(582, U'\U0001F4F7').data(), 582) << "M" << true;
+        QTest::newRow("583 four-byte letters, 2,332 bytes at M")
+            << QString::fromUcs4(std::u32string(583, U'\U0001F4F7').data(), 583) << "M" << false;
+        QTest::newRow("4 MB at M") << QString(4 * 1024 * 1024, QLatin1Char('7')) << "M" << false;
+    }
+
+    void aTextIsMeasuredBeforeTheEncoderRuns() {
+        QFETCH(QString, text);
+        QFETCH(QString, level);
+        QFETCH(bool, fits);
+        QCOMPARE(fitsQRCode(text, level), fits);
+        QrEncoderSpy::reset();
+        const std::optional<QImage> code = makeQRCode(text, level);
+        QCOMPARE(code.has_value(), fits);
+        QCOMPARE(QrEncoderSpy::runs(), fits ? 1 : 0);
+        if (fits)
+            QCOMPARE(QrEncoderSpy::largestInput(), text.toUtf8().size());
     }
 };
 

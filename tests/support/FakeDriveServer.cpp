@@ -98,10 +98,12 @@ FakeDriveServer::Answer FakeDriveServer::Answer::slow(std::chrono::milliseconds 
     return answer;
 }
 
-FakeDriveServer::Answer FakeDriveServer::Answer::endless(QByteArray piece) {
+FakeDriveServer::Answer FakeDriveServer::Answer::endless(QByteArray piece,
+                                                         std::chrono::milliseconds interval) {
     Answer answer;
     answer.mode = Mode::endless;
     answer.body = std::move(piece);
+    answer.interval = interval;
     return answer;
 }
 
@@ -261,7 +263,7 @@ FakeDriveServer::scriptedAnswer(const Request &request) const {
 
 FakeHttpServer::Response FakeDriveServer::toResponse(const Answer &answer) {
     if (answer.mode == Answer::Mode::endless)
-        return Response::endless(answer.body);
+        return Response::endless(answer.body, answer.interval);
     Response response = answer.mode == Answer::Mode::cut ? Response::cut() : Response{};
     if (answer.mode != Answer::Mode::cut) {
         response.status = answer.status;

@@ -70,6 +70,8 @@ public:
         Headers headers;
         QByteArray body;
         std::chrono::milliseconds delay{0};
+        // endless: the pause between two pieces; 0 sends as fast as they are read.
+        std::chrono::milliseconds interval{0};
 
         [[nodiscard]] static Answer json(int status, const QJsonObject &object);
         // Drive's error body: {"error": {"code": status, "message": message, …}}.
@@ -79,7 +81,8 @@ public:
         [[nodiscard]] static Answer html(int status, QByteArray body);
         [[nodiscard]] static Answer cut();
         [[nodiscard]] static Answer slow(std::chrono::milliseconds delay);
-        [[nodiscard]] static Answer endless(QByteArray piece);
+        [[nodiscard]] static Answer endless(QByteArray piece,
+                                            std::chrono::milliseconds interval = {});
 
         [[nodiscard]] Answer withHeader(QByteArray name, QByteArray value) const;
     };

@@ -238,7 +238,7 @@ void FakeGoogleOAuth::release(Answer answer) {
 
 FakeHttpServer::Response FakeGoogleOAuth::toResponse(const Answer &answer) {
     if (answer.endless)
-        return Response::endless(answer.body);
+        return Response::endless(answer.body, answer.interval);
     Response response = Response::text(answer.status, answer.body, answer.contentType);
     response.headers += answer.headers;
     return response;
@@ -268,9 +268,11 @@ FakeGoogleOAuth::Answer FakeGoogleOAuth::htmlAnswer(int status) {
             "text/html; charset=UTF-8"};
 }
 
-FakeGoogleOAuth::Answer FakeGoogleOAuth::endlessAnswer(const QByteArray &piece) {
+FakeGoogleOAuth::Answer FakeGoogleOAuth::endlessAnswer(const QByteArray &piece,
+                                                       std::chrono::milliseconds interval) {
     Answer answer{200, piece};
     answer.endless = true;
+    answer.interval = interval;
     return answer;
 }
 

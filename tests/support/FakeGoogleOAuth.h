@@ -34,6 +34,8 @@ public:
         QByteArray contentType = "application/json";
         Headers headers;
         bool endless = false; // `body` again and again, never ending
+        // endless: the pause between two pieces; 0 sends as fast as they are read.
+        std::chrono::milliseconds interval{0};
     };
 
     static constexpr const char *authorizePath = "/o/oauth2/v2/auth";
@@ -87,8 +89,9 @@ public:
     static Answer errorAnswer(int status, const QString &error,
                               const QString &description = QStringLiteral("Bad Request"));
     static Answer htmlAnswer(int status);
-    // A 200 answer that never ends: `piece` again and again.
-    static Answer endlessAnswer(const QByteArray &piece);
+    // A 200 answer that never ends: `piece` again and again, every `interval` (0: as fast as
+    // the client reads).
+    static Answer endlessAnswer(const QByteArray &piece, std::chrono::milliseconds interval = {});
     // A redirect (302, 307, ...) to the location.
     static Answer redirectAnswer(int status, const QUrl &location);
     // The `scope` of a token answer when nothing was unticked.

@@ -8,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
 namespace {
 
@@ -63,7 +62,7 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
 
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    QTimer::singleShot(m_timeouts.request, reply.get(), [raw = reply.get()] { raw->abort(); });
+    HttpPolicy::boundRun(reply.get(), m_timeouts.request);
     HttpPolicy::capAnswer(reply.get(), maximumAnswerBytes);
     co_await reply.get();
 
@@ -79,7 +78,7 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
     const int statusCode = status.toInt();
     if (statusCode < 100 || statusCode > 599)
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
-    co_return Answer{statusCode, reply->readAll()};
+    co_return Answer{statusCode, HttpPolicy::answerBody(*reply)};
 }
 
 QCoro::Task<KilapoAPI::Result<QByteArray>> KilapoAPIClient::send(QString path, QJsonObject body,

@@ -38,10 +38,10 @@ JsonDecoding::Decoded<PaymentCreateResponse> PaymentCreateResponse::decode(const
     const auto qrCode = requiredString(*json, QStringLiteral("qrCode"));
     if (!qrCode)
         return tl::unexpected(qrCode.error());
-    // Asked of the encoder itself, at level M as the payment screen draws it: what a code
-    // holds depends on the encoding, and a text it cannot draw would leave the customer
-    // waiting on an empty card.
-    if (!makeQRCode(*qrCode, QStringLiteral("M")))
+    // At level M, as the payment screen draws it: a text it cannot draw would leave the
+    // customer waiting on an empty card. The byte count first, so a text far too long is
+    // refused at once; then the encoder itself, for what else it may refuse.
+    if (!fitsQRCode(*qrCode, QStringLiteral("M")) || !makeQRCode(*qrCode, QStringLiteral("M")))
         return tl::unexpected(QStringLiteral("The qrCode cannot be drawn as a QR code"));
     const auto expiresAt = optionalDate(*json, QStringLiteral("expiresAt"));
     if (!expiresAt)

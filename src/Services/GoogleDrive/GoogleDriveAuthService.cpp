@@ -119,9 +119,15 @@ GoogleDriveAuthService::OAuthClient GoogleDriveAuthService::OAuthClient::configu
 GoogleDriveAuthService::GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain,
                                                OAuthClient client, Endpoints endpoints,
                                                QObject *parent)
+    : GoogleDriveAuthService(std::move(keychain), std::move(client), std::move(endpoints),
+                             Timeouts{}, parent) {}
+
+GoogleDriveAuthService::GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain,
+                                               OAuthClient client, Endpoints endpoints,
+                                               Timeouts timeouts, QObject *parent)
     : QObject(parent), m_keychain(std::move(keychain)), m_clientSecret(std::move(client.secret)),
-      m_endpoints(std::move(endpoints)),
-      m_network(HttpPolicy::makeManager(std::chrono::milliseconds(transferTimeoutMs))) {
+      m_endpoints(std::move(endpoints)), m_timeouts(timeouts),
+      m_network(HttpPolicy::makeManager(m_timeouts.session)) {
     if (client.id && !client.id->isEmpty())
         m_clientId = std::move(client.id);
 }
@@ -332,6 +338,7 @@ QNetworkReply *GoogleDriveAuthService::startUserInfo(const QString &accessToken)
 QCoro::Task<tl::expected<GoogleDriveAuthService::HttpAnswer, GoogleDriveAuthError>>
 GoogleDriveAuthService::perform(QNetworkReply *started) {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
+    HttpPolicy::boundRun(reply.get(), m_timeouts.request);
     HttpPolicy::capAnswer(reply.get());
     co_await reply.get();
     // Cut off past the cap: nothing of it is read, and the account stays as it was.
@@ -339,10 +346,12 @@ GoogleDriveAuthService::perform(QNetworkReply *started) {
         co_return tl::unexpected(authError(GoogleDriveAuthError::Code::invalidResponse));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // No status: the request never got an HTTP answer (no network, refused, timed out). A
-    // redirect to another server is not followed: the answer never came.
-    if (!status.isValid() || HttpPolicy::wasRedirectRefused(*reply))
+    // redirect to another server is not followed: the answer never came. An answer cut off
+    // on the way (the run's bound, a dropped connection) did not come whole.
+    if (!status.isValid() || HttpPolicy::wasRedirectRefused(*reply) ||
+        !HttpPolicy::isStatusError(reply->error()))
         co_return tl::unexpected(authError(GoogleDriveAuthError::Code::offline));
-    co_return HttpAnswer{status.toInt(), reply->readAll()};
+    co_return HttpAnswer{status.toInt(), HttpPolicy::answerBody(*reply)};
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -77,16 +78,24 @@ public:
         std::optional<QString> rootFolderId;
     };
 
+    struct Timeouts {
+        // The session's: a request with no data moving for this long fails.
+        std::chrono::milliseconds session{15'000};
+        // Each request's bound on its whole run, so an answer that trickles in ends too.
+        std::chrono::milliseconds request{60'000};
+    };
+
     static constexpr int verifierBytes = 48;
     static constexpr int stateBytes = 16;
     static constexpr qint64 refreshMarginSeconds = 60;
-    static constexpr int transferTimeoutMs = 15000;
 
     // An empty client id or secret counts as none: sign-in is then not configured.
     explicit GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain,
                                     OAuthClient client = OAuthClient::configured(),
                                     Endpoints endpoints = Endpoints::configured(),
                                     QObject *parent = nullptr);
+    GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain, OAuthClient client,
+                           Endpoints endpoints, Timeouts timeouts, QObject *parent = nullptr);
     // The client id given, with the build's secret.
     GoogleDriveAuthService(std::shared_ptr<KeychainStore> keychain, std::optional<QString> clientId,
                            Endpoints endpoints = Endpoints::configured(),
@@ -190,6 +199,7 @@ private:
     std::optional<QString> m_clientId;
     QString m_clientSecret;
     Endpoints m_endpoints;
+    Timeouts m_timeouts;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::optional<GoogleDriveAccount> m_account;
     quint64 m_generation = 0;

@@ -13,7 +13,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
+
+#include <algorithm>
 
 // Texts, lists and JSON objects are built in the plain functions here rather than inside the
 // coroutines: GCC 12 miscompiles some literals and braced lists in coroutine bodies.
@@ -161,6 +162,11 @@ GoogleDriveClient::Endpoints GoogleDriveClient::Endpoints::configured() {
             QUrl(QString::fromUtf8(BuildConfig::googleUploadUrl))};
 }
 
+std::chrono::milliseconds GoogleDriveClient::Timeouts::uploadBound(qint64 size) const {
+    const qint64 rate = std::max<qint64>(1, uploadBytesPerSecond);
+    return request + std::chrono::milliseconds(std::max<qint64>(0, size) * 1000 / rate);
+}
+
 GoogleDriveClient::GoogleDriveClient() : GoogleDriveClient(Endpoints::configured(), Timeouts{}) {}
 
 GoogleDriveClient::GoogleDriveClient(Endpoints endpoints, Timeouts timeouts)
@@ -241,7 +247,7 @@ QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Answer>>
 GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
     if (boundWholeRun)
-        QTimer::singleShot(m_timeouts.request, reply.get(), [raw = reply.get()] { raw->abort(); });
+        HttpPolicy::boundRun(reply.get(), m_timeouts.request);
     HttpPolicy::capAnswer(reply.get());
     co_await reply.get();
 
@@ -258,7 +264,7 @@ GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
     const int statusCode = status.toInt();
     if (statusCode < 100 || statusCode > 599)
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    const QByteArray body = reply->readAll();
+    const QByteArray body = HttpPolicy::answerBody(*reply);
     if (statusCode < 200 || statusCode > 299)
         co_return tl::unexpected(rejection(statusCode, body, reply->rawHeader("Retry-After")));
     co_return Answer{body, reply->rawHeader(QByteArrayLiteral("Location"))};
@@ -352,6 +358,8 @@ GoogleDriveClient::upload(QString filePath, QString name, QString mimeType, QStr
     QNetworkReply *put = startPut(session, mimeType, file.get());
     // The reply reads the file as it sends and takes it along when it goes.
     file.release()->setParent(put);
+    // A large file takes longer than any API request, yet must end too.
+    HttpPolicy::boundRun(put, m_timeouts.uploadBound(info.size()));
     const auto finished = co_await exchange(put, false);
     if (!finished)
         co_return tl::unexpected(finished.error());

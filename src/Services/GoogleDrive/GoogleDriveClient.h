@@ -46,9 +46,16 @@ public:
     struct Timeouts {
         // The session's: a request with no data moving for this long fails.
         std::chrono::milliseconds session{30'000};
-        // Each API request's bound on its whole run. The upload's PUT has only the session's
-        // idle bound: a video on a slow link may take longer and still be moving.
+        // Each API request's bound on its whole run.
         std::chrono::milliseconds request{60'000};
+        // The slowest link an upload is given time for: the PUT that carries a file may run
+        // `request` plus the file's size at this rate, so a video on a slow link still goes
+        // up while an answer that trickles without end is cut. A link slower than 32 KiB/s
+        // could not carry a day of a booth's files anyway.
+        qint64 uploadBytesPerSecond = 32 * 1024;
+
+        // The whole-run bound of the PUT that carries `size` bytes.
+        [[nodiscard]] std::chrono::milliseconds uploadBound(qint64 size) const;
     };
 
     template <typename T> using Result = tl::expected<T, DriveError>;
@@ -117,6 +124,7 @@ private:
     QNetworkReply *startPut(const QUrl &url, const QString &mimeType, QIODevice *file);
 
     // Waits for the reply and turns it into the answer of a 2xx response, or a DriveError.
+    // Without `boundWholeRun` the caller has bounded the reply's run itself.
     QCoro::Task<Result<Answer>> exchange(QNetworkReply *reply, bool boundWholeRun);
 
     Endpoints m_endpoints;

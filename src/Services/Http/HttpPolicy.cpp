@@ -5,11 +5,33 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
-constexpr const char *tooLargeProperty = "kilapoAnswerTooLarge";
+// How far Qt may read an answer ahead of the booth.
+constexpr qint64 readAheadBytes = 64 * 1024;
+
+// The body of an answer as it is taken from its reply, kept beside it (a child of the reply).
+class AnswerBody final : public QObject {
+public:
+    using QObject::QObject;
+
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+
+AnswerBody *bodyOf(const QNetworkReply &reply) {
+    // Not findChild(): without a meta-object of its own it would match any child.
+    for (QObject *child : reply.children()) {
+        if (auto *body = dynamic_cast<AnswerBody *>(child))
+            return body;
+    }
+    return nullptr;
+}
 
 // Takes no cookie and hands none out, whatever a request's attributes say.
 class KeepNoCookies final : public QNetworkCookieJar {
@@ -49,18 +71,60 @@ QNetworkRequest request(const QUrl &url) {
     return request;
 }
 
+void boundRun(QNetworkReply *reply, std::chrono::milliseconds bound) {
+    QTimer::singleShot(bound, reply, [reply] { reply->abort(); });
+}
+
 void capAnswer(QNetworkReply *reply, qint64 limit) {
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, limit](qint64 received, qint64 total) {
-                         if (received <= limit && total <= limit)
-                             return;
-                         reply->setProperty(tooLargeProperty, true);
-                         reply->abort();
-                     });
+    // Qt reads ahead of the caller only this far; the rest stays with the sender until the
+    // answer is taken from the reply, here, as it arrives. Qt 6.4 misses a bound set before
+    // a request with a body has started (it starts from the event loop), so it is set again
+    // right after that start, before anything can be read.
+    reply->setReadBufferSize(readAheadBytes);
+    auto *body = new AnswerBody(reply);
+    QMetaObject::invokeMethod(
+        body, [reply] { reply->setReadBufferSize(readAheadBytes); }, Qt::QueuedConnection);
+    const auto refuse = [reply, body] {
+        body->tooLarge = true;
+        body->bytes.clear();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [reply, limit, refuse] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            refuse();
+    });
+    // One byte past the cap tells an answer too long from one that just fits.
+    const auto take = [reply, body, limit, refuse] {
+        if (body->tooLarge)
+            return;
+        const qsizetype held = body->bytes.size();
+        const qint64 wanted = std::min(reply->bytesAvailable(), limit + 1 - held);
+        // Past a first piece, room for the whole cap at once: growing by doubling would hold
+        // up to three times the cap while it copies. Pages not yet written take no memory.
+        if (held > 0 && held + wanted > body->bytes.capacity())
+            body->bytes.reserve(limit + 1);
+        body->bytes.resize(held + wanted);
+        const qint64 got = reply->read(body->bytes.data() + held, wanted);
+        body->bytes.resize(held + std::max<qint64>(0, got));
+        if (body->bytes.size() > limit)
+            refuse();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, body, take);
+    // Connected before anyone awaits the reply: what is left is taken before they look.
+    QObject::connect(reply, &QNetworkReply::finished, body, take);
 }
 
 bool wasAnswerTooLarge(const QNetworkReply &reply) {
-    return reply.property(tooLargeProperty).toBool();
+    const AnswerBody *body = bodyOf(reply);
+    return body && body->tooLarge;
+}
+
+QByteArray answerBody(QNetworkReply &reply) {
+    const AnswerBody *body = bodyOf(reply);
+    if (!body)
+        return reply.readAll();
+    return body->bytes;
 }
 
 bool isStatusError(QNetworkReply::NetworkError error) {

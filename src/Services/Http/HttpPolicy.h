@@ -25,15 +25,25 @@ makeManager(std::chrono::milliseconds transferTimeout);
 // same-origin redirect rule.
 [[nodiscard]] QNetworkRequest request(const QUrl &url);
 
+// Ends the reply once it has run for `bound`, however its data moves: the manager's transfer
+// timeout only ends a transfer that stands still, not one that trickles. The reply then
+// fails as cancelled, with no answer.
+void boundRun(QNetworkReply *reply, std::chrono::milliseconds bound);
+
 // The most body bytes an answer may carry: far above any real answer (JSON, an upload's final
 // answer), it keeps an answer that never ends from filling the booth's memory.
 inline constexpr qint64 maximumAnswerBytes = 4LL * 1024 * 1024;
 
-// Ends the reply as soon as its body passes `limit` bytes (or its length says it will), so
-// little more than that is ever read; wasAnswerTooLarge() then tells the caller, which must
-// keep none of it.
+// Takes the reply's body as it arrives and ends the reply as soon as the body passes `limit`
+// bytes (or its length says it will). Qt reads only a little ahead of it, so however fast the
+// server sends, little more than `limit` is ever in memory; wasAnswerTooLarge() then tells
+// the caller, which must keep none of it. Call it before the reply returns to the event loop,
+// and take the body with answerBody(), not from the reply.
 void capAnswer(QNetworkReply *reply, qint64 limit = maximumAnswerBytes);
 [[nodiscard]] bool wasAnswerTooLarge(const QNetworkReply &reply);
+// The whole body of a capped reply that has finished (empty when it was too large); of any
+// other reply, what it holds.
+[[nodiscard]] QByteArray answerBody(QNetworkReply &reply);
 
 // Whether the reply's error comes from the HTTP status alone (4xx and 5xx map to these), so
 // the answer itself arrived whole.

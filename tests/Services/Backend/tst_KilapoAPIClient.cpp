@@ -1,6 +1,7 @@
 #include "Services/Backend/KilapoAPIClient.h"
 #include "support/BackendTestPrinting.h"
 #include "support/FakeBackendServer.h"
+#include "support/QrEncoderSpy.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -594,7 +595,8 @@ private Q_SLOTS:
 
     // A QR text the booth's encoder cannot draw at level M is an answer the booth cannot use.
     // The encoder writes the text's UTF-8 bytes, and the largest code at level M holds 2,331
-    // of them, whatever the characters.
+    // of them, whatever the characters. A longer text is refused by its length before the
+    // encoder sees it: the encoder takes a noticeable while to refuse a long one.
     void aQrTextTheEncoderCannotDrawIsRefused_data() {
         QTest::addColumn<QString>("qrCode");
         QTest::addColumn<bool>("decodes");
@@ -619,6 +621,7 @@ private Q_SLOTS:
         answer.insert("qrCode", qrCode);
         server.respond("POST", payPath, Response::json(200, answer));
         KilapoAPIClient client(server.baseUrl());
+        QrEncoderSpy::reset();
 
         const auto result = await(client.createPayment(paymentRequest(), accessKey));
 
@@ -627,6 +630,8 @@ private Q_SLOTS:
             QCOMPARE(result->qrCode, qrCode);
         else
             QCOMPARE(result.error(), KilapoAPIError::invalidResponse());
+        QVERIFY2(QrEncoderSpy::largestInput() <= 2331,
+                 qPrintable(QString::number(QrEncoderSpy::largestInput())));
     }
 
     void slowAnswerWithinTheBoundsSucceeds() {

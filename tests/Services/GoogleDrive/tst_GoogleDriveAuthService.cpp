@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -56,10 +57,11 @@ struct Fixture {
                                         QUuid::createUuid().toString(QUuid::WithoutBraces));
     std::unique_ptr<GoogleDriveAuthService> service;
 
-    explicit Fixture(std::optional<QString> id = clientId, bool reachable = true) {
+    explicit Fixture(std::optional<QString> id = clientId, bool reachable = true,
+                     GoogleDriveAuthService::Timeouts timeouts = {}) {
         service = std::make_unique<GoogleDriveAuthService>(
             keychain, GoogleDriveAuthService::OAuthClient{id, FakeGoogleOAuth::clientSecret},
-            reachable ? google.endpoints() : FakeGoogleOAuth::unreachableEndpoints());
+            reachable ? google.endpoints() : FakeGoogleOAuth::unreachableEndpoints(), timeouts);
     }
     ~Fixture() { await(keychain->remove(Key::googleDrive)); }
 
@@ -87,7 +89,18 @@ struct Fixture {
     }
 };
 
+// True once the task has ended, for awaitWithin().
+QCoro::Task<bool> ended(QCoro::Task<void> task) {
+    co_await task;
+    co_return true;
+}
+
+// The requests a connected or connecting booth makes of Google.
+enum class GoogleStep { refresh, codeExchange, userInfo, revoke };
+
 } // namespace
+
+Q_DECLARE_METATYPE(GoogleStep)
 
 class TestGoogleDriveAuthService : public QObject {
     Q_OBJECT
@@ -766,6 +779,56 @@ private Q_SLOTS:
         QVERIFY2(f.google.streamedBytes() < 16LL * 1024 * 1024,
                  qPrintable(QString::number(f.google.streamedBytes())));
         QVERIFY(f.google.streamedBytes() > HttpPolicy::maximumAnswerBytes);
+    }
+
+    // An answer that trickles in, each piece well inside the session's idle bound, ends at
+    // the request's own bound as Google unreachable: a refresh, a sign-in's code exchange and
+    // its user info keep the account as it was; a disconnect still ends, signed out.
+    void aTricklingAnswerEndsAtTheRequestBound_data() {
+        QTest::addColumn<GoogleStep>("step");
+        QTest::newRow("refresh") << GoogleStep::refresh;
+        QTest::newRow("sign-in's code exchange") << GoogleStep::codeExchange;
+        QTest::newRow("sign-in's user info") << GoogleStep::userInfo;
+        QTest::newRow("disconnect's revoke") << GoogleStep::revoke;
+    }
+
+    void aTricklingAnswerEndsAtTheRequestBound() {
+        QFETCH(GoogleStep, step);
+        Fixture f(clientId, true, {.session = 2s, .request = 600ms});
+        const GoogleDriveAccount account = accountExpiringIn(10);
+        f.connectedAs(account);
+        const FakeGoogleOAuth::Answer trickle = FakeGoogleOAuth::endlessAnswer(" ", 50ms);
+        if (step == GoogleStep::userInfo)
+            f.google.queue(tokenPath, FakeGoogleOAuth::tokenAnswer(QStringLiteral("access-1"), 3599,
+                                                                   QStringLiteral("refresh-1")));
+        f.google.queue(step == GoogleStep::userInfo ? userInfoPath
+                       : step == GoogleStep::revoke ? revokePath
+                                                    : tokenPath,
+                       trickle);
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (step == GoogleStep::revoke) {
+            QVERIFY2(awaitWithin(ended(f.service->disconnectAccount()), 20s),
+                     "the disconnect never ended");
+            QVERIFY(!f.service->account());
+            QVERIFY(!f.storedItem());
+        } else if (step == GoogleStep::refresh) {
+            const auto token = awaitWithin(f.service->validAccessToken(), 20s);
+            QVERIFY2(token.has_value(), "the refresh never ended");
+            QCOMPARE(authErrorOf(token->error()), GoogleDriveAuthError::of(Code::offline));
+        } else {
+            FakeWebAuthenticationSession browser(f.google.browser());
+            const auto connected = awaitWithin(f.service->connectAccount(&browser), 20s);
+            QVERIFY2(connected.has_value(), "the sign-in never ended");
+            QCOMPARE(authErrorOf(connected->error()), GoogleDriveAuthError::of(Code::offline));
+        }
+        QVERIFY2(elapsed.elapsed() >= 500, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+        if (step != GoogleStep::revoke) {
+            QCOMPARE(f.service->account(), std::optional<GoogleDriveAccount>(account));
+            QCOMPARE(f.storedAccount(), std::optional<GoogleDriveAccount>(account));
+        }
     }
 
     void noClientIdGivesNotConnectedAndKeepsTheAccount() {

@@ -519,6 +519,70 @@ private Q_SLOTS:
         QVERIFY(put.body == bytes);
     }
 
+    // The PUT that carries a file may run the API request's bound plus the file's size at the
+    // slowest rate an upload is given time for: a large file whose answer comes later than an
+    // API request still goes up, and an answer that trickles without end, each piece well
+    // inside the idle bound, is cut at that bound as Drive unreachable.
+    void anUploadIsBoundedByItsSize_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("uploaded");
+        // At 100 kB/s after a 300 ms request bound: 10 kB may run 400 ms, 300 kB 3.3 s.
+        QTest::newRow("a small file's answer trickles")
+            << qsizetype(10'000) << Answer::endless(" ", 50ms) << false;
+        QTest::newRow("a large file's answer trickles")
+            << qsizetype(300'000) << Answer::endless(" ", 50ms) << false;
+        QTest::newRow("a large file's answer comes after the request bound")
+            << qsizetype(300'000) << Answer::slow(700ms) << true;
+    }
+
+    void anUploadIsBoundedByItsSize() {
+        QFETCH(qsizetype, size);
+        QFETCH(Answer, answer);
+        QFETCH(bool, uploaded);
+        const GoogleDriveClient::Timeouts timeouts{
+            .session = 5s, .request = 300ms, .uploadBytesPerSecond = 100'000};
+        Fixture f(timeouts);
+        const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
+        const QString path = f.writeFile(QStringLiteral("clip.mp4"), randomBytes(size));
+        f.drive.setScript(onRequest("PUT", answer));
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const auto result = awaitWithin(f.client.upload(path, QStringLiteral("live-photo-1.mp4"),
+                                                        QStringLiteral("video/mp4"), folder, token),
+                                        20s);
+        QVERIFY2(result.has_value(), "the upload never ended");
+        QVERIFY2(result->has_value() == uploaded,
+                 qPrintable(result->has_value() ? QStringLiteral("uploaded")
+                                                : result->error().message()));
+        QCOMPARE(f.drive.childrenOf(folder).size(), uploaded ? 1 : 0);
+        if (uploaded)
+            return;
+        QCOMPARE(result->error(), DriveError::of(Code::offline));
+        const qint64 bound = timeouts.uploadBound(size).count();
+        QVERIFY2(
+            elapsed.elapsed() >= bound * 9 / 10 && elapsed.elapsed() < bound + 3000,
+            qPrintable(QStringLiteral("%1 ms, bound %2 ms").arg(elapsed.elapsed()).arg(bound)));
+    }
+
+    // The booth's own bound: a minute for an API request, and a file's upload one more
+    // second for each 32 KiB, so 32 MiB may take a little over 18 minutes.
+    void uploadBoundsOfTheBooth_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("empty file") << qint64(0) << qint64(60);
+        QTest::newRow("a photo, 2 MiB") << qint64(2 * 1024 * 1024) << qint64(60 + 64);
+        QTest::newRow("a video, 32 MiB") << qint64(32 * 1024 * 1024) << qint64(60 + 1024);
+    }
+
+    void uploadBoundsOfTheBooth() {
+        QFETCH(qint64, size);
+        QFETCH(qint64, seconds);
+        QCOMPARE(GoogleDriveClient::Timeouts{}.uploadBound(size),
+                 std::chrono::milliseconds(std::chrono::seconds(seconds)));
+    }
+
     void uploadOfAMissingFileSendsNothing_data() {
         QTest::addColumn<bool>("directory");
         QTest::newRow("no such file") << false;
