@@ -1,8 +1,11 @@
 // KILAPO_TEST_NEEDS_DISPLAY: the customer screens draw their hills through a shader.
 #include "DesignSystem/Foundations/KilapoFonts.h"
 #include "Features/Payment/PaymentViewModel.h"
+#include "Features/Rating/RatingViewModel.h"
+#include "Features/SessionFlow/CustomerIdleReset.h"
 #include "support/CustomerFlowScene.h"
 #include "support/QmlWarningGuard.h"
+#include "support/SessionFlowFixture.h"
 
 #include <QPointer>
 #include <QTest>
@@ -152,6 +155,66 @@ private Q_SLOTS:
         s.booth.clock->advance(300s);
         QCOMPARE(s.completions(session), 1);
         QVERIFY(s.booth.store.path().isEmpty());
+    }
+
+    // A rating tapped while the walk-away is writing the session's completion, or the
+    // walk-away coming while a rating is being written: the session is completed once, and
+    // the next customer, begun at standby meanwhile, keeps their details screen when the
+    // rating's thanks would have ended.
+    void aRatingTapAndTheWalkAwayCompleteOnce_data() {
+        QTest::addColumn<bool>("walkAwayFirst");
+        QTest::addColumn<QString>("rating");
+        QTest::newRow("a tap during the walk-away's write") << true << "";
+        QTest::newRow("the walk-away during the rating's write") << false << "4";
+    }
+
+    void aRatingTapAndTheWalkAwayCompleteOnce() {
+        QFETCH(bool, walkAwayFirst);
+        QFETCH(QString, rating);
+        FlowScene s;
+        s.countCompletions();
+        QVERIFY(s.load());
+        s.scene.window()->requestActivate();
+        s.walkPast(SessionStep::rating);
+        const QString session = s.booth.store.state()->id;
+        QTRY_VERIFY(s.followsPath());
+        QTRY_VERIFY(s.topShows(ObjectNames::Rating::ratingView));
+        const QString star = ObjectNames::numbered(ObjectNames::Rating::starPrefix, 4);
+        QVERIFY(s.scene.find(star));
+        // Nothing is owed any more: the walk-away goes straight to its write.
+        QTRY_VERIFY_WITH_TIMEOUT(!s.booth.store.holds(SessionFlowStore::Pending::delivery), 60000);
+        {
+            // The first write waits behind the held writer while the second comes.
+            WriterHold hold(s.booth.db.pool());
+            if (walkAwayFirst)
+                s.booth.clock->advance(CustomerIdleReset::idleLimit);
+            s.scene.click(star);
+            s.scene.click(QLatin1String(ObjectNames::Rating::submitRatingButton));
+            if (!walkAwayFirst)
+                s.booth.clock->advance(CustomerIdleReset::idleLimit);
+            QTest::qWait(50);
+            QVERIFY(s.booth.isAt(SessionStep::rating));
+            QCOMPARE(s.booth.store.state()->id, session);
+        }
+        QTRY_VERIFY(s.booth.store.path().isEmpty());
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
+        QTRY_COMPARE(s.depth(), 1);
+        QTRY_VERIFY(!s.busy());
+
+        // The next customer begins at standby and is at their details when the thanks end.
+        s.tapAt({683, 900});
+        QCOMPARE(s.booth.store.path(), QList<SessionStep>{SessionStep::userInfo});
+        QTRY_VERIFY(s.topShows(ObjectNames::UserInfo::userInfoView));
+        s.booth.clock->advance(RatingViewModel::thanksPause);
+        QTest::qWait(50);
+        s.booth.clock->advance(RatingViewModel::thanksPause);
+        QTest::qWait(50);
+        QCOMPARE(s.booth.store.path(), QList<SessionStep>{SessionStep::userInfo});
+        QVERIFY(s.followsPath());
+        QVERIFY(s.topShows(ObjectNames::UserInfo::userInfoView));
+        QCOMPARE(s.completions(session), 1);
+        QCOMPARE(s.column(session, QStringLiteral("rating")), rating);
+        QVERIFY(!s.column(session, QStringLiteral("completed_at")).isEmpty());
     }
 };
 
