@@ -157,6 +157,114 @@ private Q_SLOTS:
         QVERIFY(s.booth.store.path().isEmpty());
     }
 
+    // The paid time running out while the count runs is no touch: the reset still comes
+    // 120 s after the last one (here taps at 100 s and 200 s, the time up at 300 s).
+    void theTimeRunningOutIsNoTouch_data() {
+        QTest::addColumn<int>("idle");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("319 s") << 319 << false;
+        QTest::newRow("320 s") << 320 << true;
+    }
+
+    void theTimeRunningOutIsNoTouch() {
+        QFETCH(int, idle);
+        QFETCH(bool, resets);
+        FlowScene s;
+        s.countCompletions();
+        QVERIFY(s.load());
+        s.scene.window()->requestActivate();
+        s.walkPast(SessionStep::result);
+        const QString session = s.booth.store.state()->id;
+        QTRY_VERIFY(s.followsPath());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.booth.store.holds(SessionFlowStore::Pending::delivery), 60000);
+        QCOMPARE(s.booth.package.durationSeconds, 300);
+        s.booth.clock->advance(100s);
+        s.tapAt({40, 1000});
+        s.booth.clock->advance(100s);
+        s.tapAt({40, 1000});
+        s.booth.clock->advance(std::chrono::seconds(idle - 200));
+        QVERIFY(s.booth.store.isTimeUp());
+        if (!resets) {
+            QTest::qWait(50);
+            QCOMPARE(s.booth.store.path().last(), SessionStep::result);
+            QCOMPARE(s.completions(session), 0);
+            return;
+        }
+        QTRY_VERIFY(s.booth.store.path().isEmpty());
+        QCOMPARE(s.completions(session), 1);
+    }
+
+    // What the customer is still owed holds the reset back, but not for ever: a delivery that
+    // never ends (a keyring or a server that never answers) keeps the session on screen for
+    // deliveryWaitLimit past the idle limit at most, counted from the last touch. The session
+    // is then completed once and the delivery, ending late, changes nothing more.
+    void aDeliveryThatNeverEndsHoldsTheResetOnlySoLong_data() {
+        QTest::addColumn<SessionStep>("step");
+        QTest::addColumn<int>("tapAt");
+        QTest::addColumn<int>("idle");
+        QTest::addColumn<bool>("resets");
+        const auto result = SessionStep::result;
+        QTest::newRow("result, 299 s") << result << -1 << 299 << false;
+        QTest::newRow("result, 300 s") << result << -1 << 300 << true;
+        QTest::newRow("rating, 300 s") << SessionStep::rating << -1 << 300 << true;
+        QTest::newRow("result, a tap at 200 s, 499 s") << result << 200 << 499 << false;
+        QTest::newRow("result, a tap at 200 s, 500 s") << result << 200 << 500 << true;
+    }
+
+    void aDeliveryThatNeverEndsHoldsTheResetOnlySoLong() {
+        QFETCH(SessionStep, step);
+        QFETCH(int, tapAt);
+        QFETCH(int, idle);
+        QFETCH(bool, resets);
+        QCOMPARE(CustomerIdleReset::idleLimit + CustomerIdleReset::deliveryWaitLimit, 300s);
+        FlowScene s;
+        s.countCompletions();
+        QVERIFY(s.load());
+        s.scene.window()->requestActivate();
+        s.walkPast(step);
+        const QString session = s.booth.store.state()->id;
+        QTRY_VERIFY(s.followsPath());
+        // The result's own jobs end first, so none outlives the booth; then the delivery that
+        // never ends: it holds for as long as the row runs.
+        QTRY_VERIFY_WITH_TIMEOUT(!s.booth.store.holds(SessionFlowStore::Pending::delivery), 60000);
+        std::unique_ptr<SessionFlowStore::Hold> delivering =
+            s.booth.store.hold(SessionFlowStore::Pending::delivery);
+        QVERIFY(delivering);
+        const QList<SessionStep> before = s.booth.store.path();
+
+        int elapsed = 0;
+        if (tapAt >= 0) {
+            s.booth.clock->advance(std::chrono::seconds(tapAt));
+            elapsed = tapAt;
+            s.tapAt({40, 1000}); // an empty part of the screen
+        }
+        s.booth.clock->advance(std::chrono::seconds(idle - elapsed));
+        if (!resets) {
+            QTest::qWait(50);
+            QCOMPARE(s.booth.store.path(), before);
+            QCOMPARE(s.booth.store.state()->id, session);
+            QCOMPARE(s.completions(session), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(s.booth.store.path().isEmpty(), 10000);
+        QVERIFY(!s.booth.store.state());
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
+        QTRY_COMPARE(s.depth(), 1);
+        QTRY_VERIFY(!s.busy());
+        QCOMPARE(s.completions(session), 1);
+        QVERIFY(!s.column(session, QStringLiteral("completed_at")).isEmpty());
+        QVERIFY(s.column(session, QStringLiteral("rating")).isEmpty());
+
+        // The next customer begins; the old delivery's late end is no concern of theirs.
+        s.tapAt({683, 900});
+        QCOMPARE(s.booth.store.path(), QList<SessionStep>{SessionStep::userInfo});
+        QVERIFY(!s.booth.store.holds(SessionFlowStore::Pending::delivery));
+        delivering.reset();
+        QTest::qWait(50);
+        QCOMPARE(s.booth.store.path(), QList<SessionStep>{SessionStep::userInfo});
+        QCOMPARE(s.completions(session), 1);
+    }
+
     // A rating tapped while the walk-away is writing the session's completion, or the
     // walk-away coming while a rating is being written: the session is completed once, and
     // the next customer, begun at standby meanwhile, keeps their details screen when the
