@@ -28,10 +28,10 @@ private Q_SLOTS:
 
     // After payment too, a customer who walks away leaves nothing on screen for the next
     // one: the result (its share panel included), the extra-prints offer, their payment once
-    // it has ended unpaid, the rating, and the frame step once the time is up return to
-    // standby after 120 s without a touch, the session completed once, unrated. A
-    // payment still pending keeps its own window, and a paid payment that could not be saved
-    // is never reset this way.
+    // it has ended unpaid, and the rating return to standby after 120 s without a touch, the
+    // session completed once, unrated; the frame step once the time is up stays until then
+    // (its end is below). A payment still pending keeps its own window, and a paid payment
+    // that could not be saved is never reset this way.
     void walkAwayAfterPayment_data() {
         QTest::addColumn<SessionStep>("step");
         QTest::addColumn<QString>("payment"); // how the payment on top ends
@@ -56,7 +56,6 @@ private Q_SLOTS:
         QTest::newRow("session paid but not saved, 10 min")
             << SessionStep::payment << "save failed" << -1 << 600 << false;
         QTest::newRow("frame after time-up, 119 s") << frame << "time-up" << -1 << 119 << false;
-        QTest::newRow("frame after time-up, 120 s") << frame << "time-up" << -1 << 120 << true;
     }
 
     void walkAwayAfterPayment() {
@@ -323,6 +322,57 @@ private Q_SLOTS:
         QCOMPARE(s.completions(session), 1);
         QCOMPARE(s.column(session, QStringLiteral("rating")), rating);
         QVERIFY(!s.column(session, QStringLiteral("completed_at")).isEmpty());
+    }
+
+    // Time ran out on the frame step before a frame was chosen: nothing was made for the
+    // customer, and the panel's only button, "Mulai dari awal", abandons the session.
+    // Walking away ends it the same way: standby, the row kept without rating or completion
+    // time, and nothing more later.
+    void frameAfterTimeUpEndsTheSameWayByEitherRoad_data() {
+        QTest::addColumn<bool>("walksAway");
+        QTest::newRow("walks away, 120 s") << true;
+        QTest::newRow("taps \"Mulai dari awal\"") << false;
+    }
+
+    void frameAfterTimeUpEndsTheSameWayByEitherRoad() {
+        QFETCH(bool, walksAway);
+        FlowScene s;
+        s.countCompletions();
+        QVERIFY(s.load());
+        s.scene.window()->requestActivate();
+        s.walkPast(SessionStep::frame);
+        const QString session = s.booth.store.state()->id;
+        QTRY_VERIFY(s.followsPath());
+        s.booth.clock->advance(std::chrono::seconds(s.booth.package.durationSeconds));
+        QVERIFY(s.booth.store.isTimeUp());
+        QTRY_VERIFY(s.topShows(ObjectNames::SessionFlow::customerFailureView));
+        // The panel has faded in.
+        QQuickItem *timeUp = s.top()->findChild<QQuickItem *>(
+            QLatin1String(ObjectNames::FrameSelection::frameTimeUpState));
+        QTRY_COMPARE(timeUp->opacity(), 1.0);
+        QQuickItem *restart = s.top()->findChild<QQuickItem *>(QLatin1String(Flow::restartButton));
+        QCOMPARE(restart->property("text").toString(), QStringLiteral("Mulai dari awal"));
+        if (walksAway)
+            s.booth.clock->advance(CustomerIdleReset::idleLimit);
+        else
+            s.scene.clickItem(restart);
+        QTRY_VERIFY(s.booth.store.path().isEmpty());
+        QVERIFY(!s.booth.store.state());
+        QVERIFY(!s.booth.store.isTimeUp());
+        QTRY_VERIFY(s.scene.isShown(QLatin1String(Flow::standbyView)));
+        QTRY_COMPARE(s.depth(), 1);
+        // Abandoned: the row stays, paid, without rating or completion time.
+        QTest::qWait(50);
+        QCOMPARE(s.booth.db.scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM sessions WHERE id = '%1'").arg(session)),
+                 1);
+        QCOMPARE(s.completions(session), 0);
+        QVERIFY(s.column(session, QStringLiteral("completed_at")).isEmpty());
+        QVERIFY(s.column(session, QStringLiteral("rating")).isEmpty());
+        s.booth.clock->advance(300s);
+        QTest::qWait(50);
+        QCOMPARE(s.completions(session), 0);
+        QVERIFY(s.booth.store.path().isEmpty());
     }
 };
 

@@ -543,7 +543,7 @@ private Q_SLOTS:
         QTest::newRow("at the result") << Step::result << false << "" << true;
         QTest::newRow("at the rating, not rated") << Step::rating << false << "" << true;
         QTest::newRow("at the rating, rated 4") << Step::rating << true << "4" << true;
-        QTest::newRow("at the frame, time up") << Step::frame << false << "" << true;
+        QTest::newRow("at the frame") << Step::frame << false << "" << true;
         QTest::newRow("before payment") << Step::duration << false << "" << false;
     }
 

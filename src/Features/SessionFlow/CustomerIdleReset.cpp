@@ -101,6 +101,12 @@ void CustomerIdleReset::endWhenSettled() {
 }
 
 void CustomerIdleReset::endSession() {
+    // Time ran out before a frame was chosen: the customer's only way on is "Mulai dari
+    // awal", which abandons the session; walking away ends it the same way.
+    if (m_flow->path().last() == SessionStep::frame) {
+        m_flow->reset();
+        return;
+    }
     auto ending = m_flow->completeUnrated();
     Q_UNUSED(ending)
 }

@@ -20,9 +20,11 @@
 // render and upload requests, its link and e-mail), then ends the session as the rating's end
 // does, with no rating (SessionFlowStore::completeUnrated). That wait is bounded: a delivery
 // still under way after deliveryWaitLimit (a keyring or a server that never answers) goes on
-// for its own session after the reset, and the next customer never sees this one's. A
-// payment still pending keeps its own window, and a paid payment that could not be saved is
-// never reset this way. Runs on the store's monotonic clock.
+// for its own session after the reset, and the next customer never sees this one's. On the
+// frame step after time-up nothing was made for the customer: the session ends as the
+// panel's "Mulai dari awal" ends it, abandoned (the store's reset, the row left unrated and
+// not completed). A payment still pending keeps its own window, and a paid payment that
+// could not be saved is never reset this way. Runs on the store's monotonic clock.
 class CustomerIdleReset : public QObject {
     Q_OBJECT
     QML_ELEMENT
