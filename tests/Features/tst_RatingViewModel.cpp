@@ -217,16 +217,28 @@ private Q_SLOTS:
         QVERIFY(!f.store.state());
     }
 
+    // The store moved on during the pause (the next customer began, or a walk-away ended the
+    // session first and the next one began): the next customer's screen is theirs, also at
+    // their details step before they make a session.
+    void aSessionBegunDuringThePauseIsKept_data() {
+        QTest::addColumn<bool>("detailsGiven");
+        QTest::newRow("past its details") << true;
+        QTest::newRow("still at its details") << false;
+    }
+
     void aSessionBegunDuringThePauseIsKept() {
+        QFETCH(bool, detailsGiven);
         RatingFixture f;
         f.model->setRating(5);
         f.submit();
         f.store.beginSession();
-        f.store.submitUserInfo(QStringLiteral("Budi"), QStringLiteral("budi@example.com"));
+        if (detailsGiven)
+            f.store.submitUserInfo(QStringLiteral("Budi"), QStringLiteral("budi@example.com"));
         const QString next = f.sessionId();
         f.pass(2s);
         QCOMPARE(f.sessionId(), next);
-        QVERIFY(f.isAt(SessionStep::duration));
+        QVERIFY(f.isAt(detailsGiven ? SessionStep::duration : SessionStep::userInfo));
+        QCOMPARE(f.store.path().size(), detailsGiven ? 2 : 1);
         QVERIFY(!f.model->isSubmitting());
     }
 };

@@ -644,6 +644,95 @@ private Q_SLOTS:
         QVERIFY(f.rig.driveFolderOf(session).has_value());
         QCOMPARE(f.files(session).size(), size_t(4));
     }
+
+    // A delivery that hangs (a keyring or a server that never answers) holds the walk-away
+    // only for its bound: the booth is then at standby with the session completed once, and
+    // the delivery still ends for its own customer, never touching the next one.
+    void walkAwayGivesUpOnAHungDelivery_data() {
+        QTest::addColumn<Slow>("slow");
+        QTest::newRow("folder still being made") << Slow::link;
+        QTest::newRow("e-mail still on its way") << Slow::email;
+    }
+
+    void walkAwayGivesUpOnAHungDelivery() {
+        QFETCH(Slow, slow);
+        // Far longer in real time than the virtual minutes below take.
+        constexpr auto hang = 4000ms;
+        ResultFixture f;
+        f.rig.connect();
+        if (slow == Slow::link) {
+            f.rig.drive.setScript([hang](const Request &request) -> std::optional<Answer> {
+                if (isSessionFolderCreation(request))
+                    return Answer::slow(hang);
+                return std::nullopt;
+            });
+        }
+        if (slow == Slow::email) {
+            f.backend.respond("POST", ResultFixture::emailPath,
+                              FakeBackendServer::Response::empty(204).withDelay(hang));
+        }
+        f.atResult(false);
+        const QString first = f.sessionId();
+        f.rig.database.exec(QStringLiteral("CREATE TABLE completions (session_id TEXT)"));
+        f.rig.database.exec(QStringLiteral(
+            "CREATE TRIGGER count_completions AFTER UPDATE OF completed_at ON sessions "
+            "WHEN NEW.completed_at IS NOT NULL BEGIN INSERT INTO completions VALUES (NEW.id); "
+            "END"));
+        const auto completions = [&f](const QString &session) {
+            return f.rig.database.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM completions WHERE session_id = '%1'")
+                    .arg(session));
+        };
+        f.makeModel();
+        CustomerIdleReset reset;
+        reset.setFlow(&f.store);
+        f.start();
+        if (slow == Slow::link)
+            QTRY_COMPARE_WITH_TIMEOUT(f.sessionFolderRequests(), 1, 10000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(f.emails().size(), 1, 10000);
+
+        f.clock->advance(CustomerIdleReset::idleLimit);
+        f.clock->advance(CustomerIdleReset::deliveryWaitLimit - 1s);
+        QTest::qWait(20);
+        QVERIFY(f.store.holds(SessionFlowStore::Pending::delivery));
+        QCOMPARE(f.sessionId(), first);
+        QCOMPARE(f.store.path().last(), SessionStep::result);
+        QCOMPARE(completions(first), 0);
+        f.clock->advance(1s);
+        QTRY_VERIFY_WITH_TIMEOUT(f.store.path().isEmpty(), 3000);
+        QVERIFY(!f.store.state());
+        // The delivery is still under way (the model holds the jobs' session too).
+        QVERIFY(f.started.use_count() > 1);
+        QCOMPARE(completions(first), 1);
+        QVERIFY(ratingOf(f, first).isEmpty());
+
+        // The screen goes, the next customer begins; then the delivery ends.
+        f.model.reset();
+        f.store.beginSession();
+        f.store.submitUserInfo(QStringLiteral("Budi"), QStringLiteral("budi@example.com"));
+        f.store.updateState([&f](SessionState &state) { state.sessionConfig = f.rig.package; });
+        f.store.advance(SessionStep::duration);
+        const SessionState next = *f.store.state();
+        const QList<SessionStep> nextPath = f.store.path();
+        QVERIFY(!f.store.holds(SessionFlowStore::Pending::delivery));
+        QVERIFY(f.waitForJobs());
+        QCoreApplication::processEvents();
+
+        // Everything went out for the first customer: files, folder, the one e-mail.
+        QCOMPARE(f.files(first).size(), size_t(4));
+        QVERIFY(f.rig.driveFolderOf(first).has_value());
+        QCOMPARE(f.emails().size(), 1);
+        const QJsonObject sent = f.emails().first().json();
+        QCOMPARE(sent.value("to").toArray(), QJsonArray{"ayu@example.com"});
+        QCOMPARE(sent.value("customerName").toString(), QStringLiteral("Ayu"));
+        // The next customer's session and screen are as they left them, and nothing more was
+        // completed.
+        QCOMPARE(*f.store.state(), next);
+        QCOMPARE(f.store.path(), nextPath);
+        QCOMPARE(completions(first), 1);
+        QCOMPARE(f.rig.database.scalar(QStringLiteral("SELECT COUNT(*) FROM completions")), 1);
+    }
 };
 
 QTEST_MAIN(TestResultViewModel)

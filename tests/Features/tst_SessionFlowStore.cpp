@@ -543,7 +543,7 @@ private Q_SLOTS:
         QTest::newRow("at the result") << Step::result << false << "" << true;
         QTest::newRow("at the rating, not rated") << Step::rating << false << "" << true;
         QTest::newRow("at the rating, rated 4") << Step::rating << true << "4" << true;
-        QTest::newRow("at the frame, time up") << Step::frame << false << "" << true;
+        QTest::newRow("at the frame") << Step::frame << false << "" << true;
         QTest::newRow("before payment") << Step::duration << false << "" << false;
     }
 
@@ -572,6 +572,55 @@ private Q_SLOTS:
         if (rated)
             QCOMPARE(completedAt, ratedAt);
         QCOMPARE(f.rowCount(), completed ? 1 : 0);
+    }
+
+    // The walk-away's end and a rating tapped while the other's write is still running: the
+    // session is completed once, by whichever began first (a refused rating leaves it to the
+    // walk-away), and the store ends at standby.
+    void aSessionIsCompletedOnceWhateverTheOrder_data() {
+        QTest::addColumn<bool>("walkAwayFirst");
+        QTest::addColumn<qint64>("tapped");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("ratingFails");
+        QTest::newRow("walk-away, then a rating tap") << true << qint64(4) << "" << false;
+        QTest::newRow("a rating tap, then the walk-away") << false << qint64(4) << "4" << false;
+        QTest::newRow("a refused rating, then the walk-away") << false << qint64(0) << "" << true;
+    }
+
+    void aSessionIsCompletedOnceWhateverTheOrder() {
+        QFETCH(bool, walkAwayFirst);
+        QFETCH(qint64, tapped);
+        QFETCH(QString, stored);
+        QFETCH(bool, ratingFails);
+        SessionFlowFixture f;
+        f.walkTo(Step::rating);
+        const QString id = f.sessionId();
+        f.db.exec(QStringLiteral("CREATE TABLE completions (session_id TEXT)"));
+        f.db.exec(QStringLiteral("CREATE TRIGGER count_completions AFTER UPDATE OF completed_at "
+                                 "ON sessions WHEN NEW.completed_at IS NOT NULL "
+                                 "BEGIN INSERT INTO completions VALUES (NEW.id); END"));
+        std::optional<QCoro::Task<>> walkingAway;
+        std::optional<QCoro::Task<DbResult<void>>> rating;
+        {
+            // The first write waits behind the held writer while the second is asked for.
+            WriterHold hold(f.db.pool());
+            if (walkAwayFirst) {
+                walkingAway.emplace(f.store.completeUnrated());
+                rating.emplace(f.store.submitRating(tapped));
+            } else {
+                rating.emplace(f.store.submitRating(tapped));
+                walkingAway.emplace(f.store.completeUnrated());
+            }
+            QVERIFY(f.isAt(Step::rating));
+        }
+        const DbResult<void> rated = await(std::move(*rating));
+        await(std::move(*walkingAway));
+        QCOMPARE(rated.has_value(), !ratingFails);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM completions")), 1);
+        QCOMPARE(f.db.text(QStringLiteral("SELECT rating FROM sessions WHERE id = '%1'").arg(id)),
+                 stored);
+        QVERIFY(!f.store.state());
+        QVERIFY(f.store.path().isEmpty());
     }
 
     void changesNotifyOnlyWhenTheyChangeSomething() {

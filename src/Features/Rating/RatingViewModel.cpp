@@ -76,9 +76,11 @@ QCoro::Task<> RatingViewModel::thankThenReset(QPointer<SessionFlowStore> flow, Q
     co_await std::move(pausing);
     if (!flow)
         co_return;
-    // Only the rated session goes: a session begun meanwhile is another customer's.
+    // Only the rated session goes. The store may have moved on meanwhile (a walk-away ended
+    // the session first): the next customer's screen is theirs, also before their details
+    // make a session.
     const auto &state = flow->state();
-    if (state && state->id != sessionId)
+    if (!state || state->id != sessionId)
         co_return;
     flow->reset();
 }

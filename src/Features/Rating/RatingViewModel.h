@@ -59,8 +59,8 @@ public:
     [[nodiscard]] static int maximumRating() { return maximumStars; }
 
     // Stores the rating; on success thanks for the pause on the store's clock and then
-    // resets the store. Does nothing unless canSubmit. A failure leaves the rating for a
-    // retry.
+    // resets the store, when it still holds the rated session. Does nothing unless
+    // canSubmit. A failure leaves the rating for a retry.
     QCoro::Task<> submit();
     // For the screen's "Kirim".
     Q_INVOKABLE void startSubmit();

@@ -10,12 +10,17 @@ void CustomerIdleReset::setFlow(SessionFlowStore *flow) {
     if (m_flow)
         disconnect(m_flow, nullptr, this, nullptr);
     m_watch.reset();
+    m_deliveryWatch.reset();
     m_flow = flow;
     if (m_flow) {
         m_watch = std::make_unique<IdleWatch>(m_flow->clock(), idleLimit);
+        m_deliveryWatch =
+            std::make_unique<IdleWatch>(m_flow->clock(), idleLimit + deliveryWaitLimit);
         connect(m_watch.get(), &IdleWatch::expired, this, &CustomerIdleReset::endWhenSettled);
+        connect(m_deliveryWatch.get(), &IdleWatch::expired, this,
+                &CustomerIdleReset::endWhenSettled);
         connect(m_flow, &SessionFlowStore::pathChanged, this, &CustomerIdleReset::followPath);
-        connect(m_flow, &SessionFlowStore::isTimeUpChanged, this, &CustomerIdleReset::followPath);
+        connect(m_flow, &SessionFlowStore::isTimeUpChanged, this, &CustomerIdleReset::followTimeUp);
         connect(m_flow, &SessionFlowStore::holdsChanged, this, &CustomerIdleReset::endWhenSettled);
     }
     followPath();
@@ -37,6 +42,8 @@ void CustomerIdleReset::setPaymentEndedUnpaid(bool ended) {
 void CustomerIdleReset::noteActivity() {
     if (m_watch)
         m_watch->noteActivity();
+    if (m_deliveryWatch)
+        m_deliveryWatch->noteActivity();
 }
 
 bool CustomerIdleReset::watchesTopStep() const {
@@ -65,17 +72,41 @@ bool CustomerIdleReset::watchesTopStep() const {
 void CustomerIdleReset::followPath() {
     if (!m_watch)
         return;
-    if (watchesTopStep())
+    if (watchesTopStep()) {
         m_watch->start();
-    else
+        m_deliveryWatch->start();
+    } else {
         m_watch->stop();
+        m_deliveryWatch->stop();
+    }
+}
+
+void CustomerIdleReset::followTimeUp() {
+    // Only the frame step's count depends on the time; elsewhere the deadline passing is no
+    // touch and must not start the count again.
+    if (m_flow && !m_flow->path().isEmpty() && m_flow->path().last() == SessionStep::frame)
+        followPath();
 }
 
 void CustomerIdleReset::endWhenSettled() {
-    if (!m_watch || !m_watch->hasExpired() || !watchesTopStep() ||
-        m_flow->holds(SessionFlowStore::Pending::delivery))
+    if (!m_watch || !m_watch->hasExpired() || !watchesTopStep())
+        return;
+    // What the customer is still owed goes out first; past the bound it goes on for its own
+    // session after the reset (the result's jobs keep a copy of it).
+    if (m_flow->holds(SessionFlowStore::Pending::delivery) && !m_deliveryWatch->hasExpired())
         return;
     m_watch->stop();
+    m_deliveryWatch->stop();
+    endSession();
+}
+
+void CustomerIdleReset::endSession() {
+    // Time ran out before a frame was chosen: the customer's only way on is "Mulai dari
+    // awal", which abandons the session; walking away ends it the same way.
+    if (m_flow->path().last() == SessionStep::frame) {
+        m_flow->reset();
+        return;
+    }
     auto ending = m_flow->completeUnrated();
     Q_UNUSED(ending)
 }

@@ -18,9 +18,13 @@
 // A touch or a key anywhere in the app's windows starts the count again; when the idle limit
 // passes without one, the reset waits for what the customer is still owed (the result's
 // render and upload requests, its link and e-mail), then ends the session as the rating's end
-// does, with no rating (SessionFlowStore::completeUnrated). A payment still pending keeps its
-// own window, and a paid payment that could not be saved is never reset this way. Runs on the
-// store's monotonic clock.
+// does, with no rating (SessionFlowStore::completeUnrated). That wait is bounded: a delivery
+// still under way after deliveryWaitLimit (a keyring or a server that never answers) goes on
+// for its own session after the reset, and the next customer never sees this one's. On the
+// frame step after time-up nothing was made for the customer: the session ends as the
+// panel's "Mulai dari awal" ends it, abandoned (the store's reset, the row left unrated and
+// not completed). A payment still pending keeps its own window, and a paid payment that
+// could not be saved is never reset this way. Runs on the store's monotonic clock.
 class CustomerIdleReset : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +35,8 @@ class CustomerIdleReset : public QObject {
 
 public:
     static constexpr std::chrono::seconds idleLimit{120};
+    // How long after the idle limit the reset waits for a delivery still under way.
+    static constexpr std::chrono::minutes deliveryWaitLimit{3};
 
     explicit CustomerIdleReset(QObject *parent = nullptr);
     ~CustomerIdleReset() override;
@@ -53,10 +59,16 @@ Q_SIGNALS:
 private:
     [[nodiscard]] bool watchesTopStep() const;
     void followPath();
-    // Ends the session once the limit has passed and nothing is still under way for it.
+    void followTimeUp();
+    // Ends the session once the limit has passed and nothing is still under way for it, or
+    // the wait for it has run out.
     void endWhenSettled();
+    void endSession();
 
     QPointer<SessionFlowStore> m_flow;
     bool m_paymentEndedUnpaid = false;
     std::unique_ptr<IdleWatch> m_watch;
+    // Counts the same touches to idleLimit + deliveryWaitLimit: once it has expired, a
+    // delivery still under way no longer holds the reset.
+    std::unique_ptr<IdleWatch> m_deliveryWatch;
 };

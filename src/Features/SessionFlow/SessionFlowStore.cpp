@@ -332,6 +332,19 @@ void SessionFlowStore::endPaymentRecording() {
     Q_EMIT paymentRecordingEnded();
 }
 
+QCoro::Task<> SessionFlowStore::awaitCompletion(QString sessionId) {
+    QPointer<SessionFlowStore> self(this);
+    while (self && self->m_completing.contains(sessionId)) {
+        auto ended = qCoro(self.data(), &SessionFlowStore::completionEnded);
+        co_await std::move(ended);
+    }
+}
+
+void SessionFlowStore::endCompletion(const QString &sessionId) {
+    m_completing.remove(sessionId);
+    Q_EMIT completionEnded();
+}
+
 void SessionFlowStore::cancelExtraPayment() {
     updateState([](SessionState &state) { state.extraPrintRequest.reset(); });
     backToResult();
@@ -340,13 +353,26 @@ void SessionFlowStore::cancelExtraPayment() {
 QCoro::Task<DbResult<void>> SessionFlowStore::submitRating(qint64 rating) {
     if (!m_state || !isAt(SessionStep::rating))
         co_return {};
-    auto writing = writeRow(ratingRow(rating));
+    const Ticket started = ticket();
+    QPointer<SessionFlowStore> self(this);
+    auto waiting = awaitCompletion(started.sessionId);
+    co_await std::move(waiting);
+    // The walk-away completed the session while this waited (and the store moved on), or it
+    // is rated already: it is not completed again.
+    if (!self || !self->stillHolds(started) || !self->isAt(SessionStep::rating) ||
+        self->m_state->rating)
+        co_return {};
+    self->m_completing.insert(started.sessionId);
+    auto writing = self->writeRow(ratingRow(rating));
     const auto written = co_await std::move(writing);
+    if (self) {
+        // Memory first: a walk-away waiting for this write then finds the session rated.
+        if (written && *written)
+            self->updateState([rating](SessionState &state) { state.rating = rating; });
+        self->endCompletion(started.sessionId);
+    }
     if (!written)
         co_return tl::unexpected(written.error());
-    if (!*written)
-        co_return {};
-    updateState([rating](SessionState &state) { state.rating = rating; });
     co_return {};
 }
 
@@ -367,14 +393,28 @@ QCoro::Task<> SessionFlowStore::completeUnrated() {
     }
     const Ticket started = ticket();
     QPointer<SessionFlowStore> self(this);
-    auto writing = writeRow(ratingRow(std::nullopt));
+    auto waiting = awaitCompletion(started.sessionId);
+    co_await std::move(waiting);
+    // A new session began meanwhile: it is not this one to end.
+    if (!self || !self->stillHolds(started))
+        co_return;
+    // A rating written meanwhile completed it.
+    if (self->m_state->rating) {
+        self->reset();
+        co_return;
+    }
+    self->m_completing.insert(started.sessionId);
+    auto writing = self->writeRow(ratingRow(std::nullopt));
     // A failed write leaves the row as an abandoned session's; the booth goes back all the
     // same, so no stranger's session stays on screen.
     const DbResult<bool> written = co_await std::move(writing);
     Q_UNUSED(written)
-    // A new session began meanwhile: it is not this one to end.
-    if (self && self->stillHolds(started))
+    if (!self)
+        co_return;
+    // Reset before a rating waiting for this write goes on, so it finds the session gone.
+    if (self->stillHolds(started))
         self->reset();
+    self->endCompletion(started.sessionId);
 }
 
 std::unique_ptr<SessionFlowStore::Hold> SessionFlowStore::hold(Pending what) {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -117,13 +118,16 @@ public:
     QCoro::Task<DbResult<void>> completeExtraPayment(qint64 amount, bool skipped);
     void cancelExtraPayment();
     // At rating: records the rating (1 to 5, the row refuses others) and the completion time.
+    // A session is completed once: while the walk-away's completion runs this waits for it and
+    // then does nothing, and a session rated already is not rated again.
     QCoro::Task<DbResult<void>> submitRating(qint64 rating);
     // Stops the timer and clears flag, state and path: back to standby. The row stays.
     Q_INVOKABLE void reset();
     // A customer who walked away: a paid session is completed as the rating's end does, with
     // no rating (a rated one is complete already), then the store is reset. A failed write
     // resets all the same; the row then stays as an abandoned session's. Before payment
-    // there is no row: only the reset.
+    // there is no row: only the reset. A rating being written meanwhile is waited for: once
+    // stored it is the completion, and only when it failed is the session completed unrated.
     QCoro::Task<> completeUnrated();
 
     // Marks `what` as under way for the session held now, until the hold is destroyed; null
@@ -141,6 +145,8 @@ Q_SIGNALS:
     void paymentRecordingEnded();
     // A hold was taken or ended.
     void holdsChanged();
+    // A completion's write ended (and memory followed it); one waiting for it may go on.
+    void completionEnded();
 
 private:
     // Which session an operation started for: a reset or a new session while its write
@@ -167,6 +173,9 @@ private:
     // Returns once no payment's recording runs.
     QCoro::Task<> awaitPaymentRecording();
     void endPaymentRecording();
+    // Returns once no completion of that session is being written.
+    QCoro::Task<> awaitCompletion(QString sessionId);
+    void endCompletion(const QString &sessionId);
     void startTimer();
     // Sleeps until the deadline and then calls timeUp, holding the store weakly; ends at
     // once, doing nothing, when its token is destroyed.
@@ -191,6 +200,8 @@ private:
     QDateTime m_deadlineOnWallClock;
     quint64 m_resets = 0;
     bool m_recordingPayment = false;
+    // Sessions whose completion (rated or not) is being written.
+    QSet<QString> m_completing;
     // The running timer's token: destroying it cancels the timer.
     std::unique_ptr<QObject> m_timerTask;
     // Live holds by session id.
