@@ -20,6 +20,7 @@ Item {
         id: model
         container: root.container
         scenePhase: root.scenePhase
+        window: root.Window.window
     }
 
     Component.onCompleted: model.launch()

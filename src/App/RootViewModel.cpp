@@ -1,5 +1,7 @@
 #include "App/RootViewModel.h"
 
+#include "App/WindowInFront.h"
+
 #include <QQmlEngine>
 
 RootViewModel::RootViewModel(QObject *parent) : QObject(parent) {}
@@ -22,6 +24,13 @@ void RootViewModel::setScenePhase(ScenePhase *scenePhase) {
         handleScenePhase(m_scenePhase->phase());
     }
     Q_EMIT scenePhaseChanged();
+}
+
+void RootViewModel::setWindow(QWindow *window) {
+    if (m_window == window)
+        return;
+    m_window = window;
+    Q_EMIT windowChanged();
 }
 
 RootViewModel::Phase RootViewModel::phase() const {
@@ -55,8 +64,12 @@ QCoro::Task<> RootViewModel::runLaunch() {
 void RootViewModel::setSetupCompleted(bool completed) {
     const Phase before = phase();
     m_setupCompleted = completed;
-    if (phase() != before)
-        Q_EMIT phaseChanged();
+    if (phase() == before)
+        return;
+    Q_EMIT phaseChanged();
+    // The wizard hands over to standby; its Drive step may have opened the browser.
+    if (before == Phase::Setup)
+        bringWindowToFront();
 }
 
 void RootViewModel::openGuard() {
@@ -74,6 +87,7 @@ void RootViewModel::cancelGuard() {
 
 void RootViewModel::exitAdmin() {
     setShowsAdmin(false);
+    bringWindowToFront();
 }
 
 void RootViewModel::finishSetup() {
@@ -108,6 +122,13 @@ void RootViewModel::handleScenePhase(ScenePhase::Phase phase) {
     case ScenePhase::Phase::inactive:
         break;
     }
+}
+
+// The customer screens take over from staff: nothing another program opened meanwhile (the
+// sign-in's browser, a Drive page) may stay over them.
+void RootViewModel::bringWindowToFront() {
+    if (m_window && m_window->isVisible())
+        WindowInFront::bring(*m_window);
 }
 
 AdminGuardViewModel *RootViewModel::makeGuardModel(QObject *owner) const {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -19,6 +20,9 @@ class RootViewModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(AppContainer *container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(ScenePhase *scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
+    // The window the booth is shown in, brought to the front whenever the customer screens
+    // take over.
+    Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool showsGuard READ showsGuard NOTIFY showsGuardChanged)
     Q_PROPERTY(bool showsAdmin READ showsAdmin NOTIFY showsAdminChanged)
@@ -34,6 +38,8 @@ public:
     void setContainer(AppContainer *container);
     [[nodiscard]] ScenePhase *scenePhase() const { return m_scenePhase; }
     void setScenePhase(ScenePhase *scenePhase);
+    [[nodiscard]] QWindow *window() const { return m_window; }
+    void setWindow(QWindow *window);
 
     [[nodiscard]] Phase phase() const;
     [[nodiscard]] bool showsGuard() const { return m_showsGuard; }
@@ -58,6 +64,7 @@ public:
 Q_SIGNALS:
     void containerChanged();
     void scenePhaseChanged();
+    void windowChanged();
     void phaseChanged();
     void showsGuardChanged();
     void showsAdminChanged();
@@ -68,9 +75,11 @@ private:
     void setShowsGuard(bool shows);
     void setShowsAdmin(bool shows);
     void handleScenePhase(ScenePhase::Phase phase);
+    void bringWindowToFront();
 
     QPointer<AppContainer> m_container;
     QPointer<ScenePhase> m_scenePhase;
+    QPointer<QWindow> m_window;
     std::optional<bool> m_setupCompleted;
     bool m_launched = false;
     bool m_showsGuard = false;

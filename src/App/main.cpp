@@ -52,10 +52,10 @@ int main(int argc, char *argv[]) {
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kilapo/App/AppWindow.qml")));
-    // The Google sign-in opens the desktop's browser over the booth; the booth comes back over
-    // it when the sign-in ends.
+    // The Google sign-in opens the desktop's browser over the booth: it gets the keyboard while
+    // the sign-in is open, and the booth comes back over it when the sign-in ends.
     auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0));
     if (window && kilapo.container())
-        WindowInFront::afterEverySignIn(*window, *kilapo.container()->webAuthentication());
+        WindowInFront::aroundEverySignIn(*window, *kilapo.container()->webAuthentication());
     return app.exec();
 }

@@ -1,19 +1,32 @@
 #include "Platform/DesktopLinkOpener.h"
 
 #include <QCoro/QCoroProcess>
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <memory>
+#include <utility>
 
-DesktopLinkOpener::DesktopLinkOpener(QStringList handlerQuery, Launcher launcher)
-    : m_handlerQuery(std::move(handlerQuery)), m_launcher(std::move(launcher)) {
-    if (!m_launcher)
-        m_launcher = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+bool wanted(const ExternalLinkOpener::StillWanted &stillWanted) {
+    return !stillWanted || stillWanted();
 }
 
-QCoro::Task<bool> DesktopLinkOpener::hasHandler() const {
+void endQuery(QProcess &process) {
+    process.kill();
+    process.waitForFinished(100);
+}
+
+} // namespace
+
+DesktopLinkOpener::DesktopLinkOpener(QStringList handlerQuery, Launcher launcher)
+    : m_handlerQuery(std::move(handlerQuery)), m_launcher(std::move(launcher)) {}
+
+QCoro::Task<bool> DesktopLinkOpener::hasHandler(StillWanted stillWanted) const {
     if (m_handlerQuery.isEmpty())
         co_return false;
     // A program that is not there never signals its start; ask the path instead of waiting.
@@ -28,11 +41,14 @@ QCoro::Task<bool> DesktopLinkOpener::hasHandler() const {
     const bool started = co_await std::move(starting);
     if (!started)
         co_return false;
+    if (!wanted(stillWanted)) {
+        endQuery(*process);
+        co_return false;
+    }
     auto finishing = qCoro(*process).waitForFinished(queryTimeout);
     const bool finished = co_await std::move(finishing);
     if (!finished) {
-        process->kill();
-        process->waitForFinished(100);
+        endQuery(*process);
         co_return false;
     }
     const bool named = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
@@ -41,11 +57,44 @@ QCoro::Task<bool> DesktopLinkOpener::hasHandler() const {
 }
 
 QCoro::Task<bool> DesktopLinkOpener::open(QUrl url) {
-    if (!isOpenable(url))
+    const StillWanted always;
+    auto opening = openWhile(std::move(url), always);
+    const bool opened = co_await std::move(opening);
+    co_return opened;
+}
+
+QCoro::Task<bool> DesktopLinkOpener::openWhile(QUrl url, StillWanted stillWanted) {
+    m_launchedGroup = 0;
+    if (!isOpenable(url) || !wanted(stillWanted))
         co_return false;
-    auto asking = hasHandler();
+    auto asking = hasHandler(stillWanted);
     const bool handled = co_await std::move(asking);
-    if (!handled)
+    // The caller may have stopped waiting while the desktop answered: then nothing starts.
+    if (!handled || !wanted(stillWanted))
         co_return false;
-    co_return m_launcher(url);
+    co_return m_launcher ? m_launcher(url) : launchDesktopOpener(url);
+}
+
+bool DesktopLinkOpener::launchDesktopOpener(const QUrl &url) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty())
+        return false;
+    QProcess opener;
+    opener.setProgram(program);
+    opener.setArguments({url.toString(QUrl::FullyEncoded)});
+    // A detached process runs in a session of its own: its group holds the opener and the
+    // browser it starts, and nothing of the booth's.
+    qint64 pid = 0;
+    if (!opener.startDetached(&pid))
+        return false;
+    const pid_t group = ::getpgid(static_cast<pid_t>(pid));
+    if (group > 1 && group != ::getpgid(0))
+        m_launchedGroup = group;
+    return true;
+}
+
+void DesktopLinkOpener::withdraw() {
+    const pid_t group = std::exchange(m_launchedGroup, 0);
+    if (group > 1)
+        ::kill(-group, SIGTERM);
 }

@@ -19,6 +19,7 @@ FakeWebAuthenticationSession::authenticate(QUrl url, QString state) {
     m_listening = false;
     m_openedUrls.append(url);
     m_lastState = state;
+    Q_EMIT signInStarted();
     QTimer turn;
     turn.setSingleShot(true);
     turn.start(0);

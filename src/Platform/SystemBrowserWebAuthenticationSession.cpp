@@ -106,9 +106,12 @@ SystemBrowserWebAuthenticationSession::authenticate(QUrl url, QString state) {
     m_pending->state = state;
     m_pending->started = true;
     m_deadline.start(m_timeout);
+    Q_EMIT signInStarted();
     QPointer<SystemBrowserWebAuthenticationSession> self(this);
     const std::shared_ptr<ExternalLinkOpener> browser = m_browser;
-    auto opening = browser->open(url);
+    // A cancel while the desktop is asked for its browser must not launch it afterwards.
+    const ExternalLinkOpener::StillWanted stillWanted = waits(id);
+    auto opening = browser->openWhile(url, stillWanted);
     const bool opened = co_await std::move(opening);
     if (!self)
         co_return tl::unexpected(Error{ErrorCode::canceledLogin});
@@ -118,6 +121,12 @@ SystemBrowserWebAuthenticationSession::authenticate(QUrl url, QString state) {
         co_await qCoro(this, &SystemBrowserWebAuthenticationSession::attemptEnded);
     auto outcome = m_outcomes.extract(id);
     co_return outcome.mapped();
+}
+
+ExternalLinkOpener::StillWanted SystemBrowserWebAuthenticationSession::waits(quint64 id) {
+    return [self = QPointer<SystemBrowserWebAuthenticationSession>(this), id] {
+        return self && self->m_pending && self->m_pending->id == id;
+    };
 }
 
 void SystemBrowserWebAuthenticationSession::cancel() {
@@ -203,6 +212,10 @@ void SystemBrowserWebAuthenticationSession::finish(quint64 id, Result result) {
         m_deadline.stop();
         closeListener();
     }
+    // A browser started for an attempt that ended without it coming back is not needed: one
+    // still starting would show up over the booth later.
+    if (browserWasAsked && !result)
+        m_browser->withdraw();
     // The first ending counts (a cancel while the desktop was still being asked, say).
     m_outcomes.try_emplace(id, std::move(result));
     Q_EMIT attemptEnded();

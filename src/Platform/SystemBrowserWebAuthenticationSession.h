@@ -22,7 +22,10 @@ class QTcpSocket;
 // The page goes to the desktop's browser through an ExternalLinkOpener, which first asks the
 // desktop for an https handler: the desktop's own opener reports success even when it finds
 // no browser, and the attempt would then wait minutes for a redirect that cannot come. Without
-// a handler the attempt ends at once with `browserUnavailable` and the listener closes.
+// a handler the attempt ends at once with `browserUnavailable` and the listener closes. An
+// attempt that ends while the desktop is asked launches no browser; one that ends without the
+// browser coming back (cancelled, timed out) ends what the opener started for it (a browser
+// started cold would otherwise show up seconds later, over whatever the booth shows then).
 //
 // The listener takes one request: a GET of "/" whose `state` is the attempt's. It answers
 // that with a small HTML page and closes at once; any other request is refused with a 400
@@ -73,6 +76,8 @@ private:
         bool started = false;
     };
 
+    // Whether the attempt `id` has not ended yet, for as long as the session lives.
+    [[nodiscard]] ExternalLinkOpener::StillWanted waits(quint64 id);
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void take(QTcpSocket *socket, const QUrl &callback);

@@ -39,6 +39,10 @@ public:
     virtual void cancel() = 0;
 
 Q_SIGNALS:
+    // An attempt is handing its page to the browser: the browser's window is about to come
+    // over the booth's, and staff type Google's address and password there until
+    // signInEnded().
+    void signInStarted();
     // An attempt that opened the browser ended, however it ended (the browser came back,
     // staff cancelled, it timed out): the browser's window is no longer needed, and the one
     // who owns the booth's window brings it back over it.

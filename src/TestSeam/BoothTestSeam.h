@@ -17,10 +17,15 @@ struct BoothTestSeam {
     // The backend in place of the build's: only plain http on 127.0.0.1.
     std::optional<QUrl> backendBaseUrl;
     bool fakeCamera = false;
+    // A made-up Google client whose endpoints lie on the loopback address, where nothing
+    // answers: "Connect" hands the sign-in page to the desktop's browser as with the build's
+    // client, and nothing reaches Google.
+    bool fakeGoogle = false;
 
-    // Reads KILAPO_TEST_CAMERA ("fake") and KILAPO_TEST_BACKEND_URL. A value set but not
-    // accepted is an error of one line: the booth must then not start at all, so a mistyped
-    // address never sends a test's requests to the real backend.
+    // Reads KILAPO_TEST_CAMERA ("fake"), KILAPO_TEST_GOOGLE ("fake") and
+    // KILAPO_TEST_BACKEND_URL. A value set but not accepted is an error of one line: the booth
+    // must then not start at all, so a mistyped address never sends a test's requests to the
+    // real backend.
     [[nodiscard]] static tl::expected<BoothTestSeam, QString>
     fromEnvironment(const QProcessEnvironment &process);
 

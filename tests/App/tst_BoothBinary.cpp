@@ -1,6 +1,7 @@
 // KILAPO_TEST_NEEDS_DISPLAY: starts the real booth binary on the X server, taps it and reads it.
 // KILAPO_TEST_RUN_SERIAL: it taps and reads the whole X screen: no other window may be on it.
 #include "Services/Camera/FakeCamera.h"
+#include "Services/Secrets/AdminAuthService.h"
 #include "Services/Secrets/KeychainStore.h"
 #include "support/BoothBackend.h"
 #include "support/BoothDataFolder.h"
@@ -12,14 +13,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -41,6 +49,15 @@ constexpr QPoint firstFrame{682, 444};
 constexpr QPoint frameContinue{682, 653};
 // "Bagikan" under the result's QR card.
 constexpr QPoint shareButton{356, 679};
+// The way into the admin area and about it.
+constexpr QPoint standbyAdmin{1300, 60};
+constexpr QPoint unlockPasswordField{640, 568};
+constexpr QPoint sidebarDrive{105, 420};
+constexpr QPoint driveConnect{1251, 176};
+// Beside "Connect" while the sign-in is open.
+constexpr QPoint driveCancel{1063, 176};
+constexpr QPoint exitAdmin{150, 950};
+const QString adminPassword = QStringLiteral("kasir-1234");
 
 bool run(const QString &program, const QStringList &arguments, QByteArray *out = nullptr) {
     QProcess process;
@@ -149,6 +166,105 @@ bool readsLike(const QString &text, const QString &expected) {
     return best * 10 <= expected.size() * 3;
 }
 
+// The X server's topmost window that is on screen (a menu or tooltip aside). Xvfb runs no
+// window manager: top-level windows are the root window's children, bottom to top.
+QString topmostWindow() {
+    xcb_connection_t *c =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+    if (!tree)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr),
+            &std::free);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            !attributes->override_redirect)
+            return QString::number(children[i]);
+    }
+    return {};
+}
+
+// The lines of a file, empty when there is none.
+QStringList linesOf(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A desktop whose https handler is the stand-in browser (tests/helpers), as xdg-mime and
+// xdg-open find it: a desktop file in the booth's data home, named the default in a
+// mimeapps.list of its own. The desktop takes `queryDelayMs` to name its handler, and the
+// stand-in, a browser started cold, shows its window `showAfterMs` after its start, leaving
+// the keyboard where it is. Each start is logged in startLog().
+class FakeDesktop {
+public:
+    FakeDesktop(const QString &dataHome, int queryDelayMs, int showAfterMs) {
+        const QString browser =
+            QStringLiteral(KILAPO_BINARY_DIR "/tests/kilapo_test_browser_window");
+        QDir().mkpath(dataHome + QStringLiteral("/applications"));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("config")));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("bin")));
+        write(dataHome + QStringLiteral("/applications/kilapo-test-browser.desktop"),
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=Browser\n"
+                             "Exec=%1 --no-focus --show-after %2 --log %3 %u\n")
+                  .arg(browser)
+                  .arg(showAfterMs)
+                  .arg(startLog()));
+        write(m_dir.filePath(QStringLiteral("config/mimeapps.list")),
+              QStringLiteral("[Default Applications]\n"
+                             "x-scheme-handler/https=kilapo-test-browser.desktop\n"));
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        write(m_dir.filePath(QStringLiteral("bin/xdg-mime")),
+              QStringLiteral("#!/bin/sh\necho \"$*\" >> %1\nsleep %2\nexec %3 \"$@\"\n")
+                  .arg(queryLog())
+                  .arg(queryDelayMs / 1000.0)
+                  .arg(xdgMime));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("bin/xdg-mime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void insertInto(QProcessEnvironment &env) const {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("X-Generic"));
+        env.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) +
+                                               QLatin1Char(':') +
+                                               env.value(QStringLiteral("PATH")));
+    }
+
+    [[nodiscard]] QString startLog() const { return m_dir.filePath(QStringLiteral("started")); }
+    [[nodiscard]] QString queryLog() const { return m_dir.filePath(QStringLiteral("asked")); }
+    // How often the desktop was asked for its https handler.
+    [[nodiscard]] int queries() const { return int(linesOf(queryLog()).size()); }
+    [[nodiscard]] int starts() const { return int(linesOf(startLog()).size()); }
+    // The stand-in's processes that still run, by the ids they logged.
+    [[nodiscard]] QList<qint64> running() const {
+        QList<qint64> pids;
+        for (const QString &line : linesOf(startLog())) {
+            const qint64 pid = line.section(QLatin1Char(' '), 1).toLongLong();
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (command.open(QIODevice::ReadOnly) &&
+                command.readAll().contains("kilapo_test_browser_window"))
+                pids.append(pid);
+        }
+        return pids;
+    }
+
+private:
+    static void write(const QString &path, const QString &text) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_dir;
+};
+
 // The share of the screen's pixels in the colour, within a small tolerance.
 double shareOfColour(const QImage &image, QColor colour) {
     if (image.isNull())
@@ -207,6 +323,32 @@ private:
         return false;
     }
 
+    // Opens the admin area from standby, as staff do with a hardware keyboard.
+    bool unlockAdmin(QProcess &booth) {
+        tap(standbyAdmin);
+        QTest::qWait(1500);
+        readScreen(QStringLiteral("unlock"), {});
+        tap(unlockPasswordField);
+        QTest::qWait(500);
+        typeOnKeys(adminPassword);
+        pressKey(QStringLiteral("Return"));
+        QTest::qWait(2000);
+        readScreen(QStringLiteral("admin"), {});
+        return booth.state() == QProcess::Running;
+    }
+
+    // Whether the booth's window is the topmost on screen, its standby showing.
+    bool standbyOnTop(const QString &step, QProcess &booth) {
+        const QString top = topmostWindow();
+        if (windowProcess(top) != booth.processId()) {
+            readScreen(step, {});
+            qWarning("window %s is on top", qPrintable(top));
+            return false;
+        }
+        return waitForText(step, standbyPrompt, QStringLiteral("tekandimanasajauntukmemulai"),
+                           booth);
+    }
+
     static QProcessEnvironment boothEnvironment(const BoothDataFolder &data, const QUrl &backend) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), data.home());
@@ -237,11 +379,21 @@ private Q_SLOTS:
         }
         QVERIFY(await(m_keychain->writeJson(BoothRig::credentialsItem(),
                                             KeychainStore::Key::backendCredentials)));
+        // The admin password, stored with few rounds so that the unlock is quick.
+        const QByteArray salt("0123456789abcdef");
+        const auto key = AdminAuthService::deriveKey(adminPassword.toUtf8(), salt, 1000);
+        QVERIFY(key.has_value());
+        const QJsonObject record{{QStringLiteral("salt"), QString::fromLatin1(salt.toBase64())},
+                                 {QStringLiteral("iterations"), 1000},
+                                 {QStringLiteral("hash"), QString::fromLatin1(key->toBase64())}};
+        QVERIFY(await(m_keychain->writeJson(record, KeychainStore::Key::adminPassword)));
     }
 
     void cleanupTestCase() {
-        if (m_keychain)
+        if (m_keychain) {
             await(m_keychain->remove(KeychainStore::Key::backendCredentials));
+            await(m_keychain->remove(KeychainStore::Key::adminPassword));
+        }
     }
 
     void refusesABackendAnywhereElse_data() {
@@ -267,6 +419,97 @@ private Q_SLOTS:
         QVERIFY2(!error.isEmpty() && !error.contains('\n'), error.constData());
         QVERIFY2(error.contains("KILAPO_TEST_BACKEND_URL"), error.constData());
         QCOMPARE(backend.requestCount(), 0);
+    }
+
+    // Staff press "Connect" on the Drive page and leave before the browser has shown
+    // anything: no browser is started for the sign-in afterwards, one still starting never
+    // shows up, and the customer's standby is in front after "Exit admin".
+    void aSignInLeftEarlyLeavesNothingOverTheStandby_data() {
+        QTest::addColumn<int>("queryDelayMs");
+        QTest::addColumn<int>("showAfterMs");
+        QTest::addColumn<bool>("cancelFirst");
+        QTest::addColumn<int>("browserStarts");
+        QTest::newRow("cancelled while the desktop is asked for its browser")
+            << 2000 << 0 << true << 0;
+        QTest::newRow("left before the browser's window shows") << 0 << 4000 << false << 1;
+    }
+
+    void aSignInLeftEarlyLeavesNothingOverTheStandby() {
+        QFETCH(int, queryDelayMs);
+        QFETCH(int, showAfterMs);
+        QFETCH(bool, cancelFirst);
+        QFETCH(int, browserStarts);
+        BoothDataFolder data;
+        BoothBackend backend;
+        const FakeDesktop desktop(data.home(), queryDelayMs, showAfterMs);
+        QProcessEnvironment env = boothEnvironment(data, backend.baseUrl());
+        env.insert(QStringLiteral("KILAPO_TEST_GOOGLE"), QStringLiteral("fake"));
+        desktop.insertInto(env);
+        QProcess booth;
+        booth.setProcessEnvironment(env);
+        booth.start(boothPath);
+        QVERIFY(booth.waitForStarted(10000));
+        const auto stop = qScopeGuard([&] {
+            for (const qint64 pid : desktop.running())
+                ::kill(pid_t(pid), SIGKILL);
+            booth.kill();
+            booth.waitForFinished(5000);
+        });
+        QVERIFY(waitForText(QStringLiteral("signin-standby"), standbyPrompt,
+                            QStringLiteral("tekandimanasajauntukmemulai"), booth));
+        QVERIFY(unlockAdmin(booth));
+        tap(sidebarDrive);
+        QTest::qWait(1500);
+        readScreen(QStringLiteral("signin-drive"), {});
+        tap(driveConnect);
+        QTRY_VERIFY_WITH_TIMEOUT(desktop.queries() > 0, busyMachine);
+        if (browserStarts > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(desktop.starts(), browserStarts, busyMachine);
+        readScreen(QStringLiteral("signin-connecting"), {});
+        if (cancelFirst)
+            tap(driveCancel);
+        tap(exitAdmin);
+
+        // Past the desktop's answer and the browser's start (xdg-open asks the desktop again).
+        QTest::qWait(2 * queryDelayMs + showAfterMs + 2000);
+        QCOMPARE(desktop.starts(), browserStarts);
+        QVERIFY(standbyOnTop(QStringLiteral("signin-left"), booth));
+        // The browser still starting was ended with the sign-in.
+        QCOMPARE(desktop.running(), QList<qint64>());
+    }
+
+    // A window another program opened over the admin area (a Drive page staff looked at)
+    // goes beneath the booth's when the customer screens take over.
+    void exitAdminBringsTheBoothOverOtherWindows() {
+        BoothDataFolder data;
+        BoothBackend backend;
+        QProcess booth;
+        booth.setProcessEnvironment(boothEnvironment(data, backend.baseUrl()));
+        booth.start(boothPath);
+        QVERIFY(booth.waitForStarted(10000));
+        QProcess browser;
+        const auto stop = qScopeGuard([&] {
+            browser.kill();
+            browser.waitForFinished(5000);
+            booth.kill();
+            booth.waitForFinished(5000);
+        });
+        QVERIFY(waitForText(QStringLiteral("exit-standby"), standbyPrompt,
+                            QStringLiteral("tekandimanasajauntukmemulai"), booth));
+        QVERIFY(unlockAdmin(booth));
+
+        // Beside the sidebar, clear of "Exit admin".
+        browser.start(QStringLiteral(KILAPO_BINARY_DIR "/tests/kilapo_test_browser_window"),
+                      {QStringLiteral("--geometry"), QStringLiteral("600x400+600+300"),
+                       QStringLiteral("https://drive.google.com/")});
+        QVERIFY(browser.waitForReadyRead(busyMachine));
+        const QString other = QString::number(browser.readLine().trimmed().toULongLong());
+        QTRY_COMPARE(topmostWindow(), other);
+        readScreen(QStringLiteral("exit-covered"), {});
+
+        tap(exitAdmin);
+        QVERIFY(standbyOnTop(QStringLiteral("exit-standby-again"), booth));
+        QCOMPARE(browser.state(), QProcess::Running);
     }
 
     void aCustomerReachesTheCameraAndTheResultByTouch() {

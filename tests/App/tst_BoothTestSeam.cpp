@@ -21,6 +21,7 @@ QProcessEnvironment environmentWith(const QList<Variable> &variables) {
 }
 
 const QString camera = QStringLiteral("KILAPO_TEST_CAMERA");
+const QString google = QStringLiteral("KILAPO_TEST_GOOGLE");
 const QString backend = QStringLiteral("KILAPO_TEST_BACKEND_URL");
 
 } // namespace
@@ -113,6 +114,49 @@ private Q_SLOTS:
         QCOMPARE(environment.backendBaseUrl, expected);
         QCOMPARE(qobject_cast<FakeCamera *>(environment.camera.get()) != nullptr, fakeCamera);
         QCOMPARE(environment.camera != nullptr, fakeCamera);
+#endif
+    }
+
+    // A made-up Google client lets a test press "Connect" on the booth binary; its endpoints
+    // lie on the loopback address, so nothing the sign-in sends reaches Google.
+    void takesAGoogleClientThatReachesNoGoogle_data() {
+        QTest::addColumn<QList<Variable>>("variables");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("fakeGoogle");
+        QTest::newRow("not set: the build's client") << QList<Variable>{} << true << false;
+        QTest::newRow("fake") << QList<Variable>{{google, "fake"}} << true << true;
+        QTest::newRow("anything else") << QList<Variable>{{google, "real"}} << false << false;
+        QTest::newRow("empty") << QList<Variable>{{google, ""}} << false << false;
+    }
+
+    void takesAGoogleClientThatReachesNoGoogle() {
+#ifdef KILAPO_TEST_SEAMS
+        QFETCH(QList<Variable>, variables);
+        QFETCH(bool, accepted);
+        QFETCH(bool, fakeGoogle);
+
+        const auto seam = BoothTestSeam::fromEnvironment(environmentWith(variables));
+        QCOMPARE(seam.has_value(), accepted);
+        if (!accepted) {
+            QVERIFY(!seam.error().contains(QLatin1Char('\n')));
+            QVERIFY2(seam.error().contains(google), qPrintable(seam.error()));
+            return;
+        }
+        const AppEnvironment environment = seam->environment();
+        const AppEnvironment built;
+        if (!fakeGoogle) {
+            QCOMPARE(environment.googleClientId, built.googleClientId);
+            QCOMPARE(environment.googleOAuth, built.googleOAuth);
+            return;
+        }
+        QVERIFY(environment.googleClientId.has_value() && !environment.googleClientId->isEmpty());
+        QVERIFY(!environment.googleClientSecret.isEmpty());
+        const auto &endpoints = environment.googleOAuth;
+        for (const QUrl &url :
+             {endpoints.authorize, endpoints.token, endpoints.revoke, endpoints.userInfo}) {
+            QCOMPARE(url.scheme(), QStringLiteral("https"));
+            QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+        }
 #endif
     }
 };

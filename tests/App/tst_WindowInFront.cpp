@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
@@ -62,6 +65,70 @@ WId focusedWindow() {
     return focus ? focus->focus : 0;
 }
 
+// Runs xdotool, which types and clicks through XTEST as a VNC server does, while this
+// process goes on answering the X server.
+bool xdotool(const QStringList &arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForStarted(10'000))
+        return false;
+    if (!QTest::qWaitFor([&tool] { return tool.state() == QProcess::NotRunning; }, 30'000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool clickAt(QPoint point) {
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()),
+                    QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool typeOnKeys(const QString &text) {
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+// The booth's window as the booth shows it on a display without a window manager: the whole
+// screen, holding the keyboard, with a text field that has the focus.
+struct Booth {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> field;
+
+    bool show() {
+        window.setTitle(QStringLiteral("Kilapo"));
+        window.setColor(Qt::white);
+        window.resize(1366, 1024);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nTextInput { width: 600; height: 60; x: 383; y: 200 }",
+                          QUrl());
+        field.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!field)
+            return false;
+        field->setParentItem(window.contentItem());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        WindowInFront::bring(window);
+        field->forceActiveFocus();
+        return QTest::qWaitFor([this] { return focusedWindow() == window.winId(); }, 5000) &&
+               field->hasActiveFocus();
+    }
+
+    [[nodiscard]] QString typed() const { return field->property("text").toString(); }
+};
+
+// What the stand-in browser reports of the keys typed in its window, so far.
+QString typedInBrowser(QProcess &browser, QString &seen) {
+    while (browser.canReadLine()) {
+        const QString line = QString::fromUtf8(browser.readLine()).chopped(1);
+        if (line.startsWith(QLatin1String("typed ")))
+            seen += line.mid(6);
+    }
+    return seen;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
@@ -112,7 +179,7 @@ private Q_SLOTS:
                 return true;
             },
             ending == Ending::timedOut ? 2s : 60s);
-        WindowInFront::afterEverySignIn(booth, session);
+        WindowInFront::aroundEverySignIn(booth, session);
 
         const auto redirect = session.listen();
         QVERIFY(redirect.has_value());
@@ -148,6 +215,121 @@ private Q_SLOTS:
         QTRY_COMPARE(focusedWindow(), booth.winId());
         QCOMPARE(browser.state(), QProcess::Running);
         QVERIFY(stackingOrder().contains(other));
+        browser.kill();
+        browser.waitForFinished();
+    }
+
+    // On the virtual screen served over VNC no window manager runs, and a browser leaves the
+    // keyboard where it is when its window opens. While the sign-in is open, keys typed over
+    // the browser's page (as a VNC viewer sends them) reach it, and none reaches the booth's
+    // field beneath; once the sign-in ends they reach the booth's field again.
+    void keysReachTheBrowserWhileASignInIsOpenThenTheBooth_data() {
+        QTest::addColumn<Ending>("ending");
+        QTest::newRow("connected") << Ending::connected;
+        QTest::newRow("cancelled by staff") << Ending::cancelled;
+    }
+
+    void keysReachTheBrowserWhileASignInIsOpenThenTheBooth() {
+        QFETCH(Ending, ending);
+        Booth booth;
+        QVERIFY(booth.show());
+
+        QProcess browser;
+        auto browserWindow = std::make_shared<std::optional<WId>>();
+        SystemBrowserWebAuthenticationSession session([&browser, browserWindow](const QUrl &url) {
+            browser.start(browserPath(),
+                          {QStringLiteral("--no-focus"), url.toString(QUrl::FullyEncoded)});
+            if (!browser.waitForStarted(10'000) || !browser.waitForReadyRead(20'000))
+                return false;
+            *browserWindow = browser.readLine().trimmed().toULongLong();
+            return true;
+        });
+        WindowInFront::aroundEverySignIn(booth.window, session);
+
+        const auto redirect = session.listen();
+        QVERIFY(redirect.has_value());
+        auto result = std::make_shared<std::optional<WebAuthenticationSession::Result>>();
+        auto attempt = session
+                           .authenticate(QUrl(redirect->toString() + "/?state=S1&code=4%2F0Ab"),
+                                         QStringLiteral("S1"))
+                           .then([result](WebAuthenticationSession::Result ended) {
+                               *result = std::move(ended);
+                           });
+        QTRY_VERIFY_WITH_TIMEOUT(browserWindow->has_value(), 30'000);
+        QTRY_VERIFY(isAbove(**browserWindow, booth.window.winId()));
+
+        // Staff click into Google's page and type.
+        QVERIFY(clickAt({683, 512}));
+        QVERIFY(typeOnKeys(QStringLiteral("hunter2")));
+        QString seen;
+        QTRY_COMPARE_WITH_TIMEOUT(typedInBrowser(browser, seen), QStringLiteral("hunter2"), 10'000);
+        QCOMPARE(booth.typed(), QString());
+
+        if (ending == Ending::connected)
+            browser.write("go\n");
+        else
+            session.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(result->has_value(), 20'000);
+        QTRY_VERIFY(isAbove(booth.window.winId(), **browserWindow));
+        QTRY_COMPARE(focusedWindow(), booth.window.winId());
+
+        // The next customer types their name where the pointer was left.
+        QVERIFY(typeOnKeys(QStringLiteral("Ayu")));
+        QTRY_COMPARE(booth.typed(), QStringLiteral("Ayu"));
+        QTest::qWait(200);
+        QCOMPARE(typedInBrowser(browser, seen), QStringLiteral("hunter2"));
+        browser.kill();
+        browser.waitForFinished();
+    }
+
+    // A browser started cold shows its window seconds after it was asked for. Shown over the
+    // booth shortly after the sign-in ended, it is covered again, and the booth takes the
+    // keyboard back; one that shows once the watch is over is left where it is (staff may
+    // open a browser themselves later).
+    void aWindowShownSoonAfterTheEndIsCovered_data() {
+        QTest::addColumn<int>("watchMs");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("within the watch") << int(WindowInFront::lateWindowWatch.count()) << true;
+        QTest::newRow("after the watch") << 300 << false;
+    }
+
+    void aWindowShownSoonAfterTheEndIsCovered() {
+        QFETCH(int, watchMs);
+        QFETCH(bool, covered);
+        Booth booth;
+        QVERIFY(booth.show());
+
+        QProcess browser;
+        SystemBrowserWebAuthenticationSession session([&browser](const QUrl &url) {
+            browser.start(browserPath(), {QStringLiteral("--show-after"), QStringLiteral("1500"),
+                                          url.toString(QUrl::FullyEncoded)});
+            return browser.waitForStarted(10'000);
+        });
+        WindowInFront::aroundEverySignIn(booth.window, session, std::chrono::milliseconds(watchMs));
+
+        QVERIFY(session.listen().has_value());
+        auto result = std::make_shared<std::optional<WebAuthenticationSession::Result>>();
+        auto attempt =
+            session.authenticate(QUrl(QStringLiteral("https://example.com/")), QStringLiteral("S1"))
+                .then([result](WebAuthenticationSession::Result ended) {
+                    *result = std::move(ended);
+                });
+        QTRY_COMPARE(browser.state(), QProcess::Running);
+        // Staff leave the Drive page before the browser has shown anything.
+        session.cancel();
+        QTRY_VERIFY(result->has_value());
+        QCOMPARE(result->value().error().code, ErrorCode::canceledLogin);
+
+        QVERIFY(browser.waitForReadyRead(20'000));
+        const WId late = browser.readLine().trimmed().toULongLong();
+        QVERIFY(stackingOrder().contains(late));
+        if (covered) {
+            QTRY_VERIFY(isAbove(booth.window.winId(), late));
+            QTRY_COMPARE(focusedWindow(), booth.window.winId());
+        } else {
+            QTest::qWait(1000);
+            QVERIFY(isAbove(late, booth.window.winId()));
+        }
         browser.kill();
         browser.waitForFinished();
     }

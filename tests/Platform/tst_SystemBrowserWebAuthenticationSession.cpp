@@ -9,10 +9,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 #include <QUuid>
+
+#include <csignal>
 
 namespace {
 
@@ -76,6 +80,39 @@ Fetched fetch(quint16 port, const QByteArray &target) {
     fetched.bytes += socket.readAll();
     return fetched;
 }
+
+// An executable shell script with that body.
+QString writeScript(const QString &path, const QByteArray &body) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write the script");
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Whether the process runs (a zombie no longer does).
+bool processRuns(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName > 0 && line.mid(afterName + 2, 1) != "Z";
+}
+
+qint64 readPid(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+// PATH with a folder of stand-ins first, for as long as it lives.
+struct PathFirst {
+    QByteArray previous = qgetenv("PATH");
+    explicit PathFirst(const QString &folder) { qputenv("PATH", folder.toUtf8() + ':' + previous); }
+    ~PathFirst() { qputenv("PATH", previous); }
+};
 
 // Runs one attempt of the session while the test plays the browser.
 struct Attempt {
@@ -282,6 +319,102 @@ private Q_SLOTS:
         }
         QCOMPARE(session.listeningPort(), quint16(0));
         QVERIFY(!drive.isConnected());
+    }
+
+    // Asking the desktop for its browser takes a moment; an attempt that ends meanwhile
+    // launches nothing, not even once the desktop has answered.
+    void anAttemptEndedWhileTheDesktopIsAskedLaunchesNoBrowser_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<ErrorCode>("expected");
+        QTest::newRow("cancel") << QStringLiteral("cancel") << ErrorCode::canceledLogin;
+        QTest::newRow("time-out") << QStringLiteral("time-out") << ErrorCode::timedOut;
+        QTest::newRow("a new attempt")
+            << QStringLiteral("listen again") << ErrorCode::canceledLogin;
+    }
+
+    void anAttemptEndedWhileTheDesktopIsAskedLaunchesNoBrowser() {
+        QFETCH(QString, ending);
+        QFETCH(ErrorCode, expected);
+        QTemporaryDir dir;
+        const QString query = writeScript(dir.filePath(QStringLiteral("query")),
+                                          "sleep 0.4; echo firefox-esr.desktop");
+        QList<QUrl> launched;
+        auto desktop =
+            std::make_unique<DesktopLinkOpener>(QStringList{query}, [&](const QUrl &url) {
+                launched.append(url);
+                return true;
+            });
+        SystemBrowserWebAuthenticationSession session(
+            std::move(desktop), ending == QLatin1String("time-out") ? 100ms : 60000ms);
+        QVERIFY(session.listen().has_value());
+        Attempt attempt(session, QStringLiteral("s"));
+        if (ending == QLatin1String("cancel"))
+            session.cancel();
+        if (ending == QLatin1String("listen again"))
+            QVERIFY(session.listen().has_value());
+        QTRY_VERIFY(attempt.outcome.has_value());
+        QCOMPARE(attempt.outcome->error().code, expected);
+
+        // Past the desktop's answer.
+        QTest::qWait(800);
+        QVERIFY(launched.isEmpty());
+    }
+
+    // The desktop's opener starts the browser and waits for it. An attempt that ends without
+    // the browser coming back ends them both (a browser started cold shows its window only
+    // seconds later, over whatever the booth shows then); one the browser came back to leaves
+    // the browser open.
+    void anAttemptEndedWithoutTheBrowserEndsWhatItLaunched_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("browserRuns");
+        QTest::newRow("cancelled") << QStringLiteral("cancel") << false;
+        QTest::newRow("timed out") << QStringLiteral("time-out") << false;
+        QTest::newRow("the browser came back") << QStringLiteral("connected") << true;
+    }
+
+    void anAttemptEndedWithoutTheBrowserEndsWhatItLaunched() {
+        QFETCH(QString, ending);
+        QFETCH(bool, browserRuns);
+        QTemporaryDir dir;
+        const QString browserPid = dir.filePath(QStringLiteral("browser.pid"));
+        const QString openerPid = dir.filePath(QStringLiteral("opener.pid"));
+        // xdg-open as it runs a browser from a desktop file: it waits for it.
+        writeScript(dir.filePath(QStringLiteral("xdg-open")), "echo $$ > '" + openerPid.toUtf8() +
+                                                                  "'\nsleep 60 &\necho $! > '" +
+                                                                  browserPid.toUtf8() + "'\nwait");
+        const PathFirst path(dir.path());
+        auto desktop = std::make_unique<DesktopLinkOpener>(
+            QStringList{QStringLiteral("echo"), QStringLiteral("firefox-esr.desktop")});
+        SystemBrowserWebAuthenticationSession session(
+            std::move(desktop), ending == QLatin1String("time-out") ? 1500ms : 60000ms);
+        const quint16 port = quint16(session.listen().value().port());
+        Attempt attempt(session, QStringLiteral("s"));
+        QTRY_VERIFY(readPid(browserPid) > 0);
+        const qint64 browser = readPid(browserPid);
+        const qint64 opener = readPid(openerPid);
+        QVERIFY(processRuns(browser));
+        const auto cleanUp = qScopeGuard([&] {
+            for (const qint64 pid : {browser, opener}) {
+                if (processRuns(pid))
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+        });
+
+        if (ending == QLatin1String("cancel"))
+            session.cancel();
+        if (ending == QLatin1String("connected"))
+            QCOMPARE(fetch(port, "/?state=s&code=c").status(), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(attempt.outcome.has_value(), 10000);
+        if (browserRuns) {
+            QVERIFY(attempt.outcome->has_value());
+            QTest::qWait(300);
+            QVERIFY(processRuns(browser));
+            QVERIFY(processRuns(opener));
+        } else {
+            QVERIFY(!attempt.outcome->has_value());
+            QTRY_VERIFY(!processRuns(browser));
+            QTRY_VERIFY(!processRuns(opener));
+        }
     }
 
     void authenticateWithoutListeningFails() {
