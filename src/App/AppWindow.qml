@@ -114,14 +114,16 @@ Window {
 
     function releaseField() {
         const item = window.activeFocusItem
-        if (!Qt.inputMethod.visible && window.takesText(item))
+        if (!Qt.inputMethod.visible && window.takesText(item) && item !== window.hiddenField)
             item.focus = false
     }
 
     // The keyboard is up only while the focus is on a field on screen that takes text. A
     // field that goes with its screen (the wizard's password step, a closed sheet) leaves the
     // focus on an item that takes none, or keeps it while hidden; the keyboard then goes too.
-    // Checked once the focus has settled.
+    // A field hidden while it has the focus keeps it, though: one in a card or layer still
+    // appearing is about to show, and the keyboard comes back when it does. Checked once the
+    // focus has settled.
     onActiveFocusItemChanged: Qt.callLater(window.followFocus)
 
     Connections {
@@ -130,19 +132,39 @@ Window {
         function onVisibleChanged() { Qt.callLater(window.followFocus) }
     }
 
+    // The field the keyboard went away from because it was hidden, while it still has the
+    // focus; null otherwise.
+    property Item hiddenField: null
+
     function followFocus() {
         const item = window.activeFocusItem
+        if (window.isEditable(item) && !item.visible) {
+            if (Qt.inputMethod.visible) {
+                window.hiddenField = item
+                Qt.inputMethod.hide()
+            }
+            return
+        }
+        const shows = item === window.hiddenField
+        window.hiddenField = null
         if (!window.takesText(item)) {
             Qt.inputMethod.hide()
             return
         }
         window.useKeyboardLanguage(window.fieldLanguage(item))
+        if (shows)
+            Qt.inputMethod.show()
     }
 
-    // An editable text input or text area; nothing else takes text from the keyboard.
+    // An editable text input or text area on screen; nothing else takes text from the
+    // keyboard.
     function takesText(item) {
+        return window.isEditable(item) && item.visible
+    }
+
+    function isEditable(item) {
         return item !== null && item !== undefined && item.inputMethodHints !== undefined
-                && item.readOnly === false && item.enabled && item.visible
+                && item.readOnly === false && item.enabled
     }
 
     // The language a field asks for ("id" on customer fields, "en" on staff ones); English

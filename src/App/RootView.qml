@@ -79,7 +79,9 @@ Item {
                 objectName: "guardLayer"
                 anchors.fill: parent
                 opacity: model.showsGuard ? 1 : 0
-                visible: opacity > 0
+                // Shown from the moment it is asked for, not from the first step of its fade:
+                // the card's field takes the keys at once.
+                visible: model.showsGuard || opacity > 0
                 Behavior on opacity {
                     NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
                 }

@@ -17,12 +17,15 @@ QQuickWindow *TapWatcher::window() const {
 void TapWatcher::setWindow(QQuickWindow *window) {
     if (window == m_window)
         return;
-    if (m_window)
-        m_window->removeEventFilter(this);
+    // On the application, not the window: a filter on the window runs after those installed
+    // later, and the Controls overlay, which lays popups over the window while one is open,
+    // installs one that takes every press and release it delivers to them.
+    if (window)
+        QGuiApplication::instance()->installEventFilter(this);
+    else
+        QGuiApplication::instance()->removeEventFilter(this);
     m_window = window;
     m_pressing = false;
-    if (m_window)
-        m_window->installEventFilter(this);
     Q_EMIT windowChanged();
 }
 

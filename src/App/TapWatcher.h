@@ -6,10 +6,10 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
-// Watches every tap in a window without taking any. `pressed` comes before the window
-// delivers the press; `tapped` once the window has delivered a release that ended a tap (no
-// drag, no scroll), so what a slot changes then cannot move an item between its press and its
-// release.
+// Watches every tap in a window, those on its popups too, without taking any. `pressed` comes
+// before the window delivers the press; `tapped` once the window has delivered a release that ended
+// a tap (no drag, no scroll), so what a slot changes then cannot move an item between its press and
+// its release.
 class TapWatcher : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -2,6 +2,7 @@
 // Runs offscreen: the keyboard serves the active window, which no other test window can take.
 #include "App/AppContainer.h"
 #include "KilapoQmlModules.h"
+#include "support/BoothWindow.h"
 #include "support/ObjectNames.h"
 
 #include <QDir>
@@ -41,6 +42,21 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
     }
     return nullptr;
 }
+
+// A field in a layer that is not on screen yet, as a card's field is while its layer still
+// comes in.
+const QByteArray appearingFieldQml = R"QML(
+import QtQuick
+import Kilapo.DesignSystem
+Item {
+    Item {
+        objectName: "appearingLayer"
+        anchors.fill: parent
+        visible: false
+        FlatTextField { objectName: "appearingField"; x: 32; y: 32; width: 400; title: "Password" }
+    }
+}
+)QML";
 
 } // namespace
 
@@ -113,6 +129,53 @@ private Q_SLOTS:
         QGuiApplication::inputMethod()->hide();
         QTRY_VERIFY_WITH_TIMEOUT(!keyboard->property("active").toBool(), busyMachine);
         QTRY_VERIFY_WITH_TIMEOUT(!keyboard->isVisible(), busyMachine);
+    }
+
+    // A card asks for the keys while it is still appearing: its field keeps the focus, the
+    // keyboard is away only while the field is not on screen, and comes up when it shows.
+    // Whether the layer shows the moment the keyboard has gone or a while later.
+    void aFieldFocusedBeforeItShowsKeepsTheFocus_data() {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("shows as the keyboard goes") << true;
+        QTest::newRow("shows a moment later") << false;
+    }
+
+    void aFieldFocusedBeforeItShowsKeepsTheFocus() {
+        QFETCH(bool, atOnce);
+        BoothWindow window{nullptr, nullptr};
+        QVERIFY(window.open());
+        QQuickItem *screen = window.host(appearingFieldQml);
+        QVERIFY(screen);
+        QQuickItem *layer = findItem(screen, QStringLiteral("appearingLayer"));
+        QQuickItem *field = findItem(screen, QStringLiteral("appearingField"));
+        QVERIFY(layer && field);
+        auto *input = field->property("input").value<QQuickItem *>();
+        QVERIFY(input);
+        QInputMethod *keyboard = QGuiApplication::inputMethod();
+        QMetaObject::Connection showing;
+        if (atOnce) {
+            showing = connect(keyboard, &QInputMethod::visibleChanged, layer, [&] {
+                if (!keyboard->isVisible())
+                    layer->setVisible(true);
+            });
+        }
+        QVERIFY(QMetaObject::invokeMethod(field, "takeFocus"));
+        if (atOnce) {
+            QTRY_VERIFY_WITH_TIMEOUT(layer->isVisible(), busyMachine);
+            disconnect(showing);
+        } else {
+            QTest::qWait(300);
+            QVERIFY(!window.keyboardShown());
+            QVERIFY(input->hasActiveFocus());
+            layer->setVisible(true);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window.keyboardShown(), busyMachine);
+        QTest::qWait(300);
+        QVERIFY(input->hasActiveFocus());
+        QVERIFY(window.keyboardShown());
+        QTest::keyClick(window.window(), 'a');
+        QCOMPARE(input->property("text").toString(), QStringLiteral("a"));
+        keyboard->hide();
     }
 };
 

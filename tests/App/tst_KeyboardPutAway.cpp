@@ -6,11 +6,15 @@
 #include "Features/AdminCategories/AdminCategoriesViewModel.h"
 #include "Features/AdminGuard/AdminGuardViewModel.h"
 #include "Features/AdminPackages/AdminPackagesViewModel.h"
+#include "Features/AdminSetup/AdminSetupViewModel.h"
+#include "Platform/FakeWebAuthenticationSession.h"
 #include "Repositories/CategoryRepository.h"
 #include "Repositories/SessionConfigRepository.h"
 #include "support/AdminAuthFixture.h"
+#include "support/AdminFramesFixture.h"
 #include "support/AdminShellScene.h"
 #include "support/BoothWindow.h"
+#include "support/FakeGoogleOAuth.h"
 #include "support/ObjectNames.h"
 #include "support/QmlWarningGuard.h"
 #include "support/SecretServicePrecondition.h"
@@ -18,11 +22,15 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +55,26 @@ QQuickItem *inputOf(const BoothWindow &window, const char *field) {
 // Where a tap lands while staff type in the sessions search field.
 enum class Tap { onThePage, onASidebarRow, inTheField };
 
+// A sheet or cover over the admin shell, with a field typed in.
+enum class Layer { newCategory, newPackage, designer, setupCover };
+
+QString shotName(Layer layer) {
+    switch (layer) {
+    case Layer::newCategory:
+        return QStringLiteral("new-category");
+    case Layer::newPackage:
+        return QStringLiteral("new-package");
+    case Layer::designer:
+        return QStringLiteral("designer");
+    case Layer::setupCover:
+        return QStringLiteral("setup-cover");
+    }
+    return {};
+}
+
+// What the tap outside the field does besides putting the keyboard away.
+enum class Effect { nothing, closes, zoomsIn, reveals };
+
 // Where a tap lands while staff type their password on the unlock card.
 enum class CardTap { inTheBox, onTheTitle, onTheEye, onTheCardBeside };
 
@@ -59,6 +87,54 @@ QQuickItem *partOf(QQuickItem *field, const char *name) {
     });
     return found;
 }
+
+WebAuthenticationSession::Result refuseSignIn(const QUrl &, const QUrl &) {
+    return tl::unexpected(WebAuthenticationSession::Error{});
+}
+
+// Types on a hardware keyboard: key events to the window, for whatever has the focus.
+void typeOnKeys(const BoothWindow &window, const QString &text) {
+    for (const QChar c : text)
+        QTest::keyClick(window.window(), c.toLatin1());
+}
+
+// A machine busy with other work: the window's thread is held 150 ms at a time, over and over,
+// so that a frame, a queued call or an animation step comes only that much later.
+class BusyMachine {
+public:
+    BusyMachine() {
+        QObject::connect(&m_timer, &QTimer::timeout, [] { QThread::msleep(150); });
+        m_timer.start(40);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// The whole booth at 1366x1024 from its standby screen: the real root view over a container
+// whose admin password is stored.
+struct StandbyBooth {
+    AdminAuthFixture auth;
+    std::unique_ptr<AppContainer> container;
+    std::unique_ptr<BoothWindow> window;
+
+    bool open() {
+        if (!auth.storeQuickRecord(password))
+            return false;
+        auth.db.exec(QStringLiteral("INSERT INTO settings VALUES ('setup_completed', '1')"));
+        AppEnvironment environment = AdminShellScene::environment();
+        environment.keychain = auth.keychain;
+        container = std::make_unique<AppContainer>(auth.db.database(), std::move(environment));
+        window = std::make_unique<BoothWindow>(container.get(), nullptr);
+        if (!window->open())
+            return false;
+        window->window()->setWindowState(Qt::WindowNoState);
+        window->window()->resize(1366, 1024);
+        return QTest::qWaitFor([this] { return window->window()->size() == QSize(1366, 1024); },
+                               busyMachine) &&
+               window->waitShown(QLatin1String(ObjectNames::SessionFlow::standbyView));
+    }
+};
 
 } // namespace
 
@@ -137,6 +213,66 @@ private Q_SLOTS:
                                       input->property("preeditText").toString(),
                                   QStringLiteral("ab"), busyMachine);
         window.shot(QStringLiteral("keyboard-at-once-%1.png").arg(opening));
+    }
+
+    // However a card or sheet is opened, by touch on the real standby or in the admin shell,
+    // and however slow the machine, its field has the keys from the moment it opens: staff
+    // type on a hardware keyboard, or see the on-screen one up, with no tap on the field.
+    void anOpeningTakesKeysAtOnce_data() {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("Admin on standby") << QStringLiteral("admin") << false;
+        QTest::newRow("Admin on standby, busy machine") << QStringLiteral("admin") << true;
+        QTest::newRow("New category") << QStringLiteral("category") << false;
+        QTest::newRow("New category, busy machine") << QStringLiteral("category") << true;
+    }
+
+    void anOpeningTakesKeysAtOnce() {
+        QFETCH(QString, opening);
+        QFETCH(bool, busy);
+        StandbyBooth booth;
+        QVERIFY(booth.open());
+        BoothWindow &window = *booth.window;
+        const char *field = ObjectNames::AdminGuard::guardPasswordField;
+        QString typed = QStringLiteral("kilapo");
+        if (opening == QLatin1String("category")) {
+            QVERIFY(window.tap(QLatin1String(ObjectNames::App::adminButton)));
+            tapField(window, field);
+            typeOnKeys(window, password);
+            QTest::keyClick(window.window(), Qt::Key_Return);
+            QVERIFY(window.tap(AdminShellScene::rowName(AdminSection::Categories)));
+            QVERIFY(
+                window.waitShown(QLatin1String(ObjectNames::AdminCategories::newCategoryButton)));
+            QGuiApplication::inputMethod()->hide();
+            QTRY_VERIFY_WITH_TIMEOUT(!window.keyboardShown(), busyMachine);
+            field = ObjectNames::AdminCategories::categoryNameField;
+            typed = QStringLiteral("Birthday");
+        }
+        std::optional<BusyMachine> machine;
+        if (busy)
+            machine.emplace();
+        QSignalSpy keyboardMoves(QGuiApplication::inputMethod(), &QInputMethod::visibleChanged);
+        QVERIFY(window.tap(QLatin1String(opening == QLatin1String("admin")
+                                             ? ObjectNames::App::adminButton
+                                             : ObjectNames::AdminCategories::newCategoryButton)));
+        // Keys on a hardware keyboard, the moment the tap is done.
+        typeOnKeys(window, typed);
+        QPointer<QQuickItem> input = inputOf(window, field);
+        QVERIFY2(input, field);
+        const auto shownText = [&] {
+            return input ? input->property("text").toString() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(), typed, busyMachine);
+        QTRY_VERIFY_WITH_TIMEOUT(window.keyboardShown(), busyMachine);
+        QVERIFY(input->hasActiveFocus());
+        // And it stays so once the card or sheet has settled; the keyboard rose once.
+        machine.reset();
+        QTest::qWait(500);
+        QVERIFY(input->hasActiveFocus());
+        QVERIFY(window.keyboardShown());
+        QCOMPARE(keyboardMoves.count(), 1);
+        if (!busy)
+            window.shot(QStringLiteral("opened-from-standby-%1.png").arg(opening));
     }
 
     // The hide key on the letter page and on the symbol page.
@@ -254,6 +390,150 @@ private Q_SLOTS:
         QSignalSpy exits(shell, SIGNAL(exit()));
         QVERIFY(window.tap(exitName));
         QTRY_COMPARE_WITH_TIMEOUT(exits.count(), 1, busyMachine);
+    }
+
+    // In a sheet, a full-screen cover and the designer as on a page: a tap outside the field
+    // puts the keyboard away, and what lies under the finger still gets the whole tap.
+    void aTapOutsideTheFieldPutsTheKeyboardAwayInSheetsAndCovers_data() {
+        QTest::addColumn<Layer>("layer");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("spot");
+        // The field the spot belongs to, where it is part of another field.
+        QTest::addColumn<QString>("spotIn");
+        QTest::addColumn<Effect>("effect");
+        namespace Shell = ObjectNames::AdminShell;
+        namespace Designer = ObjectNames::FrameDesigner;
+        namespace Wizard = ObjectNames::SetupWizard;
+        const QString categoryField =
+            QLatin1String(ObjectNames::AdminCategories::categoryNameField);
+        const QString packageField = QLatin1String(ObjectNames::AdminPackages::packageLabelField);
+        const QString nameField = QLatin1String(Designer::designerNameField);
+        const QString passwordField = QLatin1String(Wizard::passwordField);
+        QTest::newRow("New category, on its title")
+            << Layer::newCategory << categoryField << QString::fromLatin1(Shell::sheetTitle)
+            << QString() << Effect::nothing;
+        QTest::newRow("New category, on Cancel")
+            << Layer::newCategory << categoryField << QString::fromLatin1(Shell::sheetCancelButton)
+            << QString() << Effect::closes;
+        QTest::newRow("New package, on its subtitle")
+            << Layer::newPackage << packageField << QString::fromLatin1(Shell::sheetSubtitle)
+            << QString() << Effect::nothing;
+        QTest::newRow("New package, on its close button")
+            << Layer::newPackage << packageField << QString::fromLatin1(Shell::sheetCloseButton)
+            << QString() << Effect::closes;
+        QTest::newRow("designer, on its title")
+            << Layer::designer << nameField << QString::fromLatin1(Designer::designerTitle)
+            << QString() << Effect::nothing;
+        QTest::newRow("designer, on zoom in")
+            << Layer::designer << nameField << QString::fromLatin1(Designer::zoomInButton)
+            << QString() << Effect::zoomsIn;
+        QTest::newRow("Setup password cover, on its heading")
+            << Layer::setupCover << passwordField << QString::fromLatin1(Wizard::heading)
+            << QString() << Effect::nothing;
+        QTest::newRow("Setup password cover, on the confirmation's eye")
+            << Layer::setupCover << passwordField << QStringLiteral("revealButton")
+            << QString::fromLatin1(Wizard::confirmationField) << Effect::reveals;
+    }
+
+    void aTapOutsideTheFieldPutsTheKeyboardAwayInSheetsAndCovers() {
+        QFETCH(Layer, layer);
+        QFETCH(QString, field);
+        QFETCH(QString, spot);
+        QFETCH(QString, spotIn);
+        QFETCH(Effect, effect);
+        TestDatabase db;
+        CategoryRepository categories{db.pool()};
+        AdminCategoriesViewModel categoryPage{&categories};
+        SessionConfigRepository packages{db.pool()};
+        AdminPackagesViewModel packagePage{&packages};
+        AdminFramesFixture frames;
+        AdminAuthFixture auth;
+        GoogleDriveAuthService drive(
+            auth.keychain,
+            GoogleDriveAuthService::OAuthClient{std::nullopt, FakeGoogleOAuth::clientSecret});
+        FakeWebAuthenticationSession browser{refuseSignIn};
+        AdminSetupViewModel setupPage(&auth.auth, SettingsRepository(auth.db.pool()), &drive,
+                                      &browser);
+        BoothWindow window{nullptr, nullptr};
+        QVERIFY(window.open());
+        window.window()->setWindowState(Qt::WindowNoState);
+        window.window()->resize(1366, 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(window.window()->size(), QSize(1366, 1024), busyMachine);
+        switch (layer) {
+        case Layer::newCategory:
+            QVERIFY(window.host("import Kilapo.Features.AdminCategories\nAdminCategoriesView {}",
+                                {{"model", QVariant::fromValue(&categoryPage)}}));
+            QVERIFY(window.tap(QLatin1String(ObjectNames::AdminCategories::newCategoryButton)));
+            break;
+        case Layer::newPackage:
+            QVERIFY(window.host("import Kilapo.Features.AdminPackages\nAdminPackagesView {}",
+                                {{"model", QVariant::fromValue(&packagePage)}}));
+            QVERIFY(window.tap(QLatin1String(ObjectNames::AdminPackages::newPackageButton)));
+            break;
+        case Layer::designer: {
+            const QString category = frames.addCategory(QStringLiteral("Birthday"));
+            const FrameDetail frame = frames.addFrame(QStringLiteral("Garden"), category);
+            QVERIFY(window.host("import Kilapo.Features.AdminFrames\nAdminFramesView {}",
+                                {{"model", QVariant::fromValue(&frames.model)}}));
+            QTRY_VERIFY(!frames.model.visibleFrames().empty());
+            frames.model.edit(frame.record.id);
+            break;
+        }
+        case Layer::setupCover:
+            QVERIFY(window.host("import Kilapo.Features.AdminSetup\nAdminSetupView {}",
+                                {{"model", QVariant::fromValue(&setupPage)}}));
+            QVERIFY(window.tap(QLatin1String(ObjectNames::AdminSetup::changePasswordButton)));
+            break;
+        }
+        const QByteArray fieldName = field.toLatin1();
+        tapField(window, fieldName.constData());
+        QPointer<QQuickItem> input = inputOf(window, fieldName.constData());
+        QVERIFY(input);
+        const QString before = input->property("text").toString();
+        QVERIFY(window.type(QStringLiteral("ab")));
+        QTRY_COMPARE_WITH_TIMEOUT(input->property("text").toString().size(), before.size() + 2,
+                                  busyMachine);
+        const QString typed = input->property("text").toString();
+        QVERIFY(typed.contains(QStringLiteral("ab")));
+
+        QQuickItem *within = spotIn.isEmpty() ? nullptr : window.shown(spotIn);
+        QVERIFY(spotIn.isEmpty() || within);
+        QVERIFY(window.waitShown(spot, within));
+        QQuickItem *target = window.shown(spot, within);
+        QVERIFY(BoothWindow::waitAtRest(target));
+        const QPointF point = BoothWindow::visibleRect(target).center();
+        QVERIFY(!window.keyboardRect().contains(point));
+        QVERIFY(!BoothWindow::visibleRect(window.shown(field)).contains(point));
+        const auto zoom = [&] {
+            QQuickItem *value = window.shown(QLatin1String(ObjectNames::FrameDesigner::zoomValue));
+            return value ? value->property("text").toString() : QString();
+        };
+        const QString zoomBefore = zoom();
+        if (effect == Effect::nothing)
+            window.shot(QStringLiteral("keyboard-up-in-%1.png").arg(shotName(layer)));
+        window.tapAt(point);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!window.keyboardShown(), busyMachine);
+        QVERIFY(!QGuiApplication::inputMethod()->isVisible());
+        switch (effect) {
+        case Effect::nothing:
+            // The sheet or cover stays, with what was typed; the field lets go of the focus.
+            QVERIFY(window.shown(field));
+            QCOMPARE(input->property("text").toString(), typed);
+            QTRY_VERIFY_WITH_TIMEOUT(!input->hasActiveFocus(), busyMachine);
+            window.shot(QStringLiteral("keyboard-away-in-%1.png").arg(shotName(layer)));
+            break;
+        case Effect::closes:
+            QTRY_VERIFY_WITH_TIMEOUT(!window.shown(field), busyMachine);
+            break;
+        case Effect::zoomsIn:
+            QVERIFY(!zoomBefore.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!zoom().isEmpty() && zoom() != zoomBefore, busyMachine);
+            break;
+        case Effect::reveals:
+            QVERIFY(within->property("isRevealed").toBool());
+            break;
+        }
     }
 
     // Every part of a field (its box around the text, its title, the eye of a password) is
