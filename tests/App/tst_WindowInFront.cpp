@@ -1,5 +1,7 @@
 // KILAPO_TEST_NEEDS_DISPLAY: which window is on top, and which has the input focus, is the X
 // server's to say.
+// KILAPO_TEST_RUN_SERIAL: it clicks and types through the whole X screen, where another test's
+// window would take the keys.
 #include "App/WindowInFront.h"
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
 
