@@ -21,6 +21,18 @@ class TestWalkAwayReset : public QObject {
 private:
     std::unique_ptr<QmlWarningGuard> m_guard;
 
+    // `idle` seconds pass on the booth's clock, with one tap on an empty part of the screen
+    // after `tapAt` seconds where that is not negative.
+    static void idleFor(FlowScene &s, int tapAt, int idle) {
+        int elapsed = 0;
+        if (tapAt >= 0) {
+            s.booth.clock->advance(std::chrono::seconds(tapAt));
+            elapsed = tapAt;
+            s.tapAt({40, 1000});
+        }
+        s.booth.clock->advance(std::chrono::seconds(idle - elapsed));
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(KilapoFonts::load()); }
     void init() { m_guard = std::make_unique<QmlWarningGuard>(); }
@@ -120,13 +132,7 @@ private Q_SLOTS:
         if (grabs)
             s.scene.grab(shot);
 
-        int elapsed = 0;
-        if (tapAt >= 0) {
-            s.booth.clock->advance(std::chrono::seconds(tapAt));
-            elapsed = tapAt;
-            s.tapAt({40, 1000}); // an empty part of the screen
-        }
-        s.booth.clock->advance(std::chrono::seconds(idle - elapsed));
+        idleFor(s, tapAt, idle);
         if (!resets) {
             QTest::qWait(50);
             QCOMPARE(s.booth.store.path(), before);
@@ -231,13 +237,7 @@ private Q_SLOTS:
         QVERIFY(delivering);
         const QList<SessionStep> before = s.booth.store.path();
 
-        int elapsed = 0;
-        if (tapAt >= 0) {
-            s.booth.clock->advance(std::chrono::seconds(tapAt));
-            elapsed = tapAt;
-            s.tapAt({40, 1000}); // an empty part of the screen
-        }
-        s.booth.clock->advance(std::chrono::seconds(idle - elapsed));
+        idleFor(s, tapAt, idle);
         if (!resets) {
             QTest::qWait(50);
             QCOMPARE(s.booth.store.path(), before);
