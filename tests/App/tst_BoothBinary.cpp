@@ -51,7 +51,6 @@ constexpr QPoint frameContinue{682, 653};
 constexpr QPoint shareButton{356, 679};
 // The way into the admin area and about it.
 constexpr QPoint standbyAdmin{1300, 60};
-constexpr QPoint unlockPasswordField{640, 568};
 constexpr QPoint sidebarDrive{105, 420};
 constexpr QPoint driveConnect{1251, 176};
 // Beside "Connect" while the sign-in is open.
@@ -323,13 +322,12 @@ private:
         return false;
     }
 
-    // Opens the admin area from standby, as staff do with a hardware keyboard.
+    // Opens the admin area from standby, as staff do with a hardware keyboard: the card opens
+    // with its field taking the keys, the on-screen keyboard up beneath it.
     bool unlockAdmin(QProcess &booth) {
         tap(standbyAdmin);
         QTest::qWait(1500);
         readScreen(QStringLiteral("unlock"), {});
-        tap(unlockPasswordField);
-        QTest::qWait(500);
         typeOnKeys(adminPassword);
         pressKey(QStringLiteral("Return"));
         QTest::qWait(2000);
