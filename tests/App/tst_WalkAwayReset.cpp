@@ -21,6 +21,16 @@ class TestWalkAwayReset : public QObject {
 private:
     std::unique_ptr<QmlWarningGuard> m_guard;
 
+    // The booth shown, its completions counted, and a paid customer walked past `step`.
+    static bool openAndWalkPast(FlowScene &s, SessionStep step) {
+        s.countCompletions();
+        if (!s.load())
+            return false;
+        s.scene.window()->requestActivate();
+        s.walkPast(step);
+        return true;
+    }
+
     // `idle` seconds pass on the booth's clock, with one tap on an empty part of the screen
     // after `tapAt` seconds where that is not negative.
     static void idleFor(FlowScene &s, int tapAt, int idle) {
@@ -175,10 +185,7 @@ private Q_SLOTS:
         QFETCH(int, idle);
         QFETCH(bool, resets);
         FlowScene s;
-        s.countCompletions();
-        QVERIFY(s.load());
-        s.scene.window()->requestActivate();
-        s.walkPast(SessionStep::result);
+        QVERIFY(openAndWalkPast(s, SessionStep::result));
         const QString session = s.booth.store.state()->id;
         QTRY_VERIFY(s.followsPath());
         QTRY_VERIFY_WITH_TIMEOUT(!s.booth.store.holds(SessionFlowStore::Pending::delivery), 60000);
@@ -223,10 +230,7 @@ private Q_SLOTS:
         QFETCH(bool, resets);
         QCOMPARE(CustomerIdleReset::idleLimit + CustomerIdleReset::deliveryWaitLimit, 300s);
         FlowScene s;
-        s.countCompletions();
-        QVERIFY(s.load());
-        s.scene.window()->requestActivate();
-        s.walkPast(step);
+        QVERIFY(openAndWalkPast(s, step));
         const QString session = s.booth.store.state()->id;
         QTRY_VERIFY(s.followsPath());
         // The result's own jobs end first, so none outlives the booth; then the delivery that
@@ -279,10 +283,7 @@ private Q_SLOTS:
         QFETCH(bool, walkAwayFirst);
         QFETCH(QString, rating);
         FlowScene s;
-        s.countCompletions();
-        QVERIFY(s.load());
-        s.scene.window()->requestActivate();
-        s.walkPast(SessionStep::rating);
+        QVERIFY(openAndWalkPast(s, SessionStep::rating));
         const QString session = s.booth.store.state()->id;
         QTRY_VERIFY(s.followsPath());
         QTRY_VERIFY(s.topShows(ObjectNames::Rating::ratingView));
@@ -337,10 +338,7 @@ private Q_SLOTS:
     void frameAfterTimeUpEndsTheSameWayByEitherRoad() {
         QFETCH(bool, walksAway);
         FlowScene s;
-        s.countCompletions();
-        QVERIFY(s.load());
-        s.scene.window()->requestActivate();
-        s.walkPast(SessionStep::frame);
+        QVERIFY(openAndWalkPast(s, SessionStep::frame));
         const QString session = s.booth.store.state()->id;
         QTRY_VERIFY(s.followsPath());
         s.booth.clock->advance(std::chrono::seconds(s.booth.package.durationSeconds));
