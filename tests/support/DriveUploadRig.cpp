@@ -152,6 +152,11 @@ void DriveUploadRig::restartService() {
     service = std::make_unique<DriveUploadService>(auth, sessions, fileStore, m_options);
 }
 
+void DriveUploadRig::useTimeouts(GoogleDriveClient::Timeouts timeouts) {
+    m_options.timeouts = timeouts;
+    restartService();
+}
+
 bool DriveUploadRig::waitUntilIdle(std::chrono::milliseconds timeout) {
     return QTest::qWaitFor([this] { return service->activeSessions().isEmpty(); },
                            static_cast<int>(timeout.count()));

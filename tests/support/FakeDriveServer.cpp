@@ -287,12 +287,74 @@ std::optional<FakeHttpServer::Response> FakeDriveServer::answer(Request &request
 
 // The upload port
 
+void FakeDriveServer::setUplink(qint64 bytesPerSecond) {
+    m_uplinkRate = std::max<qint64>(0, bytesPerSecond);
+    m_uplinkTimer.stop();
+    if (m_uplinkRate == 0)
+        return;
+    m_uplinkTokens = 0;
+    m_uplinkClock.start();
+    m_uplinkTick = 0;
+    m_uplinkTimer.setTimerType(Qt::PreciseTimer);
+    m_uplinkTimer.disconnect(this);
+    connect(&m_uplinkTimer, &QTimer::timeout, this, &FakeDriveServer::paceUplink);
+    m_uplinkTimer.start(std::chrono::milliseconds(5));
+}
+
+void FakeDriveServer::paceUplink() {
+    // Time the event loop lost comes back as tokens, up to a tenth of a second's worth, so a
+    // busy machine slows the link little and an idle one never bursts.
+    const qint64 now = m_uplinkClock.elapsed();
+    const double rate = double(m_uplinkRate);
+    m_uplinkTokens = std::min(m_uplinkTokens + double(now - m_uplinkTick) * rate / 1000.0,
+                              std::max(rate / 10.0, 4096.0));
+    m_uplinkTick = now;
+    // In turn: a connection read goes to the back of the line, so each tick starts with those
+    // that waited longest.
+    constexpr qint64 piece = 2048;
+    bool moved = true;
+    while (moved && m_uplinkTokens >= 1.0) {
+        moved = false;
+        const QList<QTcpSocket *> line = m_uplinkLine;
+        for (QTcpSocket *socket : line) {
+            if (m_uplinkTokens < 1.0)
+                break;
+            // Reading may have ended another connection.
+            if (!m_connections.contains(socket))
+                continue;
+            const qint64 wanted =
+                std::min({socket->bytesAvailable(), piece, qint64(m_uplinkTokens)});
+            if (wanted <= 0)
+                continue;
+            const QByteArray bytes = socket->read(wanted);
+            m_uplinkTokens -= double(bytes.size());
+            m_uplinkBytes += bytes.size();
+            moved = moved || !bytes.isEmpty();
+            m_uplinkLine.removeOne(socket);
+            m_uplinkLine.append(socket);
+            readUpload(socket, bytes);
+        }
+    }
+}
+
 void FakeDriveServer::acceptUploadConnections() {
     while (QTcpSocket *socket = m_uploadServer.nextPendingConnection()) {
         m_connections.insert(socket, Connection{});
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readUpload(socket); });
+        m_uplinkLine.append(socket);
+        if (m_uplinkRate > 0) {
+            // Little is taken off the wire ahead of the link: the rest waits with the sender.
+            socket->setReadBufferSize(8 * 1024);
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8 * 1024);
+        } else {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                const QByteArray bytes = socket->readAll();
+                m_uplinkBytes += bytes.size();
+                readUpload(socket, bytes);
+            });
+        }
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_connections.remove(socket);
+            m_uplinkLine.removeOne(socket);
             socket->deleteLater();
         });
     }
@@ -323,12 +385,12 @@ bool FakeDriveServer::parseHead(const QByteArray &head, Request &request, qint64
     return true;
 }
 
-void FakeDriveServer::readUpload(QTcpSocket *socket) {
+void FakeDriveServer::readUpload(QTcpSocket *socket, const QByteArray &bytes) {
     const auto found = m_connections.find(socket);
     if (found == m_connections.end())
         return;
     Connection &connection = *found;
-    connection.buffer += socket->readAll();
+    connection.buffer += bytes;
     while (true) {
         if (!connection.haveHead) {
             const qsizetype end = connection.buffer.indexOf("\r\n\r\n");

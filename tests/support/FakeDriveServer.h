@@ -4,6 +4,7 @@
 #include "support/FakeHttpServer.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -116,6 +118,13 @@ public:
         m_otherTokens.insert(token, account);
     }
     void setScript(Script script) { m_script = std::move(script); }
+    // Every upload connection's bytes (the PUTs' bodies) share one uplink of that many bytes a
+    // second: each connection is read a piece at a time in turn, so they share it evenly, and
+    // what is not yet read stays with the sender. 0 reads them as fast as they come. Set it
+    // before the first upload connection.
+    void setUplink(qint64 bytesPerSecond);
+    // Bytes read from upload connections so far, whether or not they made a file.
+    [[nodiscard]] qint64 uplinkBytes() const { return m_uplinkBytes; }
     // Every n-th request (over both servers) is cut; 0 stops it.
     void cutEvery(int n) { m_cutEvery = n; }
     // Searches answer this many empty pages, each with a `nextPageToken`, before the matches
@@ -167,7 +176,8 @@ private:
     };
 
     void acceptUploadConnections();
-    void readUpload(QTcpSocket *socket);
+    void readUpload(QTcpSocket *socket, const QByteArray &bytes);
+    void paceUplink();
     // Parses the request line and headers; false when they are not HTTP.
     static bool parseHead(const QByteArray &head, Request &request, qint64 &length);
 
@@ -200,4 +210,12 @@ private:
     QMap<QString, Item> m_items;
     QHash<QString, UploadSession> m_sessions;
     QHash<QTcpSocket *, Connection> m_connections;
+    // Upload connections, the one read longest ago first.
+    QList<QTcpSocket *> m_uplinkLine;
+    qint64 m_uplinkRate = 0;
+    qint64 m_uplinkBytes = 0;
+    double m_uplinkTokens = 0;
+    qint64 m_uplinkTick = 0;
+    QElapsedTimer m_uplinkClock;
+    QTimer m_uplinkTimer;
 };

@@ -194,7 +194,7 @@ QCoro::Task<void> DriveUploadService::sweep() {
         co_return;
     if (sessions) {
         for (const SessionRecord &session : *sessions)
-            upload(session.id);
+            queue(session.id);
     }
     // A new link whose e-mail failed, or was cut off by a stop, is asked for again. A session
     // uploading now hands its link out itself, and may be replacing its folder meanwhile.
@@ -216,6 +216,13 @@ QCoro::Task<void> DriveUploadService::sweep() {
 void DriveUploadService::upload(const QString &sessionId) {
     if (!isConnected())
         return;
+    m_askedSessions.insert(sessionId, ++m_asks);
+    queue(sessionId);
+}
+
+void DriveUploadService::queue(const QString &sessionId) {
+    if (!isConnected())
+        return;
     if (m_activeSessions.contains(sessionId)) {
         m_rerun.insert(sessionId);
         return;
@@ -235,6 +242,7 @@ QCoro::Task<void> DriveUploadService::runSession(QString sessionId) {
         if (!self)
             co_return;
     } while (m_rerun.contains(sessionId) && isConnected());
+    m_askedSessions.remove(sessionId);
     setActive(sessionId, false);
 }
 
@@ -273,7 +281,7 @@ QCoro::Task<void> DriveUploadService::runUpload(QString sessionId) {
         // keep the queue making folders.
         m_lostFolders.insert(*folderId);
         if (!m_madeFolders.contains(*folderId))
-            upload(sessionId);
+            queue(sessionId);
         co_return;
     }
 }
@@ -475,7 +483,7 @@ DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QSt
     if (replaced) {
         m_lostFolders.remove(*replaced);
         // The files uploaded into the old folder are pending again: another pass takes them.
-        upload(session.id);
+        queue(session.id);
     }
     co_return co_await shareFolder(session.id, *made, access.token);
 }
@@ -605,6 +613,12 @@ QCoro::Task<DriveUploadService::FileOutcome> DriveUploadService::uploadFile(Sess
     const std::optional<QString> path = localFile(m_files.root(), file.localPath);
     const QString mimeType = mimeTypeFor(file.fileName);
     for (std::size_t tries = 0;; ++tries) {
+        // The file waits for its place as it is, pending or failed: only its try is
+        // "uploading", and no time-out runs while it waits.
+        auto turn = m_uploadSlots.turn(m_askedSessions.value(file.sessionId, 0));
+        TaskGate::Slot place = co_await turn;
+        if (!self || !place)
+            co_return FileOutcome::done;
         // Begun only while the folder is still the session's: one that replaced it meanwhile
         // gets the file. A failed write of the row's state does not stop the try.
         const auto begun = co_await m_sessions.markUploadingInto(fileId, folderId);
@@ -619,6 +633,8 @@ QCoro::Task<DriveUploadService::FileOutcome> DriveUploadService::uploadFile(Sess
             uploaded = co_await tryUpload(*path, file.fileName, mimeType, folderId, folderGone);
         if (!self)
             co_return FileOutcome::done;
+        // Another file takes the place while this one's row is written or it pauses.
+        place = TaskGate::Slot();
         if (uploaded && uploaded->trashed) {
             // Into Drive's trash with its folder: the file goes up again into the folder that
             // replaces it, like one whose folder is gone.

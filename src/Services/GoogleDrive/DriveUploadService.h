@@ -60,7 +60,11 @@ class SessionRepository;
 // honoured up to the sweep's interval.
 //
 // A queue keyed by session: a session has at most one upload task at a time, and requests
-// for a running session are folded into one more pass. A sweep, started by start() each time
+// for a running session are folded into one more pass. Sessions upload side by side, but only
+// a few files go up at once: on one slow uplink shared by a backlog, each of them still moves
+// fast enough to finish, and the client keeps connections free for folders and shares. The
+// session asked for last (the customer at the result screen) takes the next free place before
+// those the sweep picked up. A sweep, started by start() each time
 // the app becomes active, picks up whatever is still pending or failed, and every new link
 // still owed.
 //
@@ -87,6 +91,9 @@ public:
     static constexpr const char *rootFolderName = "Kilapo";
     // Rounds of one folder request: a token renewed, or another account connected meanwhile.
     static constexpr int maxFolderRounds = 3;
+    // Files going up at once, below the client's connections so folder and share requests
+    // always find one.
+    static constexpr int maxUploadsAtOnce = GoogleDriveClient::maxConnections - 2;
 
     struct Options {
         std::chrono::milliseconds sweepInterval = defaultSweepInterval;
@@ -123,7 +130,8 @@ public:
     // Queues every session that still has files to upload, oldest first, then tells again of
     // every new link still owed to a customer whose session is not uploading.
     QCoro::Task<void> sweep();
-    // Queues one session. Returns at once; does nothing while Drive is not connected.
+    // Queues one session, asked for now: its files go up before those of sessions waiting
+    // since earlier. Returns at once; does nothing while Drive is not connected.
     void upload(const QString &sessionId);
     // The session's Drive folder id, made and shared when the session has none. Overlapping
     // calls for a session share one attempt.
@@ -157,6 +165,8 @@ private:
     struct SweepLoop;
 
     QCoro::Task<void> runSweepLoop(std::shared_ptr<SweepLoop> loop);
+    // Queues the session behind those asked for.
+    void queue(const QString &sessionId);
     QCoro::Task<void> resetStaleUploadsOnce();
     QCoro::Task<void> runSession(QString sessionId);
     QCoro::Task<void> runUpload(QString sessionId);
@@ -207,6 +217,10 @@ private:
 
     QSet<QString> m_activeSessions;
     QSet<QString> m_rerun;
+    // Places for files going up, and the sessions asked for by upload(), the latest highest.
+    TaskGate m_uploadSlots{maxUploadsAtOnce};
+    QHash<QString, int> m_askedSessions;
+    int m_asks = 0;
     std::map<QString, std::shared_ptr<FolderFlight>> m_folderTasks;
     // Root lookups in flight, by the account they look in.
     std::map<QString, std::shared_ptr<FolderFlight>> m_rootLookups;

@@ -162,11 +162,6 @@ GoogleDriveClient::Endpoints GoogleDriveClient::Endpoints::configured() {
             QUrl(QString::fromUtf8(BuildConfig::googleUploadUrl))};
 }
 
-std::chrono::milliseconds GoogleDriveClient::Timeouts::uploadBound(qint64 size) const {
-    const qint64 rate = std::max<qint64>(1, uploadBytesPerSecond);
-    return request + std::chrono::milliseconds(std::max<qint64>(0, size) * 1000 / rate);
-}
-
 GoogleDriveClient::GoogleDriveClient() : GoogleDriveClient(Endpoints::configured(), Timeouts{}) {}
 
 GoogleDriveClient::GoogleDriveClient(Endpoints endpoints, Timeouts timeouts)
@@ -279,6 +274,10 @@ GoogleDriveClient::findRootFolder(QString name, QString token) {
     QString pageToken;
     for (int pages = 0; pages < maxSearchPages; ++pages) {
         const QUrl url = filesUrl(QStringList(), searchQuery(name, pageToken));
+        auto turn = m_connections.turn();
+        const TaskGate::Slot connection = co_await turn;
+        if (!connection)
+            co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
         QNetworkReply *reply = startGet(url, token);
         const auto answer = co_await exchange(reply, true);
         if (!answer)
@@ -300,6 +299,10 @@ GoogleDriveClient::findRootFolder(QString name, QString token) {
 
 QCoro::Task<GoogleDriveClient::Result<bool>> GoogleDriveClient::isLive(QString id, QString token) {
     const QUrl url = filesUrl(QStringList(id), liveQuery());
+    auto turn = m_connections.turn();
+    const TaskGate::Slot connection = co_await turn;
+    if (!connection)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
     const auto answer = co_await exchange(startGet(url, token), true);
     if (!answer) {
         const DriveError &error = answer.error();
@@ -316,6 +319,10 @@ QCoro::Task<GoogleDriveClient::Result<bool>> GoogleDriveClient::isLive(QString i
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Folder>>
 GoogleDriveClient::createFolder(QString name, std::optional<QString> parent, QString token) {
     const QUrl url = filesUrl(QStringList(), newFolderQuery());
+    auto turn = m_connections.turn();
+    const TaskGate::Slot connection = co_await turn;
+    if (!connection)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
     const auto answer = co_await exchange(startPost(url, token, folderBody(name, parent)), true);
     if (!answer)
         co_return tl::unexpected(answer.error());
@@ -328,6 +335,10 @@ GoogleDriveClient::createFolder(QString name, std::optional<QString> parent, QSt
 QCoro::Task<GoogleDriveClient::Result<void>> GoogleDriveClient::shareWithAnyone(QString id,
                                                                                 QString token) {
     const QUrl url = filesUrl(permissionsPath(id), Query());
+    auto turn = m_connections.turn();
+    const TaskGate::Slot connection = co_await turn;
+    if (!connection)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
     const auto answer = co_await exchange(startPost(url, token, readerForAnyone()), true);
     if (!answer)
         co_return tl::unexpected(answer.error());
@@ -341,6 +352,10 @@ GoogleDriveClient::upload(QString filePath, QString name, QString mimeType, QStr
     if (!info.exists() || !info.isFile())
         co_return tl::unexpected(DriveError::of(DriveError::Code::missingFile));
 
+    auto turn = m_connections.turn();
+    const TaskGate::Slot connection = co_await turn;
+    if (!connection)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
     const auto started =
         co_await exchange(startUploadSession(token, name, parent, mimeType, info.size()), true);
     if (!started)
@@ -358,8 +373,9 @@ GoogleDriveClient::upload(QString filePath, QString name, QString mimeType, QStr
     QNetworkReply *put = startPut(session, mimeType, file.get());
     // The reply reads the file as it sends and takes it along when it goes.
     file.release()->setParent(put);
-    // A large file takes longer than any API request, yet must end too.
-    HttpPolicy::boundRun(put, m_timeouts.uploadBound(info.size()));
+    // However long the body takes on a slow or shared uplink, only a stall ends it; Drive's
+    // answer then has the bound of any request.
+    HttpPolicy::boundAnswerAfterBody(put, m_timeouts.request, info.size());
     const auto finished = co_await exchange(put, false);
     if (!finished)
         co_return tl::unexpected(finished.error());

@@ -2,6 +2,8 @@
 
 #include "Services/GoogleDrive/DriveError.h"
 
+#include "Shared/TaskGate.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -44,19 +46,19 @@ public:
     };
 
     struct Timeouts {
-        // The session's: a request with no data moving for this long fails.
+        // The session's: a request with no data moving for this long fails. While a file's
+        // body goes up, this is all that ends it: however slow a shared uplink makes it, a
+        // body still moving is never cut.
         std::chrono::milliseconds session{30'000};
-        // Each API request's bound on its whole run.
+        // Each API request's bound on its whole run; for an upload, on the wait for Drive's
+        // answer once the last byte of the file has gone, so an answer that trickles is cut.
         std::chrono::milliseconds request{60'000};
-        // The slowest link an upload is given time for: the PUT that carries a file may run
-        // `request` plus the file's size at this rate, so a video on a slow link still goes
-        // up while an answer that trickles without end is cut. A link slower than 32 KiB/s
-        // could not carry a day of a booth's files anyway.
-        qint64 uploadBytesPerSecond = 32 * 1024;
-
-        // The whole-run bound of the PUT that carries `size` bytes.
-        [[nodiscard]] std::chrono::milliseconds uploadBound(qint64 size) const;
     };
+
+    // Requests handed to Qt at once. Qt opens at most six connections to a host (HTTP/1.1)
+    // and queues the rest with their time-outs already running, so a request could fail
+    // without a byte sent; the client keeps the others waiting itself, where no clock runs.
+    static constexpr int maxConnections = 6;
 
     template <typename T> using Result = tl::expected<T, DriveError>;
 
@@ -101,7 +103,7 @@ public:
     // Anyone with the link may read the item.
     QCoro::Task<Result<void>> shareWithAnyone(QString id, QString token);
     // Uploads the local file into the parent folder under `name`. The bytes are streamed from
-    // the file.
+    // the file; one connection carries the upload's start and its body.
     QCoro::Task<Result<Uploaded>> upload(QString filePath, QString name, QString mimeType,
                                          QString parent, QString token);
 
@@ -130,4 +132,6 @@ private:
     Endpoints m_endpoints;
     Timeouts m_timeouts;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    // A slot for each request in Qt's hands.
+    TaskGate m_connections{maxConnections};
 };

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -75,6 +76,21 @@ void boundRun(QNetworkReply *reply, std::chrono::milliseconds bound) {
     QTimer::singleShot(bound, reply, [reply] { reply->abort(); });
 }
 
+void boundAnswerAfterBody(QNetworkReply *reply, std::chrono::milliseconds bound, qint64 bodySize) {
+    if (bodySize <= 0) {
+        boundRun(reply, bound);
+        return;
+    }
+    auto bounded = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [reply, bound, bodySize, bounded](qint64 sent, qint64) {
+                         if (*bounded || sent < bodySize)
+                             return;
+                         *bounded = true;
+                         boundRun(reply, bound);
+                     });
+}
+
 void capAnswer(QNetworkReply *reply, qint64 limit) {
     // Qt reads ahead of the caller only this far; the rest stays with the sender until the
     // answer is taken from the reply, here, as it arrives. Qt 6.4 misses a bound set before
@@ -96,7 +112,8 @@ void capAnswer(QNetworkReply *reply, qint64 limit) {
     });
     // One byte past the cap tells an answer too long from one that just fits.
     const auto take = [reply, body, limit, refuse] {
-        if (body->tooLarge)
+        // An aborted reply (cut at its bound, or too large) has nothing more to give.
+        if (body->tooLarge || !reply->isOpen())
             return;
         const qsizetype held = body->bytes.size();
         const qint64 wanted = std::min(reply->bytesAvailable(), limit + 1 - held);

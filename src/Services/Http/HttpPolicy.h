@@ -30,6 +30,11 @@ makeManager(std::chrono::milliseconds transferTimeout);
 // fails as cancelled, with no answer.
 void boundRun(QNetworkReply *reply, std::chrono::milliseconds bound);
 
+// Ends the reply once `bound` has run since the last of its `bodySize` bytes went out, however
+// its answer moves; while the body goes up, only the manager's transfer timeout (a stall) ends
+// it. Time a request waits for a connection counts for neither.
+void boundAnswerAfterBody(QNetworkReply *reply, std::chrono::milliseconds bound, qint64 bodySize);
+
 // The most body bytes an answer may carry: far above any real answer (JSON, an upload's final
 // answer), it keeps an answer that never ends from filling the booth's memory.
 inline constexpr qint64 maximumAnswerBytes = 4LL * 1024 * 1024;

@@ -519,29 +519,29 @@ private Q_SLOTS:
         QVERIFY(put.body == bytes);
     }
 
-    // The PUT that carries a file may run the API request's bound plus the file's size at the
-    // slowest rate an upload is given time for: a large file whose answer comes later than an
-    // API request still goes up, and an answer that trickles without end, each piece well
-    // inside the idle bound, is cut at that bound as Drive unreachable.
-    void anUploadIsBoundedByItsSize_data() {
+    // Drive's answer to the PUT that carries a file has the API request's bound, counted from
+    // the body's last byte (here at once: nothing slows the link): an answer that trickles
+    // without end, each piece well inside the idle bound, is cut at that bound as Drive
+    // unreachable, whatever the file's size.
+    void anUploadsAnswerIsBounded_data() {
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("uploaded");
-        // At 100 kB/s after a 300 ms request bound: 10 kB may run 400 ms, 300 kB 3.3 s.
         QTest::newRow("a small file's answer trickles")
             << qsizetype(10'000) << Answer::endless(" ", 50ms) << false;
         QTest::newRow("a large file's answer trickles")
             << qsizetype(300'000) << Answer::endless(" ", 50ms) << false;
-        QTest::newRow("a large file's answer comes after the request bound")
-            << qsizetype(300'000) << Answer::slow(700ms) << true;
+        QTest::newRow("an answer later than the bound")
+            << qsizetype(300'000) << Answer::slow(900ms) << false;
+        QTest::newRow("an answer within the bound")
+            << qsizetype(300'000) << Answer::slow(100ms) << true;
     }
 
-    void anUploadIsBoundedByItsSize() {
+    void anUploadsAnswerIsBounded() {
         QFETCH(qsizetype, size);
         QFETCH(Answer, answer);
         QFETCH(bool, uploaded);
-        const GoogleDriveClient::Timeouts timeouts{
-            .session = 5s, .request = 300ms, .uploadBytesPerSecond = 100'000};
+        const GoogleDriveClient::Timeouts timeouts{.session = 5s, .request = 300ms};
         Fixture f(timeouts);
         const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
         const QString path = f.writeFile(QStringLiteral("clip.mp4"), randomBytes(size));
@@ -556,31 +556,15 @@ private Q_SLOTS:
         QVERIFY2(result->has_value() == uploaded,
                  qPrintable(result->has_value() ? QStringLiteral("uploaded")
                                                 : result->error().message()));
-        QCOMPARE(f.drive.childrenOf(folder).size(), uploaded ? 1 : 0);
-        if (uploaded)
+        if (uploaded) {
+            QCOMPARE(f.drive.childrenOf(folder).size(), 1);
             return;
+        }
         QCOMPARE(result->error(), DriveError::of(Code::offline));
-        const qint64 bound = timeouts.uploadBound(size).count();
+        const qint64 bound = timeouts.request.count();
         QVERIFY2(
             elapsed.elapsed() >= bound * 9 / 10 && elapsed.elapsed() < bound + 3000,
             qPrintable(QStringLiteral("%1 ms, bound %2 ms").arg(elapsed.elapsed()).arg(bound)));
-    }
-
-    // The booth's own bound: a minute for an API request, and a file's upload one more
-    // second for each 32 KiB, so 32 MiB may take a little over 18 minutes.
-    void uploadBoundsOfTheBooth_data() {
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<qint64>("seconds");
-        QTest::newRow("empty file") << qint64(0) << qint64(60);
-        QTest::newRow("a photo, 2 MiB") << qint64(2 * 1024 * 1024) << qint64(60 + 64);
-        QTest::newRow("a video, 32 MiB") << qint64(32 * 1024 * 1024) << qint64(60 + 1024);
-    }
-
-    void uploadBoundsOfTheBooth() {
-        QFETCH(qint64, size);
-        QFETCH(qint64, seconds);
-        QCOMPARE(GoogleDriveClient::Timeouts{}.uploadBound(size),
-                 std::chrono::milliseconds(std::chrono::seconds(seconds)));
     }
 
     void uploadOfAMissingFileSendsNothing_data() {
