@@ -17,6 +17,7 @@
 #include "Platform/VirtualClock.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -531,6 +532,83 @@ private Q_SLOTS:
         await(rig.service->sweep());
         QTRY_VERIFY_WITH_TIMEOUT(runOut(), 20000);
         QCOMPARE(backend.emails().size(), 1);
+    }
+
+    // The backend refusing the e-mail for good (a 4xx other than 408 and 429) ends the debt:
+    // it is logged with the session and the status, and no later sweep asks again. A
+    // time-out, too many requests, a server error, no answer or no credentials leave it owed:
+    // a later sweep sends it.
+    void aRefusalForGoodEndsTheRetries_data() {
+        QTest::addColumn<int>("status"); // 0: the connection drops without an answer
+        QTest::addColumn<bool>("credentials");
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("400 Bad Request") << 400 << true << true;
+        QTest::newRow("403 Forbidden") << 403 << true << true;
+        QTest::newRow("422 Unprocessable Content") << 422 << true << true;
+        QTest::newRow("408 Request Timeout") << 408 << true << false;
+        QTest::newRow("429 Too Many Requests") << 429 << true << false;
+        QTest::newRow("500 Internal Server Error") << 500 << true << false;
+        QTest::newRow("503 Service Unavailable") << 503 << true << false;
+        QTest::newRow("no answer") << 0 << true << false;
+        QTest::newRow("no backend credentials") << 204 << false << false;
+    }
+
+    void aRefusalForGoodEndsTheRetries() {
+        QFETCH(int, status);
+        QFETCH(bool, credentials);
+        QFETCH(bool, settled);
+        DriveUploadRig rig;
+        Backend backend;
+        const QString session = rig.addSession(QStringLiteral("Ayu"));
+        QString owed;
+        oweLinkOfAccountB(rig, session, owed);
+        if (QTest::currentTestFailed())
+            return;
+        backend.server.respond("POST", emailPath,
+                               status == 0
+                                   ? FakeBackendServer::Response::closeConnection()
+                                   : FakeBackendServer::Response::json(
+                                         status, QJsonObject{{"message", "ayu@example.com: no"}}));
+        if (!credentials)
+            backend.store.setCurrent(std::nullopt);
+        ReplacedLinkMailer mailer(*rig.service, rig.sessions, backend.photoEmail);
+        if (settled) {
+            // The session and the status; neither the address nor the link.
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(
+                    QStringLiteral("^(?!.*(ayu@example|drive\\.google|%1)).*%2.*%3")
+                        .arg(QRegularExpression::escape(owed), QRegularExpression::escape(session))
+                        .arg(status)));
+        }
+        await(rig.service->sweep());
+
+        if (settled) {
+            QTRY_VERIFY(!linkOwed(rig, session));
+            QCOMPARE(backend.emails().size(), 1);
+            await(rig.service->sweep());
+            QVERIFY(rig.waitUntilIdle());
+            await(rig.service->sweep());
+            QTest::qWait(200);
+            QCOMPARE(backend.emails().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(backend.emails().size(), credentials ? 1 : 0);
+        QTest::qWait(200);
+        QVERIFY(linkOwed(rig, session));
+        // The backend takes it later: a sweep sends it then, once.
+        const qsizetype before = backend.emails().size();
+        backend.server.respond("POST", emailPath, FakeBackendServer::Response::empty(204));
+        backend.store.setCurrent(BackendCredentials{"booth-7", "ak_live_5f2c9e"});
+        const auto sweptUntilSent = [&] {
+            await(rig.service->sweep());
+            return backend.emails().size() > before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sweptUntilSent(), 20000);
+        QTRY_VERIFY(!linkOwed(rig, session));
+        QCOMPARE(backend.emails().size(), before + 1);
+        QCOMPARE(backend.emails().last().json().value(QLatin1String("photoUrl")).toString(),
+                 linkText(owed));
     }
 
     // Staff connect another account while a file is on its way into the session's folder: the
