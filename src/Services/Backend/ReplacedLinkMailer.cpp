@@ -6,6 +6,28 @@
 #include "Services/GoogleDrive/DriveUploadService.h"
 
 #include <QPointer>
+#include <QtGlobal>
+
+namespace {
+
+// The backend will never take this e-mail: a 4xx answer other than a time-out (408) or "too
+// many requests" (429). Everything else (5xx, no answer, no credentials) may go better later.
+bool refusedForGood(const PaymentError &error) {
+    if (error.kind != PaymentError::Kind::api || !error.apiError)
+        return false;
+    const KilapoAPIError &api = *error.apiError;
+    return api.kind == KilapoAPIError::Kind::rejected && api.statusCode >= 400 &&
+           api.statusCode < 500 && api.statusCode != 408 && api.statusCode != 429;
+}
+
+// Neither the address nor the link, nor the server's text, which may repeat them.
+void warnRefused(const QString &sessionId, int status) {
+    qWarning("The backend refused the new Drive link's e-mail of session %s (HTTP %d); it is "
+             "not asked for again.",
+             qPrintable(sessionId), status);
+}
+
+} // namespace
 
 ReplacedLinkMailer::ReplacedLinkMailer(DriveUploadService &drive, const SessionRepository &sessions,
                                        PhotoEmailService &email, QObject *parent)
@@ -50,8 +72,15 @@ QCoro::Task<void> ReplacedLinkMailer::sendOwed(QString sessionId, QString folder
         m_email.send(session.email, session.name, session.sessionConfigLabel.value_or(QString()),
                      session.totalPaid(), *link);
     const auto sent = co_await std::move(sending);
-    if (!self || !sent)
+    if (!self)
         co_return;
+    if (!sent) {
+        // Owed still: the next sweep asks again. A refusal for good would be repeated at every
+        // sweep for ever: it settles the debt instead.
+        if (!refusedForGood(sent.error()))
+            co_return;
+        warnRefused(sessionId, sent.error().apiError->statusCode);
+    }
     // A failed write leaves it owed: the customer may then get the e-mail twice, never none.
     co_await m_sessions.markDriveLinkSent(sessionId, folderId);
 }

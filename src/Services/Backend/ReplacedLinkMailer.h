@@ -15,7 +15,9 @@ class SessionRepository;
 // the result screen sends, with the new folder's link, and only to a session with an e-mail
 // address. The session's row keeps that the link is owed until the e-mail has gone out once:
 // a send that fails, or one a stop cut off, is made again when the upload queue next says the
-// link is owed (at its next sweep at the latest).
+// link is owed (at its next sweep at the latest). Only the backend refusing it for good (a 4xx
+// answer other than 408 and 429) ends the debt unsent, with a warning naming the session and
+// the status; no answer, a 408, 429 or 5xx, or no backend credentials leave it owed.
 //
 // Lives on the GUI thread; the services must outlive it (the container owns all of them).
 class ReplacedLinkMailer : public QObject {

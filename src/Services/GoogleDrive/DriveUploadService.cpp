@@ -186,29 +186,41 @@ QCoro::Task<void> DriveUploadService::resetStaleUploadsOnce() {
 }
 
 QCoro::Task<void> DriveUploadService::sweep() {
-    if (!isConnected())
-        co_return;
     QPointer<DriveUploadService> self(this);
-    const auto sessions = co_await m_sessions.sessionsToUpload();
-    if (!self)
-        co_return;
-    if (sessions) {
-        for (const SessionRecord &session : *sessions)
-            queue(session.id);
+    if (isConnected()) {
+        const auto sessions = co_await m_sessions.sessionsToUpload();
+        if (!self)
+            co_return;
+        if (sessions) {
+            for (const SessionRecord &session : *sessions)
+                queue(session.id);
+        }
     }
-    // A new link whose e-mail failed, or was cut off by a stop, is asked for again. A session
-    // uploading now hands its link out itself, and may be replacing its folder meanwhile.
+    // A new link whose e-mail failed, or was cut off by a stop, is asked for again. The e-mail
+    // needs only the backend and the link: the folder stays in Drive, shared, holding the
+    // customer's files, whichever account is connected now (or none), and while another file
+    // of the session keeps failing. The mailer sends only while the row still owes that
+    // folder, one e-mail at a time, so a session replacing its folder meanwhile is safe.
     const auto owed = co_await m_sessions.owedDriveLinks();
     if (!self || !owed)
         co_return;
-    const std::optional<QString> email = connectedEmail();
     for (const OwedDriveLink &link : *owed) {
-        if (m_activeSessions.contains(link.sessionId) ||
-            m_withheldFolders.contains(*link.folder.folderId) ||
-            nextStep(link.folder, email) != FolderStep::ready)
-            continue;
-        Q_EMIT newLinkOwed(link.sessionId, *link.folder.folderId);
+        if (mayTellLink(link.folder))
+            Q_EMIT newLinkOwed(link.sessionId, *link.folder.folderId);
     }
+}
+
+bool DriveUploadService::mayTellLink(const SessionDriveFolder &folder) const {
+    if (!folder.folderId || folder.sharePending)
+        return false;
+    const QString &id = *folder.folderId;
+    // Gone from Drive, as this run learnt; or made for an account no longer connected when it
+    // was done, so it may hold none of the files.
+    if (m_lostFolders.contains(id) || m_withheldFolders.contains(id))
+        return false;
+    // An earlier version kept a share still to be made with the account.
+    const std::optional<GoogleDriveAccount> &account = m_auth.account();
+    return !account || !account->unsharedFolderIds.contains(id);
 }
 
 // The queue
@@ -332,7 +344,7 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
         // A folder made and shared before needs no request, so this works while Drive is
         // disconnected.
         if (nextStep(folder, connectedEmail()) == FolderStep::ready)
-            co_return handOut(sessionId, *folder.folderId, false);
+            co_return handOut(sessionId, *folder.folderId, folder.linkOwed);
         // The account, its token and its root are taken once: whatever this round makes is
         // that account's, even if another is connected before it ends.
         const auto access = co_await m_auth.access();
@@ -342,7 +354,7 @@ QCoro::Task<tl::expected<QString, Error>> DriveUploadService::makeFolder(QString
             co_return tl::unexpected(widen(access.error()));
         const FolderStep step = nextStep(folder, access->email);
         if (step == FolderStep::ready)
-            co_return handOut(sessionId, *folder.folderId, false);
+            co_return handOut(sessionId, *folder.folderId, folder.linkOwed);
         const auto done = co_await placeFolder(session, folder, step, *access);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
@@ -382,9 +394,10 @@ std::optional<QString> DriveUploadService::connectedEmail() const {
 
 QString DriveUploadService::handOut(const QString &sessionId, const QString &folderId,
                                     bool linkOwed) {
-    // The customer holds the link of a folder this one replaced: tell them the new one as soon
-    // as it is shared. A send that fails waits for the sweep, not for the next link request.
-    if (linkOwed)
+    // The customer holds the link of a folder this one replaced: tell them this one, as soon as
+    // it is shared and at each later hand-out, until their e-mail has gone. A withheld folder
+    // may hold none of the files: its link waits for the folder that replaces it.
+    if (linkOwed && !m_withheldFolders.contains(folderId))
         Q_EMIT newLinkOwed(sessionId, folderId);
     return folderId;
 }

@@ -45,7 +45,9 @@ class SessionRepository;
 // connected account, into which every file of the session goes up again, those still going
 // into the old one too; nothing is deleted from Drive. When the replaced folder's link had
 // been given out, the session's row keeps that the customer is owed the new one, and
-// newLinkOwed() tells whoever lets the customer know, until they record it sent.
+// newLinkOwed() tells whoever lets the customer know, until they record it sent: the e-mail
+// needs only the backend and the link, so it is said whichever account is connected by then,
+// and while other files of the session are still uploading or failing.
 //
 // Each folder request takes the account (its e-mail, token and root folder) once at its start
 // and records what it makes as that account's: staff connecting another account meanwhile
@@ -66,7 +68,7 @@ class SessionRepository;
 // session asked for last (the customer at the result screen) takes the next free place before
 // those the sweep picked up. A sweep, started by start() each time
 // the app becomes active, picks up whatever is still pending or failed, and every new link
-// still owed.
+// still owed (that one also while Drive is not connected).
 //
 // Lives on the GUI thread. The container owns it; tasks still running when it goes end at
 // their next step without touching it.
@@ -127,8 +129,10 @@ public:
     void start();
     // Ends the sweep loop; running uploads go on.
     void stop();
-    // Queues every session that still has files to upload, oldest first, then tells again of
-    // every new link still owed to a customer whose session is not uploading.
+    // Queues every session that still has files to upload, oldest first (only while Drive is
+    // connected), then tells again of every new link still owed to a customer, whichever
+    // account is connected and whether or not the session is uploading; never of a folder
+    // whose share is still to be made, one this run knows is gone, or one withheld.
     QCoro::Task<void> sweep();
     // Queues one session, asked for now: its files go up before those of sessions waiting
     // since earlier. Returns at once; does nothing while Drive is not connected.
@@ -155,8 +159,8 @@ Q_SIGNALS:
     void failureChanged();
     // The session's customer is owed the link of `folderId`, shared: it replaced a folder whose
     // link they were given (another account, or the folder gone from Drive or in its trash).
-    // Said once the new folder is shared, and again at each sweep until the session's row
-    // records it sent (SessionRepository::markDriveLinkSent).
+    // Said once the new folder is shared, and again at each hand-out of it and at each sweep
+    // until the session's row records it sent (SessionRepository::markDriveLinkSent).
     void newLinkOwed(const QString &sessionId, const QString &folderId);
 
 private:
@@ -174,9 +178,12 @@ private:
 
     QCoro::Task<tl::expected<QString, Error>> makeFolder(QString sessionId);
     [[nodiscard]] std::optional<QString> connectedEmail() const;
-    // The folder's id for a caller that gives its link out; `linkOwed`: shared just now, and
-    // the session's row says the customer is owed it.
+    // The folder's id for a caller that gives its link out; `linkOwed`: the session's row says
+    // the customer is owed it.
     QString handOut(const QString &sessionId, const QString &folderId, bool linkOwed);
+    // Whether the customer may be told the link of the session's folder now: shared, and not
+    // gone or withheld in this run.
+    [[nodiscard]] bool mayTellLink(const SessionDriveFolder &folder) const;
     // Whether the session's row owes its customer the link of that folder, its folder now.
     QCoro::Task<bool> owesLink(QString sessionId, QString folderId);
     [[nodiscard]] FolderStep nextStep(const SessionDriveFolder &folder,

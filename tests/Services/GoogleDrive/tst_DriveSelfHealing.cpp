@@ -14,7 +14,10 @@
 #include "support/SecretServicePrecondition.h"
 #include "support/SessionRows.h"
 
+#include "Platform/VirtualClock.h"
+
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -48,6 +51,10 @@ bool isUploadStart(const Request &request) {
     return request.method == "POST" && request.path == QLatin1String("/upload/drive/v3/files");
 }
 
+QString linkText(const QString &folderId) {
+    return driveFolderLink(folderId)->toString(QUrl::FullyEncoded);
+}
+
 // Answers the first request the predicate picks late, with what Drive made of it when it came.
 FakeDriveServer::Script slowFirst(bool (*predicate)(const Request &)) {
     auto done = std::make_shared<bool>(false);
@@ -75,6 +82,10 @@ struct Backend {
         return server.requests(emailPath);
     }
 };
+
+bool linkOwed(const DriveUploadRig &rig, const QString &session) {
+    return SessionRows::must(rig.sessions.driveFolder(session))->linkOwed;
+}
 
 } // namespace
 
@@ -339,22 +350,21 @@ private Q_SLOTS:
     }
 
     // The new link a customer is owed is kept with their session until its e-mail has gone
-    // out: a booth that stops before it, or a send the backend fails, leaves it owed, and the
-    // next sweep sends it, once.
+    // out: a booth that stops before it, or a backend that fails the sends, leaves it owed, and
+    // a later sweep sends it, once it can.
     void owedLinkOutlivesARestartAndAFailedSend_data() {
         QTest::addColumn<bool>("restart");
         QTest::newRow("the booth stops before the e-mail goes") << true;
-        QTest::newRow("the backend fails the first send") << false;
+        QTest::newRow("the backend fails the sends") << false;
     }
 
     void owedLinkOutlivesARestartAndAFailedSend() {
         QFETCH(bool, restart);
         DriveUploadRig rig;
         Backend backend;
-        backend.server.respondInOrder(
+        backend.server.respond(
             "POST", emailPath,
-            {FakeBackendServer::Response::json(500, QJsonObject{{"message", "Mail relay is down"}}),
-             FakeBackendServer::Response::empty(204)});
+            FakeBackendServer::Response::json(500, QJsonObject{{"message", "Mail relay is down"}}));
         // Before the restart nobody is there to send it.
         std::optional<ReplacedLinkMailer> mailer;
         if (!restart)
@@ -373,29 +383,232 @@ private Q_SLOTS:
         rig.service->upload(session);
         QVERIFY(rig.waitUntilIdle());
         const QString replacement = *rig.driveFolderOf(session);
-        QTRY_COMPARE(backend.emails().size(), restart ? 0 : 1);
+        if (!restart)
+            QTRY_VERIFY(!backend.emails().isEmpty());
         QTest::qWait(100);
-        QVERIFY(SessionRows::must(rig.sessions.driveFolder(session))->linkOwed);
+        QCOMPARE(backend.emails().isEmpty(), restart);
+        QVERIFY(linkOwed(rig, session));
 
         if (restart) {
             rig.restartService();
             mailer.emplace(*rig.service, rig.sessions, backend.photoEmail);
-            backend.server.respond("POST", emailPath, FakeBackendServer::Response::empty(204));
         }
-        const qsizetype before = backend.emails().size();
-        await(rig.service->sweep());
-        QTRY_COMPARE(backend.emails().size(), before + 1);
-        QTRY_VERIFY(!SessionRows::must(rig.sessions.driveFolder(session))->linkOwed);
+        backend.server.respond("POST", emailPath, FakeBackendServer::Response::empty(204));
+        const qsizetype failed = backend.emails().size();
+        // A sweep told while a failed send is still on its way is dropped: the next one sends.
+        const auto sweptUntilSent = [&] {
+            await(rig.service->sweep());
+            return !linkOwed(rig, session);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sweptUntilSent(), 20000);
+        const qsizetype sent = backend.emails().size();
+        QVERIFY(sent > failed);
+        if (restart)
+            QCOMPARE(sent, 1);
         // Sent: later sweeps and link requests send nothing more.
         await(rig.service->sweep());
         QVERIFY(rig.waitUntilIdle());
         QCOMPARE(await(rig.service->folder(session)), FolderResult(replacement));
         await(rig.service->sweep());
         QTest::qWait(200);
-        QCOMPARE(backend.emails().size(), before + 1);
+        QCOMPARE(backend.emails().size(), sent);
         for (const auto &email : backend.emails())
             QCOMPARE(email.json().value(QLatin1String("photoUrl")).toString(),
-                     driveFolderLink(replacement)->toString(QUrl::FullyEncoded));
+                     linkText(replacement));
+    }
+
+    // The customer's new folder was made in account B, and its e-mail has not gone out yet
+    // when staff connect another account, or disconnect Drive: the folder stays in B's Drive,
+    // shared, holding the customer's files, and the e-mail needs only the backend and the
+    // link. The next sweep sends it, once.
+    void anOwedLinkIsSentWhicheverAccountIsConnected_data() {
+        QTest::addColumn<bool>("disconnect");
+        QTest::newRow("another account connected") << false;
+        QTest::newRow("Drive disconnected") << true;
+    }
+
+    void anOwedLinkIsSentWhicheverAccountIsConnected() {
+        QFETCH(bool, disconnect);
+        DriveUploadRig rig;
+        Backend backend;
+        const QString session = rig.addSession(QStringLiteral("Ayu"));
+        QString owed;
+        oweLinkOfAccountB(rig, session, owed);
+        if (QTest::currentTestFailed())
+            return;
+
+        if (disconnect) {
+            await(rig.auth.disconnectAccount());
+            QVERIFY(!rig.auth.isConnected());
+        } else {
+            rig.drive.setAccessToken(tokenA, accountA);
+            rig.connectAs(accountA, tokenA);
+        }
+        ReplacedLinkMailer mailer(*rig.service, rig.sessions, backend.photoEmail);
+        await(rig.service->sweep());
+
+        QTRY_COMPARE(backend.emails().size(), 1);
+        QCOMPARE(backend.emails().first().json().value(QLatin1String("photoUrl")).toString(),
+                 linkText(owed));
+        QTRY_VERIFY(!linkOwed(rig, session));
+        // The link sent is B's folder, still shared, holding the files; it is still the
+        // session's.
+        QCOMPARE(rig.drive.item(owed)->owner, accountB);
+        QCOMPARE(rig.drive.item(owed)->permissions.size(), 1);
+        QCOMPARE(rig.drive.childNames(owed),
+                 QStringList({QStringLiteral("photo-1.jpg"), QStringLiteral("slideshow.mp4")}));
+        QCOMPARE(rig.driveFolderOf(session), std::optional<QString>(owed));
+        // Later sweeps send nothing more.
+        await(rig.service->sweep());
+        QVERIFY(rig.waitUntilIdle());
+        await(rig.service->sweep());
+        QTest::qWait(100);
+        QCOMPARE(backend.emails().size(), 1);
+    }
+
+    // Another file of the session keeps failing (Drive answers 500 for it), so the session is
+    // uploading at every sweep and has files to upload after every pass: its owed link goes
+    // out all the same, told by a sweep while that file waits for its next try, or by the
+    // session's own pass when it hands the folder out.
+    void anOwedLinkIsSentWhileAnotherFileKeepsFailing_data() {
+        QTest::addColumn<bool>("bySweep");
+        QTest::newRow("a sweep while the file waits for its next try") << true;
+        QTest::newRow("the session's own pass") << false;
+    }
+
+    void anOwedLinkIsSentWhileAnotherFileKeepsFailing() {
+        QFETCH(bool, bySweep);
+        auto clock = std::make_shared<VirtualClock>();
+        DriveUploadRig rig(DriveUploadService::defaultSweepInterval, clock);
+        Backend backend;
+        const QString broken = QStringLiteral("photo-2.jpg");
+        rig.drive.setAccessToken(tokenA, accountA);
+        rig.connectAs(accountA, tokenA);
+        const QString session = rig.addSession(QStringLiteral("Ayu"));
+        rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
+        const FolderResult first = await(rig.service->folder(session));
+        QVERIFY(first.has_value());
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+
+        // Staff connect B; nobody is there to send the e-mail yet when the folder is replaced.
+        rig.drive.setAccessToken(tokenB, accountB);
+        rig.connectAs(accountB, tokenB);
+        rig.drive.setScript([broken](const Request &request) -> std::optional<Answer> {
+            if (isUploadStart(request) &&
+                request.json().value(QLatin1String("name")).toString() == broken)
+                return Answer::error(500, QStringLiteral("Backend Error"));
+            return std::nullopt;
+        });
+        const qint64 failing = rig.addFile(session, broken, "jpeg");
+        rig.service->upload(session);
+        // The broken file has failed once and waits on the clock for its next try.
+        QTRY_COMPARE(rig.pauses().size(), std::size_t(1));
+        const QString replacement = *rig.driveFolderOf(session);
+        QVERIFY(replacement != *first);
+        QVERIFY(linkOwed(rig, session));
+        const auto runOut = [&] {
+            clock->advance(10s);
+            return rig.service->activeSessions().isEmpty();
+        };
+        if (!bySweep)
+            QTRY_VERIFY_WITH_TIMEOUT(runOut(), 20000);
+
+        ReplacedLinkMailer mailer(*rig.service, rig.sessions, backend.photoEmail);
+        if (bySweep)
+            await(rig.service->sweep());
+        else
+            rig.service->upload(session);
+        QTRY_COMPARE(backend.emails().size(), 1);
+        QCOMPARE(backend.emails().first().json().value(QLatin1String("photoUrl")).toString(),
+                 linkText(replacement));
+        QTRY_VERIFY(!linkOwed(rig, session));
+        QVERIFY(rig.service->activeSessions().contains(session));
+
+        QTRY_VERIFY_WITH_TIMEOUT(runOut(), 20000);
+        QCOMPARE(rig.file(failing).uploadStatus, Status::failed);
+        QCOMPARE(rig.drive.childNames(replacement), QStringList(QStringLiteral("photo-1.jpg")));
+        // Sent once: the file failing on sends nothing more.
+        await(rig.service->sweep());
+        QTRY_VERIFY_WITH_TIMEOUT(runOut(), 20000);
+        QCOMPARE(backend.emails().size(), 1);
+    }
+
+    // The backend refusing the e-mail for good (a 4xx other than 408 and 429) ends the debt:
+    // it is logged with the session and the status, and no later sweep asks again. A
+    // time-out, too many requests, a server error, no answer or no credentials leave it owed:
+    // a later sweep sends it.
+    void aRefusalForGoodEndsTheRetries_data() {
+        QTest::addColumn<int>("status"); // 0: the connection drops without an answer
+        QTest::addColumn<bool>("credentials");
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("400 Bad Request") << 400 << true << true;
+        QTest::newRow("403 Forbidden") << 403 << true << true;
+        QTest::newRow("422 Unprocessable Content") << 422 << true << true;
+        QTest::newRow("408 Request Timeout") << 408 << true << false;
+        QTest::newRow("429 Too Many Requests") << 429 << true << false;
+        QTest::newRow("500 Internal Server Error") << 500 << true << false;
+        QTest::newRow("503 Service Unavailable") << 503 << true << false;
+        QTest::newRow("no answer") << 0 << true << false;
+        QTest::newRow("no backend credentials") << 204 << false << false;
+    }
+
+    void aRefusalForGoodEndsTheRetries() {
+        QFETCH(int, status);
+        QFETCH(bool, credentials);
+        QFETCH(bool, settled);
+        DriveUploadRig rig;
+        Backend backend;
+        const QString session = rig.addSession(QStringLiteral("Ayu"));
+        QString owed;
+        oweLinkOfAccountB(rig, session, owed);
+        if (QTest::currentTestFailed())
+            return;
+        backend.server.respond("POST", emailPath,
+                               status == 0
+                                   ? FakeBackendServer::Response::closeConnection()
+                                   : FakeBackendServer::Response::json(
+                                         status, QJsonObject{{"message", "ayu@example.com: no"}}));
+        if (!credentials)
+            backend.store.setCurrent(std::nullopt);
+        ReplacedLinkMailer mailer(*rig.service, rig.sessions, backend.photoEmail);
+        if (settled) {
+            // The session and the status; neither the address nor the link.
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(
+                    QStringLiteral("^(?!.*(ayu@example|drive\\.google|%1)).*%2.*%3")
+                        .arg(QRegularExpression::escape(owed), QRegularExpression::escape(session))
+                        .arg(status)));
+        }
+        await(rig.service->sweep());
+
+        if (settled) {
+            QTRY_VERIFY(!linkOwed(rig, session));
+            QCOMPARE(backend.emails().size(), 1);
+            await(rig.service->sweep());
+            QVERIFY(rig.waitUntilIdle());
+            await(rig.service->sweep());
+            QTest::qWait(200);
+            QCOMPARE(backend.emails().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(backend.emails().size(), credentials ? 1 : 0);
+        QTest::qWait(200);
+        QVERIFY(linkOwed(rig, session));
+        // The backend takes it later: a sweep sends it then, once.
+        const qsizetype before = backend.emails().size();
+        backend.server.respond("POST", emailPath, FakeBackendServer::Response::empty(204));
+        backend.store.setCurrent(BackendCredentials{"booth-7", "ak_live_5f2c9e"});
+        const auto sweptUntilSent = [&] {
+            await(rig.service->sweep());
+            return backend.emails().size() > before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sweptUntilSent(), 20000);
+        QTRY_VERIFY(!linkOwed(rig, session));
+        QCOMPARE(backend.emails().size(), before + 1);
+        QCOMPARE(backend.emails().last().json().value(QLatin1String("photoUrl")).toString(),
+                 linkText(owed));
     }
 
     // Staff connect another account while a file is on its way into the session's folder: the
@@ -506,6 +719,30 @@ private Q_SLOTS:
         rig.service->upload(session);
         QVERIFY(rig.waitUntilIdle());
         QCOMPARE(rig.service->failure(), QString());
+    }
+
+private:
+    // The customer was given the link of their folder in account A; staff connected account B
+    // and the queue replaced it with `owed`, a folder of B holding the session's files, before
+    // anyone could e-mail them: the session's row owes its link.
+    void oweLinkOfAccountB(DriveUploadRig &rig, const QString &session, QString &owed) {
+        rig.drive.setAccessToken(tokenA, accountA);
+        rig.connectAs(accountA, tokenA);
+        rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
+        const FolderResult first = await(rig.service->folder(session));
+        QVERIFY(first.has_value());
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+
+        rig.drive.setAccessToken(tokenB, accountB);
+        rig.connectAs(accountB, tokenB);
+        rig.addFile(session, QStringLiteral("slideshow.mp4"), "mp4");
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        owed = rig.driveFolderOf(session).value_or(QString());
+        QVERIFY(!owed.isEmpty() && owed != *first);
+        QCOMPARE(rig.drive.item(owed)->owner, accountB);
+        QVERIFY(linkOwed(rig, session));
     }
 };
 
