@@ -49,8 +49,8 @@ private Q_SLOTS:
         QTest::newRow("blank answer") << "echo '  '" << 0 << drive << true << false << false;
         QTest::newRow("query fails")
             << "echo firefox.desktop; exit 4" << 0 << drive << true << false << false;
-        QTest::newRow("query fails after a while")
-            << "sleep 1; exit 1" << 0 << drive << true << false << false;
+        QTest::newRow("query fails after 5 s")
+            << "sleep 5; exit 1" << 0 << drive << true << false << false;
         QTest::newRow("plain http")
             << "echo firefox.desktop" << 0 << "http://example.com/x" << true << false << false;
         QTest::newRow("no host") << "echo firefox.desktop" << 0 << "https:///x" << true << false

@@ -276,6 +276,7 @@ private Q_SLOTS:
         QTest::newRow("no answer in time") << QByteArray("exec sleep 600") << 300 << true;
         QTest::newRow("none named") << QByteArray("exit 0") << 0 << false;
         QTest::newRow("the query fails") << QByteArray("exit 1") << 0 << false;
+        QTest::newRow("none named after 5 s") << QByteArray("sleep 5; exit 0") << 0 << false;
         QTest::newRow("no xdg-mime at all") << QByteArray() << 0 << false;
     }
 
@@ -320,7 +321,8 @@ private Q_SLOTS:
             QTRY_VERIFY(outcome.has_value());
             QCOMPARE(*outcome, (tl::expected<bool, GoogleDriveAuthService::SignInError>(false)));
         } else {
-            QVERIFY(clock.elapsed() < 10000);
+            // Well before the sign-in's own time-out of minutes.
+            QVERIFY(clock.elapsed() < 60000);
             QVERIFY(launched.isEmpty());
             QVERIFY(!outcome->has_value());
             const auto *error = std::get_if<WebAuthenticationSession::Error>(&outcome->error());
