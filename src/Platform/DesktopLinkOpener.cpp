@@ -1,9 +1,12 @@
 #include "Platform/DesktopLinkOpener.h"
 
-#include <QCoro/QCoroProcess>
+#include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -11,6 +14,10 @@
 #include <unistd.h>
 
 namespace {
+
+// How often a caller waiting for the desktop's answer is asked whether it still wants the
+// page: a sign-in that ends meanwhile does not hold on to the query.
+constexpr qint64 wantedCheckMs = 100;
 
 bool wanted(const ExternalLinkOpener::StillWanted &stillWanted) {
     return !stillWanted || stillWanted();
@@ -21,39 +28,59 @@ void endQuery(QProcess &process) {
     process.waitForFinished(100);
 }
 
+// The query's end (or its failure to start) fires `wake` at once.
+void wakeWhenEnded(QProcess &process, QTimer &wake) {
+    QObject::connect(&process, &QProcess::finished, &wake, [&wake] { wake.start(0); });
+    QObject::connect(&process, &QProcess::errorOccurred, &wake, [&wake] { wake.start(0); });
+}
+
+int nextWakeMs(const QDeadlineTimer &deadline) {
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, wantedCheckMs));
+}
+
 } // namespace
 
-DesktopLinkOpener::DesktopLinkOpener(QStringList handlerQuery, Launcher launcher)
-    : m_handlerQuery(std::move(handlerQuery)), m_launcher(std::move(launcher)) {}
+DesktopLinkOpener::DesktopLinkOpener(QStringList handlerQuery, Launcher launcher,
+                                     std::chrono::milliseconds queryTimeout)
+    : m_handlerQuery(std::move(handlerQuery)), m_launcher(std::move(launcher)),
+      m_queryTimeout(queryTimeout) {}
 
-QCoro::Task<bool> DesktopLinkOpener::hasHandler(StillWanted stillWanted) const {
+QCoro::Task<DesktopLinkOpener::Handler>
+DesktopLinkOpener::askForHandler(StillWanted stillWanted) const {
     if (m_handlerQuery.isEmpty())
-        co_return false;
+        co_return Handler::none;
     // A program that is not there never signals its start; ask the path instead of waiting.
     const QString program = QStandardPaths::findExecutable(m_handlerQuery.first());
     if (program.isEmpty())
-        co_return false;
+        co_return Handler::none;
     const QStringList arguments = m_handlerQuery.mid(1);
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
-    auto starting = qCoro(*process).start(QIODevice::ReadOnly, queryTimeout);
-    const bool started = co_await std::move(starting);
-    if (!started)
-        co_return false;
-    if (!wanted(stillWanted)) {
-        endQuery(*process);
-        co_return false;
+    // Declared after the process, so it and its connections go before the process does.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wakeWhenEnded(*process, wake);
+    const QDeadlineTimer deadline(m_queryTimeout);
+    process->start(QIODevice::ReadOnly);
+    while (process->state() != QProcess::NotRunning) {
+        // Once the page is no longer wanted, the answer does not matter.
+        if (!wanted(stillWanted)) {
+            endQuery(*process);
+            co_return Handler::none;
+        }
+        if (deadline.hasExpired()) {
+            endQuery(*process);
+            co_return Handler::unknown;
+        }
+        wake.start(nextWakeMs(deadline));
+        co_await wake;
     }
-    auto finishing = qCoro(*process).waitForFinished(queryTimeout);
-    const bool finished = co_await std::move(finishing);
-    if (!finished) {
-        endQuery(*process);
-        co_return false;
-    }
+    if (process->error() == QProcess::FailedToStart)
+        co_return Handler::none;
     const bool named = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
                        !process->readAllStandardOutput().trimmed().isEmpty();
-    co_return named;
+    co_return named ? Handler::named : Handler::none;
 }
 
 QCoro::Task<bool> DesktopLinkOpener::open(QUrl url) {
@@ -67,10 +94,14 @@ QCoro::Task<bool> DesktopLinkOpener::openWhile(QUrl url, StillWanted stillWanted
     m_launchedGroup = 0;
     if (!isOpenable(url) || !wanted(stillWanted))
         co_return false;
-    auto asking = hasHandler(stillWanted);
-    const bool handled = co_await std::move(asking);
+    auto asking = askForHandler(stillWanted);
+    const Handler handler = co_await std::move(asking);
+    // A desktop too busy to answer in time is taken to have its browser: the caller's own
+    // time-out ends a wait for a page that never shows.
+    if (handler == Handler::none)
+        co_return false;
     // The caller may have stopped waiting while the desktop answered: then nothing starts.
-    if (!handled || !wanted(stillWanted))
+    if (!wanted(stillWanted))
         co_return false;
     co_return m_launcher ? m_launcher(url) : launchDesktopOpener(url);
 }

@@ -19,8 +19,9 @@ public:
     virtual QCoro::Task<bool> open(QUrl url) = 0;
 
     // open(), for a caller that can stop wanting the page while the desktop is still asked
-    // (a sign-in that ends meanwhile): `stillWanted` is asked after every wait, and once it
-    // answers false nothing is launched and the answer is false.
+    // (a sign-in that ends meanwhile): `stillWanted` is asked after every wait and, while a
+    // wait lasts, every so often; once it answers false the waiting stops, nothing is launched
+    // and the answer is false.
     virtual QCoro::Task<bool> openWhile(QUrl url, StillWanted stillWanted);
 
     // Ends the program the last openWhile() launched, with what it started, while they still

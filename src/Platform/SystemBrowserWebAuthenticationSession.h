@@ -21,11 +21,13 @@ class QTcpSocket;
 //
 // The page goes to the desktop's browser through an ExternalLinkOpener, which first asks the
 // desktop for an https handler: the desktop's own opener reports success even when it finds
-// no browser, and the attempt would then wait minutes for a redirect that cannot come. Without
-// a handler the attempt ends at once with `browserUnavailable` and the listener closes. An
-// attempt that ends while the desktop is asked launches no browser; one that ends without the
-// browser coming back (cancelled, timed out) ends what the opener started for it (a browser
-// started cold would otherwise show up seconds later, over whatever the booth shows then).
+// no browser, and the attempt would then wait minutes for a redirect that cannot come. When
+// the desktop names no handler the attempt ends at once with `browserUnavailable` and the
+// listener closes; a desktop too busy to answer in time gets the page all the same. An
+// attempt that ends while the desktop is asked stops the asking and launches no browser; one
+// that ends without the browser coming back (cancelled, timed out) ends what the opener
+// started for it (a browser started cold would otherwise show up seconds later, over whatever
+// the booth shows then).
 //
 // The listener takes one request: a GET of "/" whose `state` is the attempt's. It answers
 // that with a small HTML page and closes at once; any other request is refused with a 400

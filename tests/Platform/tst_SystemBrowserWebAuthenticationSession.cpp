@@ -263,20 +263,26 @@ private Q_SLOTS:
     }
 
     // The desktop's own opener reports success even when it finds no browser: the sign-in asks
-    // the desktop for an https handler first and, without one, ends at once with its listener
-    // closed, nothing launched.
+    // the desktop for an https handler first and, when it names none, ends at once with its
+    // listener closed, nothing launched. A desktop slow to answer (a booth busy rendering a
+    // session) or not answering in time still gets the page.
     void desktopWithoutAnHttpsHandlerEndsTheSignInAtOnce_data() {
-        QTest::addColumn<QStringList>("handlerQuery");
+        QTest::addColumn<QByteArray>("query");   // the stand-in's script; none: no program at all
+        QTest::addColumn<int>("queryTimeoutMs"); // 0: the opener's own
         QTest::addColumn<bool>("handled");
-        QTest::newRow("a handler named")
-            << QStringList{QStringLiteral("echo"), QStringLiteral("firefox-esr.desktop")} << true;
-        QTest::newRow("none named") << QStringList{QStringLiteral("true")} << false;
-        QTest::newRow("no xdg-mime at all")
-            << QStringList{QStringLiteral("kilapo-no-such-program")} << false;
+        QTest::newRow("a handler named") << QByteArray("echo firefox-esr.desktop") << 0 << true;
+        QTest::newRow("a handler named after 5 s")
+            << QByteArray("sleep 5; echo firefox-esr.desktop") << 0 << true;
+        QTest::newRow("no answer in time") << QByteArray("exec sleep 600") << 300 << true;
+        QTest::newRow("none named") << QByteArray("exit 0") << 0 << false;
+        QTest::newRow("the query fails") << QByteArray("exit 1") << 0 << false;
+        QTest::newRow("none named after 5 s") << QByteArray("sleep 5; exit 0") << 0 << false;
+        QTest::newRow("no xdg-mime at all") << QByteArray() << 0 << false;
     }
 
     void desktopWithoutAnHttpsHandlerEndsTheSignInAtOnce() {
-        QFETCH(QStringList, handlerQuery);
+        QFETCH(QByteArray, query);
+        QFETCH(int, queryTimeoutMs);
         QFETCH(bool, handled);
         KILAPO_REQUIRE_SECRET_SERVICE();
         auto keychain =
@@ -284,19 +290,27 @@ private Q_SLOTS:
                                             QUuid::createUuid().toString(QUuid::WithoutBraces));
         // Google's own endpoints: the desktop only takes https pages. Nothing is sent there.
         GoogleDriveAuthService drive(keychain, FakeGoogleOAuth::client());
+        QTemporaryDir dir;
+        const QString program = query.isNull()
+                                    ? QStringLiteral("kilapo-no-such-program")
+                                    : writeScript(dir.filePath(QStringLiteral("xdg-mime")), query);
         QList<QUrl> launched;
         // Like xdg-open, the launcher says yes whatever it finds.
-        auto desktop = std::make_unique<DesktopLinkOpener>(handlerQuery, [&](const QUrl &url) {
-            launched.append(url);
-            return true;
-        });
+        auto desktop = std::make_unique<DesktopLinkOpener>(
+            QStringList{program},
+            [&](const QUrl &url) {
+                launched.append(url);
+                return true;
+            },
+            queryTimeoutMs > 0 ? std::chrono::milliseconds(queryTimeoutMs)
+                               : DesktopLinkOpener::defaultQueryTimeout);
         SystemBrowserWebAuthenticationSession session(std::move(desktop));
 
         QElapsedTimer clock;
         clock.start();
         SignIn signIn(drive, session);
         auto &outcome = signIn.outcome;
-        QTRY_VERIFY(handled ? launched.size() == 1 : outcome.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(handled ? launched.size() == 1 : outcome.has_value(), 60000);
         if (handled) {
             // The page went to the browser; the listener waits for it.
             QVERIFY(!outcome);
@@ -307,7 +321,8 @@ private Q_SLOTS:
             QTRY_VERIFY(outcome.has_value());
             QCOMPARE(*outcome, (tl::expected<bool, GoogleDriveAuthService::SignInError>(false)));
         } else {
-            QVERIFY(clock.elapsed() < 10000);
+            // Well before the sign-in's own time-out of minutes.
+            QVERIFY(clock.elapsed() < 60000);
             QVERIFY(launched.isEmpty());
             QVERIFY(!outcome->has_value());
             const auto *error = std::get_if<WebAuthenticationSession::Error>(&outcome->error());
@@ -321,42 +336,63 @@ private Q_SLOTS:
         QVERIFY(!drive.isConnected());
     }
 
-    // Asking the desktop for its browser takes a moment; an attempt that ends meanwhile
-    // launches nothing, not even once the desktop has answered.
+    // Asking the desktop for its browser takes a moment, on a busy booth many seconds; an
+    // attempt that ends meanwhile stops asking at once and launches nothing, not even once
+    // the desktop has answered.
     void anAttemptEndedWhileTheDesktopIsAskedLaunchesNoBrowser_data() {
         QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("answers"); // else the desktop never answers
         QTest::addColumn<ErrorCode>("expected");
-        QTest::newRow("cancel") << QStringLiteral("cancel") << ErrorCode::canceledLogin;
-        QTest::newRow("time-out") << QStringLiteral("time-out") << ErrorCode::timedOut;
-        QTest::newRow("a new attempt")
-            << QStringLiteral("listen again") << ErrorCode::canceledLogin;
+        for (const bool answers : {true, false}) {
+            const char *desktop = answers ? "answering" : "silent";
+            QTest::addRow("cancel, %s desktop", desktop)
+                << QStringLiteral("cancel") << answers << ErrorCode::canceledLogin;
+            QTest::addRow("time-out, %s desktop", desktop)
+                << QStringLiteral("time-out") << answers << ErrorCode::timedOut;
+            QTest::addRow("a new attempt, %s desktop", desktop)
+                << QStringLiteral("listen again") << answers << ErrorCode::canceledLogin;
+        }
     }
 
     void anAttemptEndedWhileTheDesktopIsAskedLaunchesNoBrowser() {
         QFETCH(QString, ending);
+        QFETCH(bool, answers);
         QFETCH(ErrorCode, expected);
         QTemporaryDir dir;
-        const QString query = writeScript(dir.filePath(QStringLiteral("query")),
-                                          "sleep 0.4; echo firefox-esr.desktop");
+        const QString queryPid = dir.filePath(QStringLiteral("query.pid"));
+        // The silent desktop outlasts any wait of this test: only the attempt's end stops it.
+        const QString query = writeScript(
+            dir.filePath(QStringLiteral("query")),
+            answers ? QByteArray("sleep 0.4; echo firefox-esr.desktop")
+                    : QByteArray("echo $$ > '" + queryPid.toUtf8() + "'\nexec sleep 600"));
         QList<QUrl> launched;
-        auto desktop =
-            std::make_unique<DesktopLinkOpener>(QStringList{query}, [&](const QUrl &url) {
+        auto desktop = std::make_unique<DesktopLinkOpener>(
+            QStringList{query},
+            [&](const QUrl &url) {
                 launched.append(url);
                 return true;
-            });
+            },
+            std::chrono::minutes(10));
         SystemBrowserWebAuthenticationSession session(
             std::move(desktop), ending == QLatin1String("time-out") ? 100ms : 60000ms);
         QVERIFY(session.listen().has_value());
         Attempt attempt(session, QStringLiteral("s"));
+        // Ended while the query runs; the time-out may come before it has written its pid.
+        if (!answers && ending != QLatin1String("time-out"))
+            QTRY_VERIFY(readPid(queryPid) > 0);
         if (ending == QLatin1String("cancel"))
             session.cancel();
         if (ending == QLatin1String("listen again"))
             QVERIFY(session.listen().has_value());
-        QTRY_VERIFY(attempt.outcome.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(attempt.outcome.has_value(), 20000);
         QCOMPARE(attempt.outcome->error().code, expected);
 
-        // Past the desktop's answer.
-        QTest::qWait(800);
+        if (answers) {
+            // Past the desktop's answer.
+            QTest::qWait(800);
+        } else if (const qint64 pid = readPid(queryPid); pid > 0) {
+            QTRY_VERIFY(!processRuns(pid));
+        }
         QVERIFY(launched.isEmpty());
     }
 
