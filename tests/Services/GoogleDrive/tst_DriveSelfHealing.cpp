@@ -482,14 +482,11 @@ private Q_SLOTS:
         DriveUploadRig rig(DriveUploadService::defaultSweepInterval, clock);
         Backend backend;
         const QString broken = QStringLiteral("photo-2.jpg");
-        rig.drive.setAccessToken(tokenA, accountA);
-        rig.connectAs(accountA, tokenA);
         const QString session = rig.addSession(QStringLiteral("Ayu"));
-        rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
-        const FolderResult first = await(rig.service->folder(session));
-        QVERIFY(first.has_value());
-        rig.service->upload(session);
-        QVERIFY(rig.waitUntilIdle());
+        QString first;
+        uploadInAccountA(rig, session, first);
+        if (QTest::currentTestFailed())
+            return;
 
         // Staff connect B; nobody is there to send the e-mail yet when the folder is replaced.
         rig.drive.setAccessToken(tokenB, accountB);
@@ -505,7 +502,7 @@ private Q_SLOTS:
         // The broken file has failed once and waits on the clock for its next try.
         QTRY_COMPARE(rig.pauses().size(), std::size_t(1));
         const QString replacement = *rig.driveFolderOf(session);
-        QVERIFY(replacement != *first);
+        QVERIFY(replacement != first);
         QVERIFY(linkOwed(rig, session));
         const auto runOut = [&] {
             clock->advance(10s);
@@ -725,14 +722,24 @@ private:
     // The customer was given the link of their folder in account A; staff connected account B
     // and the queue replaced it with `owed`, a folder of B holding the session's files, before
     // anyone could e-mail them: the session's row owes its link.
-    void oweLinkOfAccountB(DriveUploadRig &rig, const QString &session, QString &owed) {
+    // The customer was given the link of their folder `first` in account A, which holds their
+    // first photo.
+    void uploadInAccountA(DriveUploadRig &rig, const QString &session, QString &first) {
         rig.drive.setAccessToken(tokenA, accountA);
         rig.connectAs(accountA, tokenA);
         rig.addFile(session, QStringLiteral("photo-1.jpg"), "jpeg");
-        const FolderResult first = await(rig.service->folder(session));
-        QVERIFY(first.has_value());
+        const FolderResult folder = await(rig.service->folder(session));
+        QVERIFY(folder.has_value());
+        first = *folder;
         rig.service->upload(session);
         QVERIFY(rig.waitUntilIdle());
+    }
+
+    void oweLinkOfAccountB(DriveUploadRig &rig, const QString &session, QString &owed) {
+        QString first;
+        uploadInAccountA(rig, session, first);
+        if (QTest::currentTestFailed())
+            return;
 
         rig.drive.setAccessToken(tokenB, accountB);
         rig.connectAs(accountB, tokenB);
@@ -740,7 +747,7 @@ private:
         rig.service->upload(session);
         QVERIFY(rig.waitUntilIdle());
         owed = rig.driveFolderOf(session).value_or(QString());
-        QVERIFY(!owed.isEmpty() && owed != *first);
+        QVERIFY(!owed.isEmpty() && owed != first);
         QCOMPARE(rig.drive.item(owed)->owner, accountB);
         QVERIFY(linkOwed(rig, session));
     }
