@@ -89,8 +89,8 @@ private Q_SLOTS:
         FlowScene s;
         const bool saveFails = payment == QLatin1String("save failed");
         const bool paying = step == SessionStep::payment || step == SessionStep::extraPayment;
-        s.booth.backend.respond("POST", payPath,
-                                created(payment == QLatin1String("expired") ? 4 : 300));
+        s.booth.backend.handle("POST", payPath,
+                               created(payment == QLatin1String("expired") ? 4 : 300));
         s.booth.backend.respond("POST", checkPath,
                                 paymentStatus(saveFails           ? QByteArray("PAID")
                                               : payment.isUpper() ? payment.toLatin1()
