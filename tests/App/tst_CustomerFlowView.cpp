@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 using namespace CustomerFlowScene;
@@ -329,8 +331,8 @@ private Q_SLOTS:
         if (payment == QLatin1String("unavailable"))
             s.booth.backend.respond("POST", payPath, Response::json(503, QJsonObject()));
         else
-            s.booth.backend.respond("POST", payPath,
-                                    created(payment == QLatin1String("expired") ? 4 : 300));
+            s.booth.backend.handle("POST", payPath,
+                                   created(payment == QLatin1String("expired") ? 4 : 300));
         s.booth.backend.respond(
             "POST", checkPath,
             paymentStatus(payment.isUpper() ? payment.toLatin1() : QByteArray("PENDING")));
@@ -354,7 +356,15 @@ private Q_SLOTS:
             QVERIFY(paying);
             QTRY_VERIFY(paying->phase() != PaymentViewModel::Phase::Creating);
             // Ticks of the payment's loop until the answer that ends it (or 3 s of pending).
-            const int ticks = payment == QLatin1String("expired") ? 4 : 3;
+            // An expiry ends it on the first tick at or past the window's end, the window as
+            // the booth measured it from the answer's arrival: the walk-away count starts there.
+            int ticks = 3;
+            if (payment == QLatin1String("expired")) {
+                QVERIFY(paying->payment());
+                const qint64 window =
+                    paying->payment()->createdAt.msecsTo(paying->payment()->expiresAt);
+                ticks = static_cast<int>(std::max<qint64>(1, (window + 999) / 1000));
+            }
             for (int tick = 0; tick < ticks; ++tick) {
                 s.booth.clock->advance(1s);
                 QTRY_VERIFY(!paying->isChecking());

@@ -89,8 +89,8 @@ private Q_SLOTS:
         FlowScene s;
         const bool saveFails = payment == QLatin1String("save failed");
         const bool paying = step == SessionStep::payment || step == SessionStep::extraPayment;
-        s.booth.backend.respond("POST", payPath,
-                                created(payment == QLatin1String("expired") ? 4 : 300));
+        s.booth.backend.handle("POST", payPath,
+                               created(payment == QLatin1String("expired") ? 4 : 300));
         s.booth.backend.respond("POST", checkPath,
                                 paymentStatus(saveFails           ? QByteArray("PAID")
                                               : payment.isUpper() ? payment.toLatin1()
@@ -194,8 +194,11 @@ private Q_SLOTS:
         s.tapAt({40, 1000});
         s.booth.clock->advance(100s);
         s.tapAt({40, 1000});
-        s.booth.clock->advance(std::chrono::seconds(idle - 200));
+        // The time runs out while the count runs. Seen at 300 s: at 320 s the reset may have
+        // ended (and cleared it) before the clock's move returns, when its write is quick.
+        s.booth.clock->advance(100s);
         QVERIFY(s.booth.store.isTimeUp());
+        s.booth.clock->advance(std::chrono::seconds(idle - 300));
         if (!resets) {
             QTest::qWait(50);
             QCOMPARE(s.booth.store.path().last(), SessionStep::result);

@@ -9,11 +9,10 @@
 #include "support/QuickScene.h"
 #include "support/TestDatabase.h"
 
-#include <QQmlProperty>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QTest>
-
-#include <algorithm>
 
 namespace {
 
@@ -66,26 +65,25 @@ struct Screen {
     [[nodiscard]] bool continueEnabled() const {
         return scene.find(QLatin1String(Names::continueButton))->isEnabled();
     }
+    // A tap on the named item handed straight to the window, with no turn of the event loop
+    // after it (QTest's clicks turn it): what the tap changed is read before any animation
+    // frame, however slow the machine.
+    void tapBeforeAnyFrame(const QString &objectName) {
+        QQuickItem *item = scene.find(objectName);
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const QPointF global = scene.window()->mapToGlobal(centre);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, centre, global, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene.window(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, centre, global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene.window(), &release);
+    }
     void settleAndGrab(const QString &name) {
         QTest::qWait(300);
         scene.grab(name);
     }
-};
-
-// Keeps each value an item's fill takes.
-class FillRecorder : public QObject {
-    Q_OBJECT
-public:
-    explicit FillRecorder(QObject *item) : m_fill(item, QStringLiteral("fill")) {
-        m_fill.connectNotifySignal(this, SLOT(record()));
-    }
-    QList<QColor> looks;
-
-private Q_SLOTS:
-    void record() { looks.append(m_fill.read().value<QColor>()); }
-
-private:
-    QQmlProperty m_fill;
 };
 
 } // namespace
@@ -125,19 +123,15 @@ private Q_SLOTS:
             s.scene.find(ObjectNames::numbered(Names::packageCardPrefix, 1))
                 ->findChild<QQuickItem *>(QLatin1String(ObjectNames::DesignSystem::panel));
         const QColor unselected = panel->property("fill").value<QColor>();
-        // Every look the card passes through, whatever the machine's speed.
-        FillRecorder recorder(panel);
-        s.scene.click(ObjectNames::numbered(Names::packageCardPrefix, 1));
+        s.tapBeforeAnyFrame(ObjectNames::numbered(Names::packageCardPrefix, 1));
         QCOMPARE(s.model->selectedIdText(), QStringLiteral("00000000-0000-4000-8000-000000000002"));
+        // The card eases into its selected look rather than jumping to it: the tap is taken,
+        // and until a frame moves its animation on the card still shows its old look.
+        QCOMPARE(panel->property("fill").value<QColor>(), unselected);
         QTRY_VERIFY(s.continueEnabled());
         s.settleAndGrab(QStringLiteral("customer-packages-page0.png"));
-        // The card eases into its selected look rather than jumping to it.
         const QColor selected = panel->property("fill").value<QColor>();
         QVERIFY(selected != unselected);
-        QVERIFY(
-            std::any_of(recorder.looks.cbegin(), recorder.looks.cend(), [&](const QColor &look) {
-                return look != unselected && look != selected;
-            }));
 
         s.scene.click(ObjectNames::numbered(ObjectNames::DesignSystem::pagePrefix, 1));
         QTRY_COMPARE(s.model->page(), 1);

@@ -26,16 +26,21 @@ using Response = FakeBackendServer::Response;
 const QString payPath = QStringLiteral("/api/__internal__/kilapo/pay");
 const QString checkPath = QStringLiteral("/api/__internal__/kilapo/transaction/check");
 
-// The backend's answer to a payment request, with a window of `windowSeconds`.
-inline Response created(int windowSeconds) {
-    return Response::json(
-        200, QJsonObject{{"paymentTransactionId", "tx-1"},
-                         {"status", "PENDING"},
-                         {"amount", 35000},
-                         {"qrCode", "00020101021226590013ID.CO.QRIS.WWW0215ID10200000000"},
-                         {"expiresAt", QDateTime::currentDateTimeUtc()
-                                           .addSecs(windowSeconds)
-                                           .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))}});
+// The backend's answer to a payment request, with a window of `windowSeconds` from the
+// moment it answers: dated when the test scripts it, the window would shrink by however long
+// the booth takes to get to its payment.
+inline FakeBackendServer::Handler created(int windowSeconds) {
+    return [windowSeconds](const FakeBackendServer::Request &) {
+        const QString expiresAt = QDateTime::currentDateTimeUtc()
+                                      .addSecs(windowSeconds)
+                                      .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+        return Response::json(
+            200, QJsonObject{{"paymentTransactionId", "tx-1"},
+                             {"status", "PENDING"},
+                             {"amount", 35000},
+                             {"qrCode", "00020101021226590013ID.CO.QRIS.WWW0215ID10200000000"},
+                             {"expiresAt", expiresAt}});
+    };
 }
 
 inline Response paymentStatus(const QByteArray &word) {

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -32,6 +34,16 @@ template <typename T> using Rendered = tl::expected<T, RenderFailure>;
 
 tl::unexpected<RenderFailure> failed(RenderFailure failure) {
     return tl::unexpected<RenderFailure>(std::move(failure));
+}
+
+// Runs `wait`, which blocks a task of the global pool until more work on that pool is done:
+// the task's thread gives its place in the pool up meanwhile, or on a single core (a pool
+// of one thread) the work it waits for would never start.
+template <typename Wait> auto waitingOnPool(Wait wait) {
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->releaseThread();
+    const auto takeBack = qScopeGuard([pool] { pool->reserveThread(); });
+    return wait();
 }
 
 // ---------- Photos ----------
@@ -101,8 +113,10 @@ Rendered<PhotoFiles> renderPhotoFiles(const SessionRenderJob &job) {
         [&job, pixelSize](const std::pair<int, QString> &entry) {
             return filterPhoto(job, pixelSize, entry.first, entry.second);
         };
-    const auto filtered =
-        QtConcurrent::blockingMapped<std::vector<std::optional<FilteredPhoto>>>(entries, filterOne);
+    const auto filtered = waitingOnPool([&] {
+        return QtConcurrent::blockingMapped<std::vector<std::optional<FilteredPhoto>>>(entries,
+                                                                                       filterOne);
+    });
     const QImage overlay = overlayLoad.result();
 
     PhotoFiles files;
@@ -254,7 +268,8 @@ Stills prepareStills(const SessionRenderJob &job, const FileStore &files) {
             [&job, slideshowSize](const StillSource &still) {
                 return decodeStill(still, slideshowSize, job);
             };
-        const auto images = QtConcurrent::blockingMapped<std::vector<QImage>>(sources, decode);
+        const auto images = waitingOnPool(
+            [&] { return QtConcurrent::blockingMapped<std::vector<QImage>>(sources, decode); });
         if (images.front().isNull()) {
             sources.erase(sources.begin());
             continue;
@@ -287,7 +302,8 @@ Stills prepareStills(const SessionRenderJob &job, const FileStore &files) {
                                                    job.frameSize, liveSize));
                 return prepared;
             };
-        const auto prepared = QtConcurrent::blockingMapped<std::vector<Prepared>>(decoded, prepare);
+        const auto prepared = waitingOnPool(
+            [&] { return QtConcurrent::blockingMapped<std::vector<Prepared>>(decoded, prepare); });
         for (size_t i = 0; i < decoded.size(); ++i) {
             stills.slideshow.push_back(prepared[i].slideshow);
             stills.live[decoded[i].first] = prepared[i].live;

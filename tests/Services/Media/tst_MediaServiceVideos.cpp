@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QThreadPool>
+
+#include <optional>
 
 using Kind = SessionFileRecord::Kind;
 
@@ -51,6 +54,18 @@ void renderPhotosFirst(MediaSession &session, const SessionRenderJob &job) {
     const auto photos = await(session.media.renderPhotos(job));
     if (!photos)
         qFatal("renderPhotos failed");
+}
+
+// Both renders of a session, one after the other as the result screen runs them: whether
+// both succeeded.
+QCoro::Task<bool> renderBoth(MediaSession &session, SessionRenderJob job) {
+    auto photos = session.media.renderPhotos(job);
+    const auto photosRendered = co_await std::move(photos);
+    if (!photosRendered)
+        co_return false;
+    auto videos = session.media.renderVideos(job);
+    const auto videosRendered = co_await std::move(videos);
+    co_return videosRendered.has_value();
 }
 
 } // namespace
@@ -324,6 +339,31 @@ private Q_SLOTS:
         const MediaProbe live = probeMedia(**rendered);
         QCOMPARE(QSize(live.width, live.height), QSize(2, 2));
         QCOMPARE(live.frames, 72);
+    }
+
+    // On a single core the global pool has one thread, and each render's task holds it while
+    // it waits for its photos to be decoded side by side on that pool: both renders still end.
+    void bothRendersEndOnASingleCore() {
+        MediaSession session;
+        SessionRenderJob job = session.job(QSizeF(400, 200), fourSlots());
+        addStill(session, job, 0, solid(QSize(100, 200), stillColours[0]));
+        addStill(session, job, 1, solid(QSize(100, 200), stillColours[1]));
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+
+        std::optional<bool> rendered;
+        auto rendering = renderBoth(session, job).then([&rendered](bool ok) { rendered = ok; });
+        const bool ended = QTest::qWaitFor([&rendered] { return rendered.has_value(); }, 60000);
+        // A render that waits for ever goes on with the usual threads, and ends before its
+        // session goes.
+        pool->setMaxThreadCount(threads);
+        QVERIFY(QTest::qWaitFor([&rendered] { return rendered.has_value(); }, 60000));
+        QVERIFY(ended);
+        QCOMPARE(rendered, std::optional(true));
+        QCOMPARE(session.rowNames(), (QStringList{"frame-composite.jpg", "photo-1.jpg",
+                                                  "photo-2.jpg", "slideshow.mp4"}));
+        QCOMPARE(probeMedia(session.pathOf(QStringLiteral("slideshow.mp4"))).frames, 6);
     }
 
     void aStopRequestEndsTheRender() {
