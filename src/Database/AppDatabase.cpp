@@ -118,6 +118,13 @@ const char *const v5SessionDriveLinkOwed =
     "ALTER TABLE sessions ADD COLUMN drive_link_owed INTEGER NOT NULL DEFAULT 0 "
     "CHECK (drive_link_owed IN (0, 1))";
 
+// A file's Drive upload session (its address) and the folder it uploads into: a try cut off,
+// even by a restart, asks Drive what it already holds and sends only the rest, and a file
+// Drive got whole is never sent again.
+const char *const v6SessionFileUploadSession =
+    "ALTER TABLE session_files ADD COLUMN drive_upload_session TEXT;\n"
+    "ALTER TABLE session_files ADD COLUMN drive_upload_folder TEXT;";
+
 bool isRecorded(SQLite::Database &db, const QString &identifier) {
     SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
     query.bind(1, identifier.toStdString());
@@ -194,6 +201,8 @@ const std::vector<Migration> &AppDatabase::migrator() {
         {QStringLiteral("v4_session_drive_folder_share"),
          QString::fromUtf8(v4SessionDriveFolderShare)},
         {QStringLiteral("v5_session_drive_link_owed"), QString::fromUtf8(v5SessionDriveLinkOwed)},
+        {QStringLiteral("v6_session_file_upload_session"),
+         QString::fromUtf8(v6SessionFileUploadSession)},
     };
     return migrations;
 }

@@ -214,7 +214,8 @@ SessionRepository::recordFile(const QString &sessionId, const QString &fileName,
             "  kind = excluded.kind, local_path = excluded.local_path, file_size_bytes = "
             "excluded.file_size_bytes,\n"
             "  upload_status = 'pending', upload_attempts = 0, last_error = NULL, drive_url = "
-            "NULL, uploaded_at = NULL",
+            "NULL, uploaded_at = NULL,\n"
+            "  drive_upload_session = NULL, drive_upload_folder = NULL",
             {sessionId, fileName, kind, localPath, sizeBytes, at})
             .exec(db);
     });
@@ -283,8 +284,8 @@ QCoro::Task<DbResult<void>> SessionRepository::markUploaded(qint64 fileId,
                                                             const QDateTime &now) const {
     return m_pool->write([fileId, driveURL, at = StoredDate::format(now)](SQLite::Database &db) {
         SqlBuilder("UPDATE session_files SET upload_status = 'uploaded', drive_url = ?, "
-                   "uploaded_at = ?, last_error = NULL WHERE id = ? "
-                   "AND upload_status = 'uploading'",
+                   "uploaded_at = ?, last_error = NULL, drive_upload_session = NULL, "
+                   "drive_upload_folder = NULL WHERE id = ? AND upload_status = 'uploading'",
                    {driveURL, at, fileId})
             .exec(db);
     });
@@ -305,6 +306,30 @@ QCoro::Task<DbResult<void>> SessionRepository::requeueUpload(qint64 fileId) cons
         SqlBuilder("UPDATE session_files SET upload_status = 'pending' WHERE id = ? "
                    "AND upload_status = 'uploading'",
                    {fileId})
+            .exec(db);
+    });
+}
+
+QCoro::Task<DbResult<std::optional<QString>>>
+SessionRepository::uploadSession(qint64 fileId, const QString &folderId) const {
+    return m_pool->read([fileId, folderId](SQLite::Database &db) -> std::optional<QString> {
+        SQLite::Statement row = SqlBuilder("SELECT drive_upload_session FROM session_files "
+                                           "WHERE id = ? AND drive_upload_folder = ?",
+                                           {fileId, folderId})
+                                    .prepare(db);
+        if (!row.executeStep())
+            return std::nullopt;
+        return Sql::optionalText(row, "drive_upload_session");
+    });
+}
+
+QCoro::Task<DbResult<void>>
+SessionRepository::keepUploadSession(qint64 fileId, const QString &folderId,
+                                     const std::optional<QString> &address) const {
+    return m_pool->write([fileId, folderId, address](SQLite::Database &db) {
+        SqlBuilder("UPDATE session_files SET drive_upload_session = ?, drive_upload_folder = ? "
+                   "WHERE id = ?",
+                   {address, address ? std::optional<QString>(folderId) : std::nullopt, fileId})
             .exec(db);
     });
 }

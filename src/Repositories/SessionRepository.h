@@ -122,6 +122,13 @@ public:
     // A try that went into a folder found in Drive's trash: pending again, to go up into the
     // folder that replaces it. Changes the row only while it is uploading.
     QCoro::Task<DbResult<void>> requeueUpload(qint64 fileId) const;
+    // The address of the Drive upload session the file's tries into `folderId` go on with;
+    // none before its first, once it went up, or once the file was recorded anew.
+    QCoro::Task<DbResult<std::optional<QString>>> uploadSession(qint64 fileId,
+                                                                const QString &folderId) const;
+    // Keeps that address for the file's tries into `folderId`; none forgets it.
+    QCoro::Task<DbResult<void>> keepUploadSession(qint64 fileId, const QString &folderId,
+                                                  const std::optional<QString> &address) const;
     // A waiting file fails without a try (its session's Drive folder could not be made):
     // failed with the message whatever its status, attempts unchanged.
     QCoro::Task<DbResult<void>> markFailedBeforeTry(qint64 fileId, const QString &error) const;

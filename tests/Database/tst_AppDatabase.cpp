@@ -59,11 +59,18 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
                            QStringLiteral("v3_session_files_not_uploaded"),
                            QStringLiteral("v4_session_drive_folder_share")};
-        QTest::newRow("all recorded")
+        QTest::newRow("up to v5 recorded")
             << QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
                            QStringLiteral("v3_session_files_not_uploaded"),
                            QStringLiteral("v4_session_drive_folder_share"),
                            QStringLiteral("v5_session_drive_link_owed")};
+        QTest::newRow("all recorded")
+            << QStringList{QStringLiteral("v1_initial"),
+                           QStringLiteral("v2_category_archive"),
+                           QStringLiteral("v3_session_files_not_uploaded"),
+                           QStringLiteral("v4_session_drive_folder_share"),
+                           QStringLiteral("v5_session_drive_link_owed"),
+                           QStringLiteral("v6_session_file_upload_session")};
     }
 
     void migrationMatrix() {
@@ -102,8 +109,11 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("v1_initial"), QStringLiteral("v2_category_archive"),
                               QStringLiteral("v3_session_files_not_uploaded"),
                               QStringLiteral("v4_session_drive_folder_share"),
-                              QStringLiteral("v5_session_drive_link_owed")}));
+                              QStringLiteral("v5_session_drive_link_owed"),
+                              QStringLiteral("v6_session_file_upload_session")}));
         QVERIFY(hasColumn(pool, "categories", "archived_at"));
+        QVERIFY(hasColumn(pool, "session_files", "drive_upload_session"));
+        QVERIFY(hasColumn(pool, "session_files", "drive_upload_folder"));
         QVERIFY(hasColumn(pool, "sessions", "drive_folder_account"));
         QVERIFY(hasColumn(pool, "sessions", "drive_share_pending"));
         QVERIFY(hasColumn(pool, "sessions", "drive_link_owed"));
@@ -151,7 +161,7 @@ private Q_SLOTS:
         auto first = AppDatabase::openOnDisk();
         QVERIFY(first.has_value());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Kilapo/kilapo.sqlite"))));
-        QCOMPARE(recordedMigrations(first->pool()).size(), 5);
+        QCOMPARE(recordedMigrations(first->pool()).size(), 6);
     }
 
     void openOnDiskRefusesWhatIsNotADatabase() {

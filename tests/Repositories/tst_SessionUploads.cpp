@@ -538,6 +538,70 @@ private Q_SLOTS:
         QCOMPARE(f.file(id).uploadAttempts, qint64(begins ? 1 : 0));
     }
 
+    // A file's Drive upload session serves only its tries into the folder it was opened for,
+    // and goes once the file went up or was recorded anew (other bytes: Drive's session is of
+    // the old ones). A try that failed, a restart's reset or a staff retry keep it.
+    void anUploadSessionIsKeptUntilTheFileWentUp_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("askedFolder");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("as kept") << QString() << QStringLiteral("folder-1") << true;
+        QTest::newRow("asked for another folder")
+            << QString() << QStringLiteral("folder-2") << false;
+        QTest::newRow("a failed try")
+            << QStringLiteral("markFailed") << QStringLiteral("folder-1") << true;
+        QTest::newRow("a restart")
+            << QStringLiteral("resetStaleUploads") << QStringLiteral("folder-1") << true;
+        QTest::newRow("a staff retry")
+            << QStringLiteral("retryUploads") << QStringLiteral("folder-1") << true;
+        QTest::newRow("went up") << QStringLiteral("markUploaded") << QStringLiteral("folder-1")
+                                 << false;
+        QTest::newRow("recorded anew")
+            << QStringLiteral("recordFile") << QStringLiteral("folder-1") << false;
+        QTest::newRow("forgotten")
+            << QStringLiteral("forget") << QStringLiteral("folder-1") << false;
+    }
+
+    void anUploadSessionIsKeptUntilTheFileWentUp() {
+        QFETCH(QString, after);
+        QFETCH(QString, askedFolder);
+        QFETCH(bool, kept);
+        Fixture f;
+        QVERIFY(
+            await(f.sessions.setDriveFolder(f.sessionId, QStringLiteral("folder-1"))).has_value());
+        const qint64 id = f.record(QStringLiteral("clip.mp4"));
+        const qint64 other = f.record(QStringLiteral("photo-1.jpg"));
+        const QString address =
+            QStringLiteral("https://upload.example/upload/drive/v3/files?upload_id=abc");
+        QVERIFY(must(f.sessions.markUploadingInto(id, QStringLiteral("folder-1"))));
+        QVERIFY(await(f.sessions.keepUploadSession(id, QStringLiteral("folder-1"), address))
+                    .has_value());
+        if (after == QLatin1String("markFailed")) {
+            QVERIFY(await(f.sessions.markFailed(id, QStringLiteral("Can't reach Google Drive.")))
+                        .has_value());
+        } else if (after == QLatin1String("resetStaleUploads")) {
+            QVERIFY(await(f.sessions.resetStaleUploads()).has_value());
+        } else if (after == QLatin1String("retryUploads")) {
+            QVERIFY(await(f.sessions.markFailed(id, QStringLiteral("x"))).has_value());
+            QVERIFY(await(f.sessions.retryUploads(f.sessionId)).has_value());
+        } else if (after == QLatin1String("markUploaded")) {
+            QVERIFY(await(f.sessions.markUploaded(id, QStringLiteral("https://drive.example/x"),
+                                                  recordedAt))
+                        .has_value());
+        } else if (after == QLatin1String("recordFile")) {
+            f.record(QStringLiteral("clip.mp4"));
+        } else if (after == QLatin1String("forget")) {
+            QVERIFY(
+                await(f.sessions.keepUploadSession(id, QStringLiteral("folder-1"), std::nullopt))
+                    .has_value());
+        }
+        const auto stored = must(f.sessions.uploadSession(id, askedFolder));
+        QCOMPARE(stored, kept ? std::optional<QString>(address) : std::nullopt);
+        // Another file of the session has none.
+        QCOMPARE(must(f.sessions.uploadSession(other, QStringLiteral("folder-1"))),
+                 std::optional<QString>());
+    }
+
     // The new link a customer is owed stays owed until the e-mail of that very link is sent:
     // across further replacements, and whatever a stale send records.
     void owedLinkIsKeptUntilItsEmailIsSent() {

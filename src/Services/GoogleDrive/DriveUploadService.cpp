@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -643,7 +644,8 @@ QCoro::Task<DriveUploadService::FileOutcome> DriveUploadService::uploadFile(Sess
         tl::expected<GoogleDriveClient::Uploaded, Error> uploaded =
             tl::unexpected(driveError(DriveError::Code::missingFile));
         if (path)
-            uploaded = co_await tryUpload(*path, file.fileName, mimeType, folderId, folderGone);
+            uploaded =
+                co_await tryUpload(fileId, *path, file.fileName, mimeType, folderId, folderGone);
         if (!self)
             co_return FileOutcome::done;
         // Another file takes the place while this one's row is written or it pauses.
@@ -701,41 +703,100 @@ std::chrono::milliseconds DriveUploadService::retryPause(std::size_t tries, cons
 }
 
 QCoro::Task<tl::expected<GoogleDriveClient::Uploaded, Error>>
-DriveUploadService::tryUpload(QString filePath, QString name, QString mimeType, QString folderId,
-                              bool &folderGone) {
+DriveUploadService::tryUpload(qint64 fileId, QString filePath, QString name, QString mimeType,
+                              QString folderId, bool &folderGone) {
     QPointer<DriveUploadService> self(this);
+    const QFileInfo info(filePath);
+    if (!info.isFile())
+        co_return tl::unexpected(driveError(DriveError::Code::missingFile));
+    const qint64 size = info.size();
+    // A session an earlier try opened (in this run or before a restart): Drive may hold part of
+    // the file, or all of it with its answer lost on the way.
+    const auto kept = co_await m_sessions.uploadSession(fileId, folderId);
+    if (!self)
+        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    if (kept && kept->has_value()) {
+        const QUrl session(**kept, QUrl::StrictMode);
+        auto resumed = co_await resumeUpload(fileId, session, filePath, mimeType, folderId, size);
+        if (!self)
+            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+        if (resumed)
+            co_return std::move(*resumed);
+    }
+
     const auto token = co_await m_auth.validAccessToken();
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!token)
         co_return tl::unexpected(widen(token.error()));
     QString used = *token;
-    auto link = co_await m_client.upload(filePath, name, mimeType, folderId, used);
+    auto session = co_await m_client.startUpload(name, mimeType, folderId, size, used);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-    if (!link && isUnauthorized(Error{link.error()})) {
+    if (!session && isUnauthorized(Error{session.error()})) {
         const auto renewed = co_await m_auth.renewAccessToken(used);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (!renewed)
             co_return tl::unexpected(widen(renewed.error()));
         used = *renewed;
-        link = co_await m_client.upload(filePath, name, mimeType, folderId, used);
+        session = co_await m_client.startUpload(name, mimeType, folderId, size, used);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     }
-    if (link)
-        co_return *link;
-    const Error failure{link.error()};
-    // Drive knows no such parent: ask whether the folder itself is gone (trashed, deleted, or
-    // out of this account's reach) before giving up on it.
-    if (isNotFound(failure)) {
-        const auto live = co_await m_client.isLive(folderId, used);
-        if (!self)
-            co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-        folderGone = live.has_value() && !*live;
+    if (!session) {
+        const Error failure{session.error()};
+        // Drive knows no such parent: ask whether the folder itself is gone (trashed, deleted,
+        // or out of this account's reach) before giving up on it.
+        if (isNotFound(failure)) {
+            const auto live = co_await m_client.isLive(folderId, used);
+            if (!self)
+                co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+            folderGone = live.has_value() && !*live;
+        }
+        co_return tl::unexpected(failure);
     }
-    co_return tl::unexpected(failure);
+    // Kept before a byte goes: a try cut off from here on goes on from what Drive holds. A
+    // failed write only costs that.
+    co_await m_sessions.keepUploadSession(fileId, folderId, session->toString());
+    if (!self)
+        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    const auto sent = co_await m_client.sendFile(*session, filePath, mimeType, 0);
+    if (!self)
+        co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    if (sent)
+        co_return *sent;
+    if (GoogleDriveClient::isExpiredSession(sent.error()))
+        co_await m_sessions.keepUploadSession(fileId, folderId, std::nullopt);
+    co_return tl::unexpected(Error{sent.error()});
+}
+
+QCoro::Task<std::optional<tl::expected<GoogleDriveClient::Uploaded, Error>>>
+DriveUploadService::resumeUpload(qint64 fileId, QUrl session, QString filePath, QString mimeType,
+                                 QString folderId, qint64 size) {
+    using Outcome = tl::expected<GoogleDriveClient::Uploaded, Error>;
+    QPointer<DriveUploadService> self(this);
+    const auto held = co_await m_client.uploadStatus(session, size);
+    if (!self)
+        co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
+    // No answer: the session stays for the next try.
+    if (!held)
+        co_return Outcome(tl::unexpected(Error{held.error()}));
+    // Drive has the whole file: its answer was lost. It is never sent again.
+    if (held->state == GoogleDriveClient::Held::State::complete)
+        co_return Outcome(held->uploaded);
+    if (held->state == GoogleDriveClient::Held::State::partial) {
+        const auto sent = co_await m_client.sendFile(session, filePath, mimeType, held->bytes);
+        if (!self)
+            co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
+        if (sent)
+            co_return Outcome(*sent);
+        if (!GoogleDriveClient::isExpiredSession(sent.error()))
+            co_return Outcome(tl::unexpected(Error{sent.error()}));
+    }
+    // Drive forgot the session (they last about a week): a new one starts from byte 0.
+    co_await m_sessions.keepUploadSession(fileId, folderId, std::nullopt);
+    co_return std::nullopt;
 }
 
 // Texts

@@ -61,10 +61,15 @@ class SessionRepository;
 // together do not retry together) and are never shorter than Drive's "Retry-After", which is
 // honoured up to the sweep's interval.
 //
+// A file's upload session is kept with its row from before its first byte goes: a try cut
+// off (a stall, the answer's bound, the connection lost, the booth stopped or restarted) is
+// followed by one that asks Drive what it holds and sends only the rest, or takes the file
+// Drive already has, so a file goes into the folder once.
+//
 // A queue keyed by session: a session has at most one upload task at a time, and requests
 // for a running session are folded into one more pass. Sessions upload side by side, but only
 // a few files go up at once: on one slow uplink shared by a backlog, each of them still moves
-// fast enough to finish, and the client keeps connections free for folders and shares. The
+// fast enough to finish. The
 // session asked for last (the customer at the result screen) takes the next free place before
 // those the sweep picked up. A sweep, started by start() each time
 // the app becomes active, picks up whatever is still pending or failed, and every new link
@@ -93,9 +98,9 @@ public:
     static constexpr const char *rootFolderName = "Kilapo";
     // Rounds of one folder request: a token renewed, or another account connected meanwhile.
     static constexpr int maxFolderRounds = 3;
-    // Files going up at once, below the client's connections so folder and share requests
-    // always find one.
-    static constexpr int maxUploadsAtOnce = GoogleDriveClient::maxConnections - 2;
+    // Files going up at once: on one slow uplink shared by a backlog, few enough that each
+    // still moves. Folder and share requests have connections of their own in the client.
+    static constexpr int maxUploadsAtOnce = 4;
 
     struct Options {
         std::chrono::milliseconds sweepInterval = defaultSweepInterval;
@@ -208,8 +213,16 @@ private:
         folderReplaced, // the session has another folder by now
     };
     QCoro::Task<FileOutcome> uploadFile(SessionFileRecord file, QString folderId);
+    // One try: on with the file's upload session when an earlier try opened one, else a new
+    // session, kept with the file's row before its bytes go.
     QCoro::Task<tl::expected<GoogleDriveClient::Uploaded, Error>>
-    tryUpload(QString filePath, QString name, QString mimeType, QString folderId, bool &folderGone);
+    tryUpload(qint64 fileId, QString filePath, QString name, QString mimeType, QString folderId,
+              bool &folderGone);
+    // Asks Drive what it holds of the session and sends the rest; none when Drive knows the
+    // session no more (it is then forgotten).
+    QCoro::Task<std::optional<tl::expected<GoogleDriveClient::Uploaded, Error>>>
+    resumeUpload(qint64 fileId, QUrl session, QString filePath, QString mimeType, QString folderId,
+                 qint64 size);
     [[nodiscard]] std::chrono::milliseconds pauseAfter(std::size_t tries, const Error &error) const;
     void setActive(const QString &sessionId, bool active);
     void setFailure(const QString &text);

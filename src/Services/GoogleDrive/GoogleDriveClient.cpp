@@ -155,6 +155,44 @@ QStringList permissionsPath(const QString &id) {
     return {id, QStringLiteral("permissions")};
 }
 
+// Drive's "Range: bytes=0-N": the N + 1 bytes it holds; none for anything else.
+std::optional<qint64> heldBytes(const QByteArray &range, qint64 size) {
+    const QByteArray prefix = QByteArrayLiteral("bytes=0-");
+    if (!range.startsWith(prefix))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 last = range.mid(prefix.size()).toLongLong(&ok);
+    if (!ok || last < 0 || last >= size)
+        return std::nullopt;
+    return last + 1;
+}
+
+// What an answer to a status query or to a file's bytes says Drive holds: 308 the bytes of its
+// Range (none without one), 200 or 201 the whole file, 404 or 410 a session gone.
+tl::expected<GoogleDriveClient::Held, DriveError> heldFrom(int status, const QByteArray &range,
+                                                           const QByteArray &body,
+                                                           const QByteArray &retryAfter,
+                                                           qint64 size) {
+    using Held = GoogleDriveClient::Held;
+    if (status == 308) {
+        if (range.isEmpty())
+            return Held{Held::State::partial, 0, {}};
+        const auto bytes = heldBytes(range, size);
+        if (!bytes)
+            return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+        return Held{Held::State::partial, *bytes, {}};
+    }
+    if (status == 200 || status == 201) {
+        const auto uploaded = fileInfo(body);
+        if (!uploaded)
+            return Held{Held::State::complete, size, {}};
+        return Held{Held::State::complete, size, {uploaded->webViewLink, uploaded->trashed}};
+    }
+    if (status == 404 || status == 410)
+        return Held{Held::State::expired, 0, {}};
+    return tl::unexpected(rejection(status, body, retryAfter));
+}
+
 } // namespace
 
 GoogleDriveClient::Endpoints GoogleDriveClient::Endpoints::configured() {
@@ -166,7 +204,8 @@ GoogleDriveClient::GoogleDriveClient() : GoogleDriveClient(Endpoints::configured
 
 GoogleDriveClient::GoogleDriveClient(Endpoints endpoints, Timeouts timeouts)
     : m_endpoints(std::move(endpoints)), m_timeouts(timeouts),
-      m_network(HttpPolicy::makeManager(m_timeouts.session)) {}
+      m_network(HttpPolicy::makeManager(m_timeouts.session)),
+      m_uploads(HttpPolicy::makeManager(std::chrono::milliseconds(0))) {}
 
 GoogleDriveClient::~GoogleDriveClient() = default;
 
@@ -219,23 +258,59 @@ QNetworkReply *GoogleDriveClient::startPost(const QUrl &url, const QString &toke
     return m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
+QNetworkRequest GoogleDriveClient::uploadRequest(const QUrl &url) const {
+    QNetworkRequest request = HttpPolicy::request(url);
+    // One file's bytes a connection: over HTTP/2 every upload and request to the host would
+    // share one connection and wait behind each other's bytes.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return request;
+}
+
 QNetworkReply *GoogleDriveClient::startUploadSession(const QString &token, const QString &name,
                                                      const QString &parent, const QString &mimeType,
                                                      qint64 size) {
-    QNetworkRequest request = apiRequest(uploadUrl(), token);
+    QNetworkRequest request = uploadRequest(uploadUrl());
+    request.setRawHeader(QByteArrayLiteral("Authorization"),
+                         QByteArrayLiteral("Bearer ") + token.toUtf8());
     request.setRawHeader(QByteArrayLiteral("Content-Type"), jsonContentType);
     request.setRawHeader(QByteArrayLiteral("X-Upload-Content-Type"), mimeType.toUtf8());
     request.setRawHeader(QByteArrayLiteral("X-Upload-Content-Length"), QByteArray::number(size));
-    return m_network->post(request,
+    return m_uploads->post(request,
                            QJsonDocument(uploadBody(name, parent)).toJson(QJsonDocument::Compact));
 }
 
 QNetworkReply *GoogleDriveClient::startPut(const QUrl &url, const QString &mimeType,
-                                           QIODevice *file) {
-    // The upload session's address is its own credential: no Authorization header.
-    QNetworkRequest request = HttpPolicy::request(url);
+                                           QIODevice *file, qint64 offset, qint64 size) {
+    // The upload session's address is its own credential: no Authorization header. Drive's
+    // "308 Resume Incomplete" is no redirect.
+    QNetworkRequest request = uploadRequest(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader(QByteArrayLiteral("Content-Type"), mimeType.toUtf8());
-    return m_network->put(request, file);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, size - offset);
+    if (offset > 0)
+        request.setRawHeader(QByteArrayLiteral("Content-Range"),
+                             "bytes " + QByteArray::number(offset) + '-' +
+                                 QByteArray::number(size - 1) + '/' + QByteArray::number(size));
+    return m_uploads->put(request, file);
+}
+
+QNetworkReply *GoogleDriveClient::startStatusQuery(const QUrl &url, qint64 size) {
+    QNetworkRequest request = uploadRequest(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader(QByteArrayLiteral("Content-Range"), "bytes */" + QByteArray::number(size));
+    return m_uploads->put(request, QByteArray());
+}
+
+bool GoogleDriveClient::isSessionAddress(const QUrl &session) const {
+    return session.isValid() && !session.isRelative() &&
+           session.scheme() == m_endpoints.upload.scheme() && !session.host().isEmpty();
+}
+
+bool GoogleDriveClient::isExpiredSession(const DriveError &error) {
+    return error.code == DriveError::Code::rejected &&
+           (error.statusCode == 404 || error.statusCode == 410);
 }
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Answer>>
@@ -263,6 +338,29 @@ GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
     if (statusCode < 200 || statusCode > 299)
         co_return tl::unexpected(rejection(statusCode, body, reply->rawHeader("Retry-After")));
     co_return Answer{body, reply->rawHeader(QByteArrayLiteral("Location"))};
+}
+
+QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Response>>
+GoogleDriveClient::receive(QNetworkReply *started) {
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
+    HttpPolicy::capAnswer(reply.get());
+    co_await reply.get();
+
+    if (HttpPolicy::wasAnswerTooLarge(*reply))
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (error == QNetworkReply::ProtocolFailure)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    if (!status.isValid() || !HttpPolicy::isStatusError(error))
+        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
+    const int statusCode = status.toInt();
+    if (statusCode < 100 || statusCode > 599)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    co_return Response{statusCode, HttpPolicy::answerBody(*reply),
+                       reply->rawHeader(QByteArrayLiteral("Location")),
+                       reply->rawHeader(QByteArrayLiteral("Range")),
+                       reply->rawHeader(QByteArrayLiteral("Retry-After"))};
 }
 
 QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
@@ -351,36 +449,77 @@ GoogleDriveClient::upload(QString filePath, QString name, QString mimeType, QStr
     const QFileInfo info(filePath);
     if (!info.exists() || !info.isFile())
         co_return tl::unexpected(DriveError::of(DriveError::Code::missingFile));
+    const auto session = co_await startUpload(name, mimeType, parent, info.size(), token);
+    if (!session)
+        co_return tl::unexpected(session.error());
+    co_return co_await sendFile(*session, filePath, mimeType, 0);
+}
 
-    auto turn = m_connections.turn();
+QCoro::Task<GoogleDriveClient::Result<QUrl>>
+GoogleDriveClient::startUpload(QString name, QString mimeType, QString parent, qint64 size,
+                               QString token) {
+    auto turn = m_uploadConnections.turn();
     const TaskGate::Slot connection = co_await turn;
     if (!connection)
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
-    const auto started =
-        co_await exchange(startUploadSession(token, name, parent, mimeType, info.size()), true);
+    QNetworkReply *reply = startUploadSession(token, name, parent, mimeType, size);
+    HttpPolicy::boundStall(reply, m_timeouts.session);
+    const auto started = co_await exchange(reply, true);
     if (!started)
         co_return tl::unexpected(started.error());
-    // The session's address must be an absolute URL of the upload endpoint's own scheme:
-    // anything else (a file: URL, plain http for an https endpoint) is refused unsent.
     const QUrl session(QString::fromUtf8(started->location), QUrl::StrictMode);
-    if (started->location.isEmpty() || !session.isValid() || session.isRelative() ||
-        session.scheme() != m_endpoints.upload.scheme() || session.host().isEmpty())
+    if (started->location.isEmpty() || !isSessionAddress(session))
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    co_return session;
+}
 
+QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Held>>
+GoogleDriveClient::uploadStatus(QUrl session, qint64 size) {
+    if (!isSessionAddress(session))
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    auto turn = m_uploadConnections.turn();
+    const TaskGate::Slot connection = co_await turn;
+    if (!connection)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
+    QNetworkReply *reply = startStatusQuery(session, size);
+    HttpPolicy::boundStall(reply, m_timeouts.session);
+    HttpPolicy::boundRun(reply, m_timeouts.request);
+    const auto answer = co_await receive(reply);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    co_return heldFrom(answer->status, answer->range, answer->body, answer->retryAfter, size);
+}
+
+QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Uploaded>>
+GoogleDriveClient::sendFile(QUrl session, QString filePath, QString mimeType, qint64 offset) {
+    if (!isSessionAddress(session))
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
         co_return tl::unexpected(DriveError::of(DriveError::Code::missingFile));
-    QNetworkReply *put = startPut(session, mimeType, file.get());
+    const qint64 size = file->size();
+    if (offset < 0 || (offset > 0 && offset >= size) || !file->seek(offset))
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+
+    auto turn = m_uploadConnections.turn();
+    const TaskGate::Slot connection = co_await turn;
+    if (!connection)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
+    QNetworkReply *put = startPut(session, mimeType, file.get(), offset, size);
     // The reply reads the file as it sends and takes it along when it goes.
     file.release()->setParent(put);
-    // However long the body takes on a slow or shared uplink, only a stall ends it; Drive's
-    // answer then has the bound of any request.
-    HttpPolicy::boundAnswerAfterBody(put, m_timeouts.request, info.size());
-    const auto finished = co_await exchange(put, false);
-    if (!finished)
-        co_return tl::unexpected(finished.error());
-    const auto uploaded = fileInfo(finished->body);
-    if (!uploaded)
-        co_return Uploaded{};
-    co_return Uploaded{uploaded->webViewLink, uploaded->trashed};
+    HttpPolicy::boundUpload(put, m_timeouts.session, m_timeouts.request, size - offset);
+    const auto answer = co_await receive(put);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    const auto held =
+        heldFrom(answer->status, answer->range, answer->body, answer->retryAfter, size);
+    if (!held)
+        co_return tl::unexpected(held.error());
+    if (held->state == Held::State::complete)
+        co_return held->uploaded;
+    if (held->state == Held::State::expired)
+        co_return tl::unexpected(rejection(answer->status, answer->body, answer->retryAfter));
+    // Drive still lacks bytes: the next try asks what it holds.
+    co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
 }

@@ -25,13 +25,17 @@ class QNetworkRequest;
 
 // The five Google Drive v3 requests the booth makes: find the root folder, check that a
 // folder still exists, create a folder, share it with anyone who has the link, and upload a
-// file with Drive's resumable protocol. Callers pass a valid access token to each; every
-// failure is a DriveError. Nothing is retried here. An answer longer than the HTTP policy's
-// cap (the upload's final one too) is cut off there and is `invalidResponse`.
+// file with Drive's resumable protocol, whose session a later try can ask what Drive holds and
+// go on with. Callers pass a valid access token to each; every failure is a DriveError.
+// Nothing is retried here. An answer longer than the HTTP policy's cap (the upload's final one
+// too) is cut off there and is `invalidResponse`.
 //
-// Holds one HTTP session of its own under the booth's HTTP policy (HttpPolicy): it keeps
-// nothing and follows redirects only to the same scheme, host and port, so a token never
-// goes elsewhere. Lives on the GUI thread; several requests may run at once.
+// Holds two HTTP sessions of its own under the booth's HTTP policy (HttpPolicy): they keep
+// nothing and follow redirects only to the same scheme, host and port, so a token never goes
+// elsewhere. Uploads have one of their own, over HTTP/1.1 on connections of their own: folder,
+// share and token requests never wait behind a file's bytes in one HTTP/2 connection, and a
+// body's bytes still in the booth's buffers after Qt's last one are waited for by the answer's
+// bound, not cut by a stall clock. Lives on the GUI thread; several requests may run at once.
 class GoogleDriveClient {
 public:
     // Drive's REST and upload bases ("…/drive/v3", "…/upload/drive/v3"); tests point them at
@@ -50,14 +54,16 @@ public:
         // body goes up, this is all that ends it: however slow a shared uplink makes it, a
         // body still moving is never cut.
         std::chrono::milliseconds session{30'000};
-        // Each API request's bound on its whole run; for an upload, on the wait for Drive's
-        // answer once the last byte of the file has gone, so an answer that trickles is cut.
+        // Each API request's bound on its whole run; for an upload, on the wait once Qt has
+        // taken the file's last byte: for the bytes still in the booth's buffers and Drive's
+        // answer, so an answer that trickles is cut, and a cut there costs one status query.
         std::chrono::milliseconds request{60'000};
     };
 
-    // Requests handed to Qt at once. Qt opens at most six connections to a host (HTTP/1.1)
-    // and queues the rest with their time-outs already running, so a request could fail
-    // without a byte sent; the client keeps the others waiting itself, where no clock runs.
+    // Requests handed to Qt at once, in each session. Qt opens at most six connections to a
+    // host (HTTP/1.1) and queues the rest with their time-outs already running, so a request
+    // could fail without a byte sent; the client keeps the others waiting itself, where no
+    // clock runs.
     static constexpr int maxConnections = 6;
 
     template <typename T> using Result = tl::expected<T, DriveError>;
@@ -76,6 +82,19 @@ public:
         std::optional<QString> webViewLink;
         bool trashed = false;
         friend bool operator==(const Uploaded &, const Uploaded &) = default;
+    };
+
+    // What Drive holds of an upload session.
+    struct Held {
+        enum class State {
+            partial,  // `bytes` from the start of the file, maybe none
+            complete, // the file is in Drive: `uploaded`
+            expired,  // Drive knows the session no more: a new one has to start from 0
+        };
+        State state = State::partial;
+        qint64 bytes = 0;
+        Uploaded uploaded;
+        friend bool operator==(const Held &, const Held &) = default;
     };
 
     // Most pages one root-folder search reads.
@@ -102,10 +121,23 @@ public:
                                              QString token);
     // Anyone with the link may read the item.
     QCoro::Task<Result<void>> shareWithAnyone(QString id, QString token);
-    // Uploads the local file into the parent folder under `name`. The bytes are streamed from
-    // the file; one connection carries the upload's start and its body.
+    // Uploads the local file into the parent folder under `name`: a new upload session, then
+    // the whole file. The bytes are streamed from the file.
     QCoro::Task<Result<Uploaded>> upload(QString filePath, QString name, QString mimeType,
                                          QString parent, QString token);
+    // Opens a resumable upload of `size` bytes into the parent folder under `name`; answers
+    // the session's address, which is its own credential: keep it, never log it.
+    QCoro::Task<Result<QUrl>> startUpload(QString name, QString mimeType, QString parent,
+                                          qint64 size, QString token);
+    // Asks Drive what it holds of the session of a file of `size` bytes.
+    QCoro::Task<Result<Held>> uploadStatus(QUrl session, qint64 size);
+    // Sends the local file from byte `offset` to its end into the session. Drive's answer
+    // that it still lacks bytes is `offline`: the next try asks what it holds. A session Drive
+    // knows no more is `rejected` with 404 or 410 (isExpiredSession()).
+    QCoro::Task<Result<Uploaded>> sendFile(QUrl session, QString filePath, QString mimeType,
+                                           qint64 offset);
+    // Whether the error says Drive knows the upload session no more.
+    [[nodiscard]] static bool isExpiredSession(const DriveError &error);
 
 private:
     using Query = std::vector<std::pair<QString, QString>>;
@@ -113,6 +145,14 @@ private:
     struct Answer {
         QByteArray body;
         QByteArray location;
+    };
+    // Any whole HTTP answer, whatever its status.
+    struct Response {
+        int status = 0;
+        QByteArray body;
+        QByteArray location;
+        QByteArray range;
+        QByteArray retryAfter;
     };
 
     [[nodiscard]] QUrl filesUrl(const QStringList &segments, const Query &query) const;
@@ -123,15 +163,27 @@ private:
     QNetworkReply *startPost(const QUrl &url, const QString &token, const QJsonObject &body);
     QNetworkReply *startUploadSession(const QString &token, const QString &name,
                                       const QString &parent, const QString &mimeType, qint64 size);
-    QNetworkReply *startPut(const QUrl &url, const QString &mimeType, QIODevice *file);
+    [[nodiscard]] QNetworkRequest uploadRequest(const QUrl &url) const;
+    QNetworkReply *startPut(const QUrl &url, const QString &mimeType, QIODevice *file,
+                            qint64 offset, qint64 size);
+    QNetworkReply *startStatusQuery(const QUrl &url, qint64 size);
+    // Whether the address may be an upload session's: absolute, of the upload endpoint's own
+    // scheme (never a file: URL, nor plain http for an https endpoint).
+    [[nodiscard]] bool isSessionAddress(const QUrl &session) const;
 
     // Waits for the reply and turns it into the answer of a 2xx response, or a DriveError.
     // Without `boundWholeRun` the caller has bounded the reply's run itself.
     QCoro::Task<Result<Answer>> exchange(QNetworkReply *reply, bool boundWholeRun);
+    // Waits for the reply, bounded by its caller, and takes any whole HTTP answer.
+    QCoro::Task<Result<Response>> receive(QNetworkReply *reply);
 
     Endpoints m_endpoints;
     Timeouts m_timeouts;
     std::unique_ptr<QNetworkAccessManager> m_network;
-    // A slot for each request in Qt's hands.
+    // Uploads' own: HTTP/1.1 connections of their own, and no transfer timeout of Qt's, whose
+    // clock would also run over the wait after a body's last byte.
+    std::unique_ptr<QNetworkAccessManager> m_uploads;
+    // A slot for each request in Qt's hands, in each session.
     TaskGate m_connections{maxConnections};
+    TaskGate m_uploadConnections{maxConnections};
 };

@@ -76,19 +76,54 @@ void boundRun(QNetworkReply *reply, std::chrono::milliseconds bound) {
     QTimer::singleShot(bound, reply, [reply] { reply->abort(); });
 }
 
-void boundAnswerAfterBody(QNetworkReply *reply, std::chrono::milliseconds bound, qint64 bodySize) {
+void boundStall(QNetworkReply *reply, std::chrono::milliseconds stall) {
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(stall);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] { reply->abort(); });
+    const auto moved = [timer] { timer->start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, moved);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, moved);
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start();
+}
+
+void boundUpload(QNetworkReply *reply, std::chrono::milliseconds stall,
+                 std::chrono::milliseconds answerBound, qint64 bodySize) {
+    auto *stalled = new QTimer(reply);
+    stalled->setSingleShot(true);
+    stalled->setInterval(stall);
+    QObject::connect(stalled, &QTimer::timeout, reply, [reply] { reply->abort(); });
+    const auto answerWait = [reply, stalled, answerBound] {
+        stalled->stop();
+        stalled->disconnect();
+        stalled->deleteLater();
+        boundRun(reply, answerBound);
+    };
     if (bodySize <= 0) {
-        boundRun(reply, bound);
+        answerWait();
         return;
     }
     auto bounded = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                     [reply, bound, bodySize, bounded](qint64 sent, qint64) {
-                         if (*bounded || sent < bodySize)
+    QObject::connect(reply, &QNetworkReply::uploadProgress, stalled,
+                     [stalled, bodySize, bounded, answerWait](qint64 sent, qint64) {
+                         if (*bounded)
                              return;
+                         if (sent < bodySize) {
+                             stalled->start();
+                             return;
+                         }
                          *bounded = true;
-                         boundRun(reply, bound);
+                         answerWait();
                      });
+    // An answer that comes while the body still goes up (a refusal) keeps it moving.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, stalled, [stalled, bounded] {
+        if (!*bounded)
+            stalled->start();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, stalled, &QTimer::stop);
+    stalled->start();
 }
 
 void capAnswer(QNetworkReply *reply, qint64 limit) {

@@ -30,10 +30,17 @@ makeManager(std::chrono::milliseconds transferTimeout);
 // fails as cancelled, with no answer.
 void boundRun(QNetworkReply *reply, std::chrono::milliseconds bound);
 
-// Ends the reply once `bound` has run since the last of its `bodySize` bytes went out, however
-// its answer moves; while the body goes up, only the manager's transfer timeout (a stall) ends
-// it. Time a request waits for a connection counts for neither.
-void boundAnswerAfterBody(QNetworkReply *reply, std::chrono::milliseconds bound, qint64 bodySize);
+// Ends the reply once no data has moved for `stall`, either way, as a manager's transfer
+// timeout does; for replies of a manager that has none.
+void boundStall(QNetworkReply *reply, std::chrono::milliseconds stall);
+
+// For a manager without a transfer timeout: while the reply's `bodySize` bytes go out, a stall
+// of `stall` ends it, and nothing else does. Once Qt has taken the last byte, only `answerBound`
+// runs: a slow link may still hold much of the body in the booth's buffers (the kernel's send
+// queue alone can take most of a megabyte), so that wait is for those bytes and the answer,
+// however they move, and no stall clock runs over it.
+void boundUpload(QNetworkReply *reply, std::chrono::milliseconds stall,
+                 std::chrono::milliseconds answerBound, qint64 bodySize);
 
 // The most body bytes an answer may carry: far above any real answer (JSON, an upload's final
 // answer), it keeps an answer that never ends from filling the booth's memory.

@@ -69,6 +69,7 @@ enum class Call { findRootFolder, createFolder, upload };
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(std::optional<GoogleDriveClient::Held>)
 
 class TestGoogleDriveClient : public QObject {
     Q_OBJECT
@@ -520,9 +521,10 @@ private Q_SLOTS:
     }
 
     // Drive's answer to the PUT that carries a file has the API request's bound, counted from
-    // the body's last byte (here at once: nothing slows the link): an answer that trickles
-    // without end, each piece well inside the idle bound, is cut at that bound as Drive
-    // unreachable, whatever the file's size.
+    // the body's last byte (here at once: nothing slows the link), and no stall clock runs
+    // over that wait: an answer later than the stall but within the bound is taken; one that
+    // trickles without end, each piece well inside the stall, is cut at the bound as Drive
+    // unreachable, whatever the file's size. The time-outs keep their real order.
     void anUploadsAnswerIsBounded_data() {
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<Answer>("answer");
@@ -532,16 +534,17 @@ private Q_SLOTS:
         QTest::newRow("a large file's answer trickles")
             << qsizetype(300'000) << Answer::endless(" ", 50ms) << false;
         QTest::newRow("an answer later than the bound")
-            << qsizetype(300'000) << Answer::slow(900ms) << false;
-        QTest::newRow("an answer within the bound")
-            << qsizetype(300'000) << Answer::slow(100ms) << true;
+            << qsizetype(300'000) << Answer::slow(1500ms) << false;
+        QTest::newRow("an answer later than a stall, within the bound")
+            << qsizetype(300'000) << Answer::slow(450ms) << true;
+        QTest::newRow("an answer at once") << qsizetype(300'000) << Answer::slow(0ms) << true;
     }
 
     void anUploadsAnswerIsBounded() {
         QFETCH(qsizetype, size);
         QFETCH(Answer, answer);
         QFETCH(bool, uploaded);
-        const GoogleDriveClient::Timeouts timeouts{.session = 5s, .request = 300ms};
+        const GoogleDriveClient::Timeouts timeouts{.session = 200ms, .request = 800ms};
         Fixture f(timeouts);
         const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
         const QString path = f.writeFile(QStringLiteral("clip.mp4"), randomBytes(size));
@@ -565,6 +568,77 @@ private Q_SLOTS:
         QVERIFY2(
             elapsed.elapsed() >= bound * 9 / 10 && elapsed.elapsed() < bound + 3000,
             qPrintable(QStringLiteral("%1 ms, bound %2 ms").arg(elapsed.elapsed()).arg(bound)));
+    }
+
+    // What Drive holds of an upload session, as its status query (an empty PUT asking
+    // "bytes */SIZE") answers it.
+    void theStatusQueryTellsWhatDriveHolds_data() {
+        using Held = GoogleDriveClient::Held;
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<std::optional<Held>>("held");
+        QTest::addColumn<DriveError>("error");
+        const QJsonObject file{{"id", "file-9"},
+                               {"webViewLink", "https://drive.google.com/file/d/file-9/view"}};
+        const Answer incomplete = Answer::text(308, {});
+        QTest::newRow("nothing yet")
+            << incomplete << std::optional(Held{Held::State::partial, 0, {}}) << DriveError();
+        QTest::newRow("a part") << incomplete.withHeader("Range", "bytes=0-99")
+                                << std::optional(Held{Held::State::partial, 100, {}})
+                                << DriveError();
+        QTest::newRow("all but the last byte")
+            << incomplete.withHeader("Range", "bytes=0-4998")
+            << std::optional(Held{Held::State::partial, 4999, {}}) << DriveError();
+        const GoogleDriveClient::Uploaded uploaded{
+            QStringLiteral("https://drive.google.com/file/d/file-9/view"), false};
+        QTest::newRow("the whole file")
+            << Answer::json(200, file) << std::optional(Held{Held::State::complete, 5000, uploaded})
+            << DriveError();
+        QTest::newRow("the whole file, created")
+            << Answer::json(201, file) << std::optional(Held{Held::State::complete, 5000, uploaded})
+            << DriveError();
+        QTest::newRow("a session gone")
+            << Answer::error(404, QStringLiteral("Not Found"))
+            << std::optional(Held{Held::State::expired, 0, {}}) << DriveError();
+        QTest::newRow("a session expired")
+            << Answer::error(410, QStringLiteral("Gone"))
+            << std::optional(Held{Held::State::expired, 0, {}}) << DriveError();
+        QTest::newRow("a Range past the file")
+            << incomplete.withHeader("Range", "bytes=0-5000") << std::optional<Held>()
+            << DriveError::of(Code::invalidResponse);
+        QTest::newRow("a Range not from the start")
+            << incomplete.withHeader("Range", "bytes=10-99") << std::optional<Held>()
+            << DriveError::of(Code::invalidResponse);
+        QTest::newRow("Drive failing")
+            << Answer::error(503, QStringLiteral("Backend Error")) << std::optional<Held>()
+            << DriveError::rejected(503, QStringLiteral("Backend Error"));
+        QTest::newRow("no answer")
+            << Answer::cut() << std::optional<Held>() << DriveError::of(Code::offline);
+    }
+
+    void theStatusQueryTellsWhatDriveHolds() {
+        using Held = GoogleDriveClient::Held;
+        QFETCH(Answer, answer);
+        QFETCH(std::optional<Held>, held);
+        QFETCH(DriveError, error);
+        Fixture f;
+        const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
+        const auto session = await(f.client.startUpload(
+            QStringLiteral("photo-1.jpg"), QStringLiteral("image/jpeg"), folder, 5000, token));
+        QVERIFY(session.has_value());
+        f.drive.setScript(onRequest("PUT", answer));
+
+        const auto status = awaitWithin(f.client.uploadStatus(*session, 5000), 20s);
+        QVERIFY2(status.has_value(), "the status query never ended");
+        if (held)
+            QCOMPARE(*status, GoogleDriveClient::Result<Held>(*held));
+        else
+            QCOMPARE(*status, GoogleDriveClient::Result<Held>(tl::unexpected(error)));
+        const auto query = f.drive.requests().last();
+        QVERIFY(f.drive.isUploadRequest(query));
+        QCOMPARE(query.method, QByteArray("PUT"));
+        QCOMPARE(query.header("Content-Range"), QByteArray("bytes */5000"));
+        QVERIFY(query.body.isEmpty());
+        QVERIFY(!query.hasHeader("Authorization"));
     }
 
     void uploadOfAMissingFileSendsNothing_data() {
