@@ -1,6 +1,7 @@
 #include "Services/GoogleDrive/GoogleDriveClient.h"
 
 #include "Services/Http/HttpPolicy.h"
+#include "Services/Http/OnceBody.h"
 
 #include "BuildConfig.h"
 #include "Services/Http/JsonDecoding.h"
@@ -279,20 +280,23 @@ QNetworkReply *GoogleDriveClient::startUploadSession(const QString &token, const
                            QJsonDocument(uploadBody(name, parent)).toJson(QJsonDocument::Compact));
 }
 
-QNetworkReply *GoogleDriveClient::startPut(const QUrl &url, const QString &mimeType,
-                                           QIODevice *file, qint64 offset, qint64 size) {
+QNetworkReply *GoogleDriveClient::startPut(const QUrl &url, const QString &mimeType, OnceBody *body,
+                                           qint64 offset, qint64 size) {
     // The upload session's address is its own credential: no Authorization header. Drive's
     // "308 Resume Incomplete" is no redirect.
     QNetworkRequest request = uploadRequest(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader(QByteArrayLiteral("Content-Type"), mimeType.toUtf8());
-    request.setHeader(QNetworkRequest::ContentLengthHeader, size - offset);
+    body->prepare(request);
     if (offset > 0)
         request.setRawHeader(QByteArrayLiteral("Content-Range"),
                              "bytes " + QByteArray::number(offset) + '-' +
                                  QByteArray::number(size - 1) + '/' + QByteArray::number(size));
-    return m_uploads->put(request, file);
+    QNetworkReply *reply = m_uploads->put(request, body);
+    // The reply reads the file as it sends and takes it along when it goes.
+    body->follow(reply);
+    return reply;
 }
 
 QNetworkReply *GoogleDriveClient::startStatusQuery(const QUrl &url, qint64 size) {
@@ -352,7 +356,9 @@ GoogleDriveClient::receive(QNetworkReply *started) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    if (!status.isValid() || !HttpPolicy::isStatusError(error))
+    // A body sent once whose connection closed unanswered: no answer.
+    if (error == QNetworkReply::ContentReSendError || !status.isValid() ||
+        !HttpPolicy::isStatusError(error))
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
     const int statusCode = status.toInt();
     if (statusCode < 100 || statusCode > 599)
@@ -505,9 +511,10 @@ GoogleDriveClient::sendFile(QUrl session, QString filePath, QString mimeType, qi
     const TaskGate::Slot connection = co_await turn;
     if (!connection)
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
-    QNetworkReply *put = startPut(session, mimeType, file.get(), offset, size);
-    // The reply reads the file as it sends and takes it along when it goes.
-    file.release()->setParent(put);
+    // Never put on the wire again by Qt itself, from byte 0, when the connection closes before
+    // Drive's answer: the next try asks Drive what it holds instead.
+    auto *body = new OnceBody(std::move(file), size - offset);
+    QNetworkReply *put = startPut(session, mimeType, body, offset, size);
     HttpPolicy::boundUpload(put, m_timeouts.session, m_timeouts.request, size - offset);
     const auto answer = co_await receive(put);
     if (!answer)

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-class QIODevice;
+class OnceBody;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -164,8 +164,8 @@ private:
     QNetworkReply *startUploadSession(const QString &token, const QString &name,
                                       const QString &parent, const QString &mimeType, qint64 size);
     [[nodiscard]] QNetworkRequest uploadRequest(const QUrl &url) const;
-    QNetworkReply *startPut(const QUrl &url, const QString &mimeType, QIODevice *file,
-                            qint64 offset, qint64 size);
+    QNetworkReply *startPut(const QUrl &url, const QString &mimeType, OnceBody *body, qint64 offset,
+                            qint64 size);
     QNetworkReply *startStatusQuery(const QUrl &url, qint64 size);
     // Whether the address may be an upload session's: absolute, of the upload endpoint's own
     // scheme (never a file: URL, nor plain http for an https endpoint).

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <memory>
+
+class QNetworkReply;
+
+// A request body Qt can send once. Qt 6.4 puts an HTTP/1.1 request on the wire again by itself,
+// up to three times, when its connection closes before any byte of an answer: it rewinds the
+// body first, and this one refuses, so the reply fails (ContentReSendError) instead of going
+// out again, and whether to ask again is the caller's. The server may have acted on it all the
+// same (an e-mail sent, a file's bytes taken). After an answer it may be read once more, which
+// a redirect that keeps the body (307, 308) needs: Qt has the answer's head delivered before it
+// asks to rewind for one.
+//
+// It reads its bytes from memory, or streams them from a device's current position on. Sent
+// with its length told up front and Qt's buffering off (prepare()), so the only copy Qt could
+// send again is this one.
+class OnceBody final : public QIODevice {
+public:
+    explicit OnceBody(QByteArray bytes);
+    // `length` bytes of `source` from its current position; takes the device along.
+    OnceBody(std::unique_ptr<QIODevice> source, qint64 length);
+    ~OnceBody() override;
+
+    [[nodiscard]] qint64 length() const { return m_length; }
+    // Sets the request up for this body: its length, no buffering by Qt.
+    void prepare(class QNetworkRequest &request) const;
+    // Goes with the reply, and may be rewound once its answer's head is in.
+    void follow(QNetworkReply *reply);
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] qint64 bytesAvailable() const override;
+    bool reset() override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 maxSize) override;
+
+private:
+    QByteArray m_bytes;
+    std::unique_ptr<QIODevice> m_source;
+    qint64 m_start = 0; // the source's position at the first byte
+    qint64 m_length = 0;
+    qint64 m_read = 0;
+    bool m_mayRewind = false;
+};
