@@ -534,7 +534,8 @@ private Q_SLOTS:
     // The backend refusing the e-mail for good (a 4xx other than 408 and 429) ends the debt:
     // it is logged with the session and the status, and no later sweep asks again. A
     // time-out, too many requests, a server error, no answer or no credentials leave it owed:
-    // a later sweep sends it.
+    // a later sweep sends it. A dropped connection is one attempt: the e-mail went out once,
+    // not again behind the booth's back.
     void aRefusalForGoodEndsTheRetries_data() {
         QTest::addColumn<int>("status"); // 0: the connection drops without an answer
         QTest::addColumn<bool>("credentials");
@@ -592,6 +593,8 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(backend.emails().size(), credentials ? 1 : 0);
         QTest::qWait(200);
+        // One attempt reached the backend, whatever came of it.
+        QCOMPARE(backend.emails().size(), credentials ? 1 : 0);
         QVERIFY(linkOwed(rig, session));
         // The backend takes it later: a sweep sends it then, once.
         const qsizetype before = backend.emails().size();
