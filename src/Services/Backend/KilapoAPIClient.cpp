@@ -9,6 +9,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const QString payPath = QStringLiteral("/api/__internal__/kilapo/pay");
@@ -19,6 +22,64 @@ const QString statusPath = QStringLiteral("/api/__internal__/kilapo/status");
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
+
+// A request body Qt can read once. Qt 6.4 puts an HTTP/1.1 request on the wire again by
+// itself, up to three times, when the connection closes before any byte of an answer: it
+// rewinds the body first, and this one refuses, so the reply fails (ContentReSendError)
+// instead of going out again. After an answer it may be read once more, which is what a
+// redirect (307, 308) that keeps the POST needs: Qt has the answer's status and headers
+// delivered before it asks to rewind for one.
+class OnceBody final : public QIODevice {
+public:
+    explicit OnceBody(QByteArray bytes) : m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    [[nodiscard]] qint64 length() const { return m_bytes.size(); }
+    void answerArrived() { m_mayRewind = true; }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override {
+        return m_bytes.size() - m_read + QIODevice::bytesAvailable();
+    }
+    bool reset() override {
+        if (!m_mayRewind)
+            return false;
+        m_mayRewind = false;
+        m_read = 0;
+        return true;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 count = std::min<qint64>(maxSize, m_bytes.size() - m_read);
+        std::memcpy(data, m_bytes.constData() + m_read, static_cast<size_t>(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+    bool m_mayRewind = false;
+};
+
+// Starts the POST. A body sent `once` is not buffered by Qt (its length is told up front),
+// so the only copy Qt could send again is the one that refuses to rewind.
+QNetworkReply *startPost(QNetworkAccessManager &network, QNetworkRequest request, QByteArray bytes,
+                         bool once) {
+    if (!once)
+        return network.post(request, bytes);
+    auto *body = new OnceBody(std::move(bytes));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->length());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply *reply = network.post(request, body);
+    body->setParent(reply);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, body,
+                     [body] { body->answerArrived(); });
+    return reply;
+}
 
 // The text of an error answer: `message`, else `error`, else nothing. A body that is not
 // such a JSON object (empty, HTML, another shape) gives nothing.
@@ -53,7 +114,8 @@ QUrl KilapoAPIClient::endpoint(const QString &path) const {
 }
 
 QCoro::Task<KilapoAPI::Result<KilapoAPIClient::Answer>>
-KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString> bearer) {
+KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString> bearer,
+                          Delivery delivery) {
     QNetworkRequest request = HttpPolicy::request(endpoint(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (bearer)
@@ -61,7 +123,8 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
                              QByteArrayLiteral("Bearer ") + bearer->toUtf8());
 
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        startPost(*m_network, request, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                  delivery == Delivery::once));
     HttpPolicy::boundRun(reply.get(), m_timeouts.request);
     HttpPolicy::capAnswer(reply.get(), maximumAnswerBytes);
     co_await reply.get();
@@ -72,6 +135,10 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
+    // A request sent once whose connection closed unanswered: no answer, whatever status a
+    // redirect before it left on the reply.
+    if (error == QNetworkReply::ContentReSendError)
+        co_return tl::unexpected(KilapoAPIError::offline());
     if (!status.isValid() || !HttpPolicy::isStatusError(error))
         co_return tl::unexpected(KilapoAPIError::offline());
     // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.
@@ -82,8 +149,9 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
 }
 
 QCoro::Task<KilapoAPI::Result<QByteArray>> KilapoAPIClient::send(QString path, QJsonObject body,
-                                                                 std::optional<QString> bearer) {
-    auto answer = co_await exchange(std::move(path), std::move(body), std::move(bearer));
+                                                                 std::optional<QString> bearer,
+                                                                 Delivery delivery) {
+    auto answer = co_await exchange(std::move(path), std::move(body), std::move(bearer), delivery);
     if (!answer)
         co_return tl::unexpected(answer.error());
     if (answer->statusCode < 200 || answer->statusCode > 299)
@@ -119,7 +187,9 @@ KilapoAPIClient::checkTransaction(QString paymentTransactionId, QString accessKe
 
 QCoro::Task<KilapoAPI::Result<void>> KilapoAPIClient::sendPhotoEmail(PhotoEmailRequest request,
                                                                      QString accessKey) {
-    const auto body = co_await send(photoEmailPath, request.toJson(), std::move(accessKey));
+    // An e-mail asked for twice reaches the customer twice.
+    const auto body =
+        co_await send(photoEmailPath, request.toJson(), std::move(accessKey), Delivery::once);
     if (!body)
         co_return tl::unexpected(body.error());
     co_return Result<void>();
@@ -129,7 +199,8 @@ QCoro::Task<KilapoAPI::Result<int>> KilapoAPIClient::probe(QString accessKey, QS
     // Built key by key: GCC 12 rejects a braced QJsonObject inside a coroutine.
     QJsonObject body;
     body.insert(QStringLiteral("deviceId"), deviceId);
-    const auto answer = co_await exchange(statusPath, std::move(body), std::move(accessKey));
+    const auto answer =
+        co_await exchange(statusPath, std::move(body), std::move(accessKey), Delivery::repeatable);
     if (!answer)
         co_return tl::unexpected(answer.error());
     co_return answer->statusCode;

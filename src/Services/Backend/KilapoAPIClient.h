@@ -50,13 +50,21 @@ private:
         QByteArray body;
     };
 
+    // Whether the network layer may put a request on the wire again by itself. Qt sends a
+    // request again, unasked, when its connection closes before any byte of an answer; the
+    // server may have acted on it all the same. `once` refuses that: the request then fails
+    // with no answer, and whether to ask again is the caller's. A redirect is an answer and is
+    // still followed.
+    enum class Delivery { repeatable, once };
+
     [[nodiscard]] QUrl endpoint(const QString &path) const;
     // One POST and its whole answer, whatever the status.
     QCoro::Task<Result<Answer>> exchange(QString path, QJsonObject body,
-                                         std::optional<QString> bearer);
+                                         std::optional<QString> bearer, Delivery delivery);
     // The body of a 2xx answer; any other status is `rejected` with the error body's text.
     QCoro::Task<Result<QByteArray>> send(QString path, QJsonObject body,
-                                         std::optional<QString> bearer);
+                                         std::optional<QString> bearer,
+                                         Delivery delivery = Delivery::repeatable);
     // `send`, then the body decoded as the answer record; a body that does not decode is
     // `invalidResponse`.
     template <typename Record>

@@ -10,14 +10,16 @@
 
 namespace {
 
-// The backend will never take this e-mail: a 4xx answer other than a time-out (408) or "too
-// many requests" (429). Everything else (5xx, no answer, no credentials) may go better later.
+// The backend refused the e-mail itself (400, 422): the same e-mail would be refused again.
+// Everything else may go better later: a refused key (401, 403) or a missing route (404) once
+// staff mend it, a time-out, too many requests or a server error on its own, no answer, no
+// credentials. Nothing is logged for those: the sweep would repeat it at every pass.
 bool refusedForGood(const PaymentError &error) {
     if (error.kind != PaymentError::Kind::api || !error.apiError)
         return false;
     const KilapoAPIError &api = *error.apiError;
-    return api.kind == KilapoAPIError::Kind::rejected && api.statusCode >= 400 &&
-           api.statusCode < 500 && api.statusCode != 408 && api.statusCode != 429;
+    return api.kind == KilapoAPIError::Kind::rejected &&
+           (api.statusCode == 400 || api.statusCode == 422);
 }
 
 // Neither the address nor the link, nor the server's text, which may repeat them.

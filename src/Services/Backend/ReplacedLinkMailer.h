@@ -15,9 +15,11 @@ class SessionRepository;
 // the result screen sends, with the new folder's link, and only to a session with an e-mail
 // address. The session's row keeps that the link is owed until the e-mail has gone out once:
 // a send that fails, or one a stop cut off, is made again when the upload queue next says the
-// link is owed (at its next sweep at the latest). Only the backend refusing it for good (a 4xx
-// answer other than 408 and 429) ends the debt unsent, with a warning naming the session and
-// the status; no answer, a 408, 429 or 5xx, or no backend credentials leave it owed.
+// link is owed (at its next sweep at the latest). Only the backend refusing the e-mail itself
+// (400 or 422: asked again, it would refuse again) ends the debt unsent, with a warning naming
+// the session and the status. Any other answer leaves it owed, and so do no answer and no
+// backend credentials: 401 and 403 are the booth's own key refused (rotated, revoked) and 404 a
+// route or proxy fault, which staff mend; the customer then still gets the new link.
 //
 // Lives on the GUI thread; the services must outlive it (the container owns all of them).
 class ReplacedLinkMailer : public QObject {

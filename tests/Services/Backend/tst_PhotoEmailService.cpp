@@ -83,6 +83,9 @@ private Q_SLOTS:
 
         QVERIFY(!sent.has_value());
         QCOMPARE(sent.error(), PaymentError::api(error));
+        // One attempt, whatever came of it: a dropped one is not sent again.
+        QTest::qWait(50);
+        QCOMPARE(backend.server.requestCount(), 1);
     }
 
     void withoutCredentialsNothingIsSent() {

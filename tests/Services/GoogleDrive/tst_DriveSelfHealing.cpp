@@ -531,17 +531,22 @@ private Q_SLOTS:
         QCOMPARE(backend.emails().size(), 1);
     }
 
-    // The backend refusing the e-mail for good (a 4xx other than 408 and 429) ends the debt:
-    // it is logged with the session and the status, and no later sweep asks again. A
-    // time-out, too many requests, a server error, no answer or no credentials leave it owed:
-    // a later sweep sends it.
-    void aRefusalForGoodEndsTheRetries_data() {
+    // Only the backend refusing the e-mail itself (400, 422) ends the debt: it is logged with
+    // the session and the status, and no later sweep asks again. The booth's key refused (401,
+    // 403), a missing route (404), any other answer (a time-out, too many requests, a server
+    // error, ...), no answer or no credentials leave it owed: once staff store a key the
+    // backend takes, and the backend answers again, a later sweep sends it. A dropped
+    // connection is one attempt: the e-mail went out once, not again behind the booth's back.
+    void onlyARefusedEmailEndsTheRetries_data() {
         QTest::addColumn<int>("status"); // 0: the connection drops without an answer
         QTest::addColumn<bool>("credentials");
         QTest::addColumn<bool>("settled");
         QTest::newRow("400 Bad Request") << 400 << true << true;
-        QTest::newRow("403 Forbidden") << 403 << true << true;
         QTest::newRow("422 Unprocessable Content") << 422 << true << true;
+        QTest::newRow("401 Unauthorized: the booth's key refused") << 401 << true << false;
+        QTest::newRow("403 Forbidden: the booth's key revoked") << 403 << true << false;
+        QTest::newRow("404 Not Found: a route or proxy fault") << 404 << true << false;
+        QTest::newRow("409 Conflict, any other answer") << 409 << true << false;
         QTest::newRow("408 Request Timeout") << 408 << true << false;
         QTest::newRow("429 Too Many Requests") << 429 << true << false;
         QTest::newRow("500 Internal Server Error") << 500 << true << false;
@@ -550,7 +555,7 @@ private Q_SLOTS:
         QTest::newRow("no backend credentials") << 204 << false << false;
     }
 
-    void aRefusalForGoodEndsTheRetries() {
+    void onlyARefusedEmailEndsTheRetries() {
         QFETCH(int, status);
         QFETCH(bool, credentials);
         QFETCH(bool, settled);
@@ -592,11 +597,19 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(backend.emails().size(), credentials ? 1 : 0);
         QTest::qWait(200);
+        // One attempt reached the backend, whatever came of it.
+        QCOMPARE(backend.emails().size(), credentials ? 1 : 0);
         QVERIFY(linkOwed(rig, session));
-        // The backend takes it later: a sweep sends it then, once.
+        // Staff store a new key, and the backend takes it: a sweep sends the e-mail then, once.
+        const QByteArray mendedKey = "ak_live_7d41b0";
+        backend.server.handle(
+            "POST", emailPath, [mendedKey](const FakeBackendServer::Request &request) {
+                return request.header("Authorization") == "Bearer " + mendedKey
+                           ? FakeBackendServer::Response::empty(204)
+                           : FakeBackendServer::Response::json(401, QJsonObject{{"message", "no"}});
+            });
+        backend.store.setCurrent(BackendCredentials{"booth-7", QString::fromLatin1(mendedKey)});
         const qsizetype before = backend.emails().size();
-        backend.server.respond("POST", emailPath, FakeBackendServer::Response::empty(204));
-        backend.store.setCurrent(BackendCredentials{"booth-7", "ak_live_5f2c9e"});
         const auto sweptUntilSent = [&] {
             await(rig.service->sweep());
             return backend.emails().size() > before;
@@ -604,8 +617,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sweptUntilSent(), 20000);
         QTRY_VERIFY(!linkOwed(rig, session));
         QCOMPARE(backend.emails().size(), before + 1);
-        QCOMPARE(backend.emails().last().json().value(QLatin1String("photoUrl")).toString(),
-                 linkText(owed));
+        const FakeBackendServer::Request sent = backend.emails().last();
+        QCOMPARE(sent.header("Authorization"), "Bearer " + mendedKey);
+        QCOMPARE(sent.json().value(QLatin1String("photoUrl")).toString(), linkText(owed));
     }
 
     // Staff connect another account while a file is on its way into the session's folder: the
