@@ -19,14 +19,66 @@ namespace {
 // page: a sign-in that ends meanwhile does not hold on to the query.
 constexpr qint64 wantedCheckMs = 100;
 
+// How long a query asked to end has before it is killed with what it started.
+constexpr std::chrono::milliseconds endGrace{2000};
+
 bool wanted(const ExternalLinkOpener::StillWanted &stillWanted) {
     return !stillWanted || stillWanted();
 }
 
-void endQuery(QProcess &process) {
-    process.kill();
-    process.waitForFinished(100);
-}
+// The handler query in a process group of its own: xdg-mime is a shell script, and what it
+// starts would outlive a query ended alone, one more each sign-in. Nothing waits for it on the
+// caller's thread (the GUI's): a query still running when this goes is asked to end with its
+// group, the group is killed after a grace, and the process object goes once it was reaped.
+class HandlerQuery {
+public:
+    HandlerQuery(const QString &program, const QStringList &arguments)
+        : m_process(std::make_unique<QProcess>()) {
+        m_process->setProgram(program);
+        m_process->setArguments(arguments);
+        m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    }
+    ~HandlerQuery() { end(); }
+    HandlerQuery(const HandlerQuery &) = delete;
+    HandlerQuery &operator=(const HandlerQuery &) = delete;
+
+    [[nodiscard]] QProcess &process() { return *m_process; }
+
+    void start() {
+        m_process->start(QIODevice::ReadOnly);
+        const auto pid = static_cast<pid_t>(m_process->processId());
+        if (pid <= 0)
+            return;
+        // From this side too, so the group is there for a kill whichever side runs first. It
+        // fails harmlessly once the query runs its program: the group was made before.
+        ::setpgid(pid, pid);
+        m_group = pid;
+    }
+
+private:
+    void end() {
+        if (m_process->state() == QProcess::NotRunning)
+            return;
+        if (m_group > 0) {
+            const pid_t group = m_group;
+            ::kill(-group, SIGTERM);
+            // Its number stays taken while any of the group lives, and is not handed out
+            // again within the grace once none does.
+            QTimer::singleShot(endGrace, [group] { ::kill(-group, SIGKILL); });
+        } else {
+            m_process->kill();
+        }
+        QProcess *process = m_process.release();
+        QObject::connect(process, &QProcess::stateChanged, process,
+                         [process](QProcess::ProcessState state) {
+                             if (state == QProcess::NotRunning)
+                                 process->deleteLater();
+                         });
+    }
+
+    std::unique_ptr<QProcess> m_process;
+    pid_t m_group = 0;
+};
 
 // The query's end (or its failure to start) fires `wake` at once.
 void wakeWhenEnded(QProcess &process, QTimer &wake) {
@@ -54,32 +106,28 @@ DesktopLinkOpener::askForHandler(StillWanted stillWanted) const {
     if (program.isEmpty())
         co_return Handler::none;
     const QStringList arguments = m_handlerQuery.mid(1);
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(arguments);
-    // Declared after the process, so it and its connections go before the process does.
+    // A query left behind (no longer wanted, or no answer in time) ends with `query`.
+    HandlerQuery query(program, arguments);
+    QProcess &process = query.process();
+    // Declared after the query, so it and its connections go before the query does.
     QTimer wake;
     wake.setSingleShot(true);
-    wakeWhenEnded(*process, wake);
+    wakeWhenEnded(process, wake);
     const QDeadlineTimer deadline(m_queryTimeout);
-    process->start(QIODevice::ReadOnly);
-    while (process->state() != QProcess::NotRunning) {
+    query.start();
+    while (process.state() != QProcess::NotRunning) {
         // Once the page is no longer wanted, the answer does not matter.
-        if (!wanted(stillWanted)) {
-            endQuery(*process);
+        if (!wanted(stillWanted))
             co_return Handler::none;
-        }
-        if (deadline.hasExpired()) {
-            endQuery(*process);
+        if (deadline.hasExpired())
             co_return Handler::unknown;
-        }
         wake.start(nextWakeMs(deadline));
         co_await wake;
     }
-    if (process->error() == QProcess::FailedToStart)
+    if (process.error() == QProcess::FailedToStart)
         co_return Handler::none;
-    const bool named = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 &&
-                       !process->readAllStandardOutput().trimmed().isEmpty();
+    const bool named = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+                       !process.readAllStandardOutput().trimmed().isEmpty();
     co_return named ? Handler::named : Handler::none;
 }
 

@@ -24,9 +24,10 @@ public:
     static constexpr std::chrono::milliseconds defaultQueryTimeout{std::chrono::seconds(30)};
 
     // `handlerQuery` is the program and arguments that print the https handler's name, given
-    // `queryTimeout` to answer; `launcher` opens the address. When empty, the desktop's opener
-    // (xdg-open) is started on it in a session of its own, which withdraw() can end with the
-    // browser it started.
+    // `queryTimeout` to answer; a query left unanswered (out of time, or the page no longer
+    // wanted) is ended with all it started, and nobody waits for it to go. `launcher` opens
+    // the address. When empty, the desktop's opener (xdg-open) is started on it in a session
+    // of its own, which withdraw() can end with the browser it started.
     explicit DesktopLinkOpener(
         QStringList handlerQuery = {QStringLiteral("xdg-mime"), QStringLiteral("query"),
                                     QStringLiteral("default"),

@@ -82,6 +82,11 @@ TaskGate::Slot TaskGate::Turn::await_resume() {
     if (!m_granted)
         return Slot();
     m_granted = false;
+    // Given a slot, then the gate went before this waiter ran: the slot goes back unused.
+    if (m_state->closed) {
+        --m_state->held;
+        return Slot();
+    }
     return Slot(m_state);
 }
 

@@ -12,7 +12,8 @@
 // starts it only once through.
 //
 // Lives on one thread. A waiter is resumed from the event loop, never inside the call that gave
-// its slot back. Waiters still queued when the gate goes resume without a slot.
+// its slot back. Waiters still queued when the gate goes resume without a slot, and so do those
+// already given one but not yet resumed: the owner of the gate may have gone with it.
 class TaskGate {
     struct State;
 

@@ -1,9 +1,14 @@
 #include "Platform/DesktopLinkOpener.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -18,6 +23,57 @@ QString script(const QTemporaryDir &dir, const QString &body) {
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
+
+// Whether the process runs (a zombie no longer does).
+bool processRuns(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName > 0 && line.mid(afterName + 2, 1) != "Z";
+}
+
+qint64 readPid(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+// The longest the event loop went without running a timer that ticks every 50 ms.
+class LoopWatch {
+public:
+    LoopWatch() {
+        m_since.start();
+        QObject::connect(&m_tick, &QTimer::timeout, &m_tick,
+                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        m_tick.start(50);
+    }
+    [[nodiscard]] qint64 longestGapMs() const { return std::max(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// Opens an address, noting whether the query still ran when the answer came.
+struct Opening {
+    std::optional<bool> opened;
+    bool queryRanAtAnswer = false;
+    QCoro::Task<void> running;
+
+    Opening(DesktopLinkOpener &opener, ExternalLinkOpener::StillWanted stillWanted,
+            QString queryPid)
+        : running(run(opener, std::move(stillWanted), std::move(queryPid))) {}
+    QCoro::Task<void> run(DesktopLinkOpener &opener, ExternalLinkOpener::StillWanted stillWanted,
+                          QString queryPid) {
+        auto opening =
+            opener.openWhile(QUrl(QStringLiteral("https://accounts.google.com/")), stillWanted);
+        const bool answer = co_await std::move(opening);
+        queryRanAtAnswer = processRuns(readPid(queryPid));
+        opened = answer;
+    }
+};
 
 } // namespace
 
@@ -80,6 +136,76 @@ private Q_SLOTS:
         QCOMPARE(handed.size(), launched ? 1 : 0);
         if (launched)
             QCOMPARE(handed.front().toString(QUrl::FullyEncoded), address);
+    }
+
+    // A query that is no longer waited for (the page no longer wanted, or no answer in time)
+    // ends with all it started: xdg-mime is a shell script, and what it started would
+    // otherwise outlive it, one more each sign-in. The answer waits for neither, even for a
+    // query slow to end: the caller is the GUI thread.
+    void aQueryNoLongerWaitedForEndsWithAllItStarted_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("quickToEnd");
+        QTest::addColumn<bool>("opened");
+        for (const bool quick : {true, false}) {
+            const char *query = quick ? "a query" : "a query slow to end";
+            QTest::addRow("%s no longer wanted", query)
+                << QStringLiteral("cancel") << quick << false;
+            QTest::addRow("%s without an answer in time", query)
+                << QStringLiteral("time-out") << quick << true;
+        }
+    }
+
+    void aQueryNoLongerWaitedForEndsWithAllItStarted() {
+        QFETCH(QString, ending);
+        QFETCH(bool, quickToEnd);
+        QFETCH(bool, opened);
+        QTemporaryDir dir;
+        const QString queryPid = dir.filePath(QStringLiteral("query.pid"));
+        const QString childPid = dir.filePath(QStringLiteral("child.pid"));
+        // Started, the query names its child and itself, then waits for ever. One slow to end
+        // ignores the polite request to; so does its child.
+        const QString body = QString(quickToEnd ? "" : "trap '' TERM\n") +
+                             QStringLiteral("sleep 300 &\necho $! > '%1'\necho $$ > '%2'\nwait")
+                                 .arg(childPid, queryPid);
+        const bool timesOut = ending == QLatin1String("time-out");
+        QList<QUrl> handed;
+        // Ample time to start on a busy machine: the query's pids are taken before it times out.
+        DesktopLinkOpener opener(
+            {script(dir, body)},
+            [&](const QUrl &url) {
+                handed.append(url);
+                return true;
+            },
+            timesOut ? std::chrono::milliseconds(3000) : std::chrono::minutes(10));
+        bool wanted = true;
+        Opening opening(
+            opener, [&] { return wanted; }, queryPid);
+        QTRY_VERIFY(readPid(queryPid) > 0);
+        const qint64 query = readPid(queryPid);
+        const qint64 child = readPid(childPid);
+        const auto cleanUp = qScopeGuard([&] {
+            for (const qint64 pid : {query, child}) {
+                if (processRuns(pid))
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+        });
+        QVERIFY(processRuns(child));
+        QVERIFY(!opening.opened);
+
+        const LoopWatch loop;
+        if (!timesOut)
+            wanted = false;
+        QTRY_VERIFY_WITH_TIMEOUT(opening.opened.has_value(), 20000);
+        QCOMPARE(*opening.opened, opened);
+        QCOMPARE(handed.size(), opened ? 1 : 0);
+        // The answer did not wait for a query that takes its time to end.
+        if (!quickToEnd)
+            QVERIFY(opening.queryRanAtAnswer);
+        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(child), 20000);
+        QTRY_VERIFY(!processRuns(query));
+        // Nothing held up the event loop meanwhile: far less than the seconds a wait for the
+        // query could take.
+        QVERIFY2(loop.longestGapMs() < 5000, qPrintable(QString::number(loop.longestGapMs())));
     }
 
     void missingQueryProgramOpensNothing() {

@@ -360,11 +360,14 @@ private Q_SLOTS:
         QFETCH(ErrorCode, expected);
         QTemporaryDir dir;
         const QString queryPid = dir.filePath(QStringLiteral("query.pid"));
-        // The silent desktop outlasts any wait of this test: only the attempt's end stops it.
-        const QString query = writeScript(
-            dir.filePath(QStringLiteral("query")),
-            answers ? QByteArray("sleep 0.4; echo firefox-esr.desktop")
-                    : QByteArray("echo $$ > '" + queryPid.toUtf8() + "'\nexec sleep 600"));
+        const QString childPid = dir.filePath(QStringLiteral("child.pid"));
+        // The silent desktop outlasts any wait of this test: only the attempt's end stops it, and
+        // what it started with it.
+        const QString query =
+            writeScript(dir.filePath(QStringLiteral("query")),
+                        answers ? QByteArray("sleep 0.4; echo firefox-esr.desktop")
+                                : QByteArray("sleep 600 &\necho $! > '" + childPid.toUtf8() +
+                                             "'\necho $$ > '" + queryPid.toUtf8() + "'\nwait"));
         QList<QUrl> launched;
         auto desktop = std::make_unique<DesktopLinkOpener>(
             QStringList{query},
@@ -391,7 +394,13 @@ private Q_SLOTS:
             // Past the desktop's answer.
             QTest::qWait(800);
         } else if (const qint64 pid = readPid(queryPid); pid > 0) {
+            const qint64 child = readPid(childPid);
+            const auto cleanUp = qScopeGuard([&] {
+                if (processRuns(child))
+                    ::kill(pid_t(child), SIGKILL);
+            });
             QTRY_VERIFY(!processRuns(pid));
+            QTRY_VERIFY(!processRuns(child));
         }
         QVERIFY(launched.isEmpty());
     }

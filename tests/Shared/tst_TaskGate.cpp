@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -125,6 +126,32 @@ private Q_SLOTS:
         QCOMPARE(log->through, std::vector<QString>{QStringLiteral("0")});
         *release = true;
         QTest::qWait(20);
+    }
+
+    // A waiter given its slot is resumed later from the event loop. When the gate goes in
+    // between, that waiter resumes without a slot too, like those still queued.
+    void aWaiterGivenASlotResumesEmptyWhenTheGateGoes() {
+        auto log = std::make_shared<Log>();
+        auto release = std::make_shared<bool>(true);
+        auto gate = std::make_unique<TaskGate>(1);
+        std::optional<TaskGate::Slot> held;
+        {
+            auto turn = gate->turn();
+            QVERIFY(turn.await_ready());
+            held = turn.await_resume();
+        }
+        std::vector<QCoro::Task<void>> tasks;
+        tasks.push_back(holder(*gate, QStringLiteral("given"), 1, log, release));
+        tasks.push_back(holder(*gate, QStringLiteral("queued"), 0, log, release));
+        QCOMPARE(gate->waiting(), 2);
+        held.reset();
+        // "given" has the slot and waits for the event loop; "queued" still waits its turn.
+        QCOMPARE(gate->waiting(), 1);
+        QCOMPARE(gate->held(), 1);
+        gate.reset();
+        QVERIFY(QTest::qWaitFor([&] { return log->emptySlots + int(log->through.size()) == 2; }));
+        QCOMPARE(log->through, std::vector<QString>{});
+        QCOMPARE(log->emptySlots, 2);
     }
 };
 
