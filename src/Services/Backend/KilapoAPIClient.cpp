@@ -2,15 +2,13 @@
 
 #include "Services/Http/HttpPolicy.h"
 #include "Services/Http/JsonDecoding.h"
+#include "Services/Http/OnceBody.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -23,48 +21,6 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-// A request body Qt can read once. Qt 6.4 puts an HTTP/1.1 request on the wire again by
-// itself, up to three times, when the connection closes before any byte of an answer: it
-// rewinds the body first, and this one refuses, so the reply fails (ContentReSendError)
-// instead of going out again. After an answer it may be read once more, which is what a
-// redirect (307, 308) that keeps the POST needs: Qt has the answer's status and headers
-// delivered before it asks to rewind for one.
-class OnceBody final : public QIODevice {
-public:
-    explicit OnceBody(QByteArray bytes) : m_bytes(std::move(bytes)) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    [[nodiscard]] qint64 length() const { return m_bytes.size(); }
-    void answerArrived() { m_mayRewind = true; }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override {
-        return m_bytes.size() - m_read + QIODevice::bytesAvailable();
-    }
-    bool reset() override {
-        if (!m_mayRewind)
-            return false;
-        m_mayRewind = false;
-        m_read = 0;
-        return true;
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override {
-        const qint64 count = std::min<qint64>(maxSize, m_bytes.size() - m_read);
-        std::memcpy(data, m_bytes.constData() + m_read, static_cast<size_t>(count));
-        m_read += count;
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_read = 0;
-    bool m_mayRewind = false;
-};
-
 // Starts the POST. A body sent `once` is not buffered by Qt (its length is told up front),
 // so the only copy Qt could send again is the one that refuses to rewind.
 QNetworkReply *startPost(QNetworkAccessManager &network, QNetworkRequest request, QByteArray bytes,
@@ -72,12 +28,9 @@ QNetworkReply *startPost(QNetworkAccessManager &network, QNetworkRequest request
     if (!once)
         return network.post(request, bytes);
     auto *body = new OnceBody(std::move(bytes));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body->length());
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    body->prepare(request);
     QNetworkReply *reply = network.post(request, body);
-    body->setParent(reply);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, body,
-                     [body] { body->answerArrived(); });
+    body->follow(reply);
     return reply;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 // A request body Qt can send once. Qt 6.4 puts an HTTP/1.1 request on the wire again by itself,
 // up to three times, when its connection closes before any byte of an answer: it rewinds the
@@ -27,7 +28,7 @@ public:
 
     [[nodiscard]] qint64 length() const { return m_length; }
     // Sets the request up for this body: its length, no buffering by Qt.
-    void prepare(class QNetworkRequest &request) const;
+    void prepare(QNetworkRequest &request) const;
     // Goes with the reply, and may be rewound once its answer's head is in.
     void follow(QNetworkReply *reply);
 
