@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QString apiBase = QStringLiteral("/drive/v3");
@@ -88,6 +91,19 @@ FakeDriveServer::Answer FakeDriveServer::Answer::html(int status, QByteArray bod
 FakeDriveServer::Answer FakeDriveServer::Answer::cut() {
     Answer answer;
     answer.mode = Mode::cut;
+    return answer;
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::cutAt(double share) {
+    Q_ASSERT(share >= 0.0 && share < 1.0);
+    Answer answer = cut();
+    answer.share = share;
+    return answer;
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::lost() {
+    Answer answer;
+    answer.mode = Mode::lost;
     return answer;
 }
 
@@ -262,13 +278,22 @@ FakeDriveServer::scriptedAnswer(const Request &request) const {
 }
 
 FakeHttpServer::Response FakeDriveServer::toResponse(const Answer &answer) {
-    if (answer.mode == Answer::Mode::endless)
+    Response response;
+    switch (answer.mode) {
+    case Answer::Mode::endless:
         return Response::endless(answer.body, answer.interval);
-    Response response = answer.mode == Answer::Mode::cut ? Response::cut() : Response{};
-    if (answer.mode != Answer::Mode::cut) {
+    case Answer::Mode::cut:
+        response = Response::cut();
+        break;
+    case Answer::Mode::lost:
+        response = Response::closeConnection();
+        break;
+    case Answer::Mode::reply:
+    case Answer::Mode::drive:
         response.status = answer.status;
         response.headers = answer.headers;
         response.body = answer.body;
+        break;
     }
     response.delay = answer.delay;
     return response;
@@ -278,10 +303,12 @@ FakeHttpServer::Response FakeDriveServer::toResponse(const Answer &answer) {
 
 std::optional<FakeHttpServer::Response> FakeDriveServer::answer(Request &request, QTcpSocket *) {
     const std::optional<Answer> scripted = scriptedAnswer(request);
-    if (scripted && scripted->mode != Answer::Mode::drive)
+    if (scripted && scripted->mode != Answer::Mode::drive && scripted->mode != Answer::Mode::lost)
         return toResponse(*scripted);
     Answer own = driveAnswer(request);
     own.delay = scripted ? scripted->delay : std::chrono::milliseconds(0);
+    if (scripted && scripted->mode == Answer::Mode::lost)
+        own.mode = Answer::Mode::lost;
     return toResponse(own);
 }
 
@@ -353,8 +380,13 @@ void FakeDriveServer::acceptUploadConnections() {
             });
         }
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            abandon(socket);
             m_connections.remove(socket);
             m_uplinkLine.removeOne(socket);
+            for (Session &session : m_sessions) {
+                if (session.writer == socket)
+                    session.writer = nullptr;
+            }
             socket->deleteLater();
         });
     }
@@ -385,6 +417,42 @@ bool FakeDriveServer::parseHead(const QByteArray &head, Request &request, qint64
     return true;
 }
 
+namespace {
+
+// Whether Drive itself handles a request the script answers so (its bytes count then).
+bool driveHandles(const std::optional<FakeDriveServer::Answer> &scripted) {
+    using Mode = FakeDriveServer::Answer::Mode;
+    return !scripted || scripted->mode == Mode::drive || scripted->mode == Mode::cut ||
+           scripted->mode == Mode::lost;
+}
+
+// The body bytes after which the script cuts the request; -1 when it does not. A body is
+// always cut before its end, so a cut never completes a file.
+qint64 cutPoint(const std::optional<FakeDriveServer::Answer> &scripted, qint64 length) {
+    if (!scripted || scripted->mode != FakeDriveServer::Answer::Mode::cut)
+        return -1;
+    if (length <= 0)
+        return 0;
+    return std::clamp<qint64>(qint64(double(length) * scripted->share), 0, length - 1);
+}
+
+} // namespace
+
+void FakeDriveServer::beginRequest(Connection &connection, QTcpSocket *socket) {
+    const Request &request = connection.request;
+    connection.body.clear();
+    connection.session.clear();
+    connection.verdict.reset();
+    connection.scripted = scriptedAnswer(request);
+    connection.cutAt = cutPoint(connection.scripted, connection.length);
+    if (!driveHandles(connection.scripted) || request.method != "PUT" ||
+        request.path != uploadFilesPath)
+        return;
+    connection.verdict = openPut(request, socket);
+    if (!connection.verdict)
+        connection.session = request.queryValue(QStringLiteral("upload_id"));
+}
+
 void FakeDriveServer::readUpload(QTcpSocket *socket, const QByteArray &bytes) {
     const auto found = m_connections.find(socket);
     if (found == m_connections.end())
@@ -405,44 +473,74 @@ void FakeDriveServer::readUpload(QTcpSocket *socket, const QByteArray &bytes) {
             connection.buffer.remove(0, end + 4);
             request.number = nextNumber();
             connection.request = request;
-            connection.scripted = scriptedAnswer(request);
             connection.haveHead = true;
+            beginRequest(connection, socket);
         }
-        const bool cutting = connection.scripted && connection.scripted->mode == Answer::Mode::cut;
-        if (cutting && connection.buffer.size() >= std::max<qint64>(1, connection.length / 2)) {
-            Request request = connection.request;
-            request.body = connection.buffer;
+        // The body is taken as it arrives, up to the script's cut.
+        const qint64 upTo = connection.cutAt >= 0 ? connection.cutAt : connection.length;
+        const qint64 wanted =
+            std::min<qint64>(connection.buffer.size(), upTo - connection.body.size());
+        if (wanted > 0) {
+            const QByteArray piece = connection.buffer.left(wanted);
+            connection.buffer.remove(0, wanted);
+            connection.body += piece;
+            if (!connection.session.isEmpty())
+                keepBytes(connection.session, socket, piece);
+        }
+        const bool cutting = connection.cutAt >= 0 && connection.body.size() >= connection.cutAt;
+        if (!cutting && connection.body.size() < connection.length)
+            return;
+        Request request = connection.request;
+        request.body = std::exchange(connection.body, {});
+        connection.haveHead = false;
+        if (cutting) {
             request.cut = true;
             record(request);
+            // Cutting ends the connection, and with it `connection`.
             deliver(socket, Response::cut());
             return;
         }
-        if (connection.buffer.size() < connection.length)
-            return;
-        Request request = connection.request;
-        request.body = connection.buffer.left(connection.length);
-        connection.buffer.remove(0, connection.length);
-        connection.haveHead = false;
+        const Answer answer = answerWholeBody(connection, request, socket);
+        request.cut = answer.mode == Answer::Mode::lost;
         record(request);
-        std::optional<Answer> answer = connection.scripted;
-        if (!answer ||
-            (answer->mode != Answer::Mode::reply && answer->mode != Answer::Mode::endless)) {
-            Answer own = driveAnswer(request);
-            own.delay = answer ? answer->delay : std::chrono::milliseconds(0);
-            answer = own;
-        }
-        deliver(socket, toResponse(*answer));
+        deliver(socket, toResponse(answer));
+        // Closing ends the connection too.
+        if (answer.mode == Answer::Mode::lost)
+            return;
     }
+}
+
+FakeDriveServer::Answer FakeDriveServer::answerWholeBody(const Connection &connection,
+                                                         const Request &request,
+                                                         QTcpSocket *socket) {
+    const std::optional<Answer> &scripted = connection.scripted;
+    if (!driveHandles(scripted))
+        return *scripted;
+    Answer own = connection.verdict              ? *connection.verdict
+                 : !connection.session.isEmpty() ? finishPut(connection.session, socket)
+                                                 : driveAnswer(request);
+    own.delay = scripted ? scripted->delay : std::chrono::milliseconds(0);
+    if (scripted && scripted->mode == Answer::Mode::lost)
+        own.mode = Answer::Mode::lost;
+    return own;
+}
+
+void FakeDriveServer::abandon(QTcpSocket *socket) {
+    const auto found = m_connections.find(socket);
+    if (found == m_connections.end() || !found->haveHead)
+        return;
+    found->haveHead = false;
+    Request request = found->request;
+    request.body = found->body;
+    request.cut = true;
+    record(request);
 }
 
 // Drive's own answers
 
 FakeDriveServer::Answer FakeDriveServer::driveAnswer(const Request &request) {
-    if (isUploadRequest(request)) {
-        if (request.method == "PUT" && request.path == uploadFilesPath)
-            return finishUpload(request);
+    if (isUploadRequest(request))
         return Answer::error(404, QStringLiteral("Not Found"));
-    }
     QString account = m_account;
     const QByteArray authorization = request.header("Authorization");
     if (!m_token.isEmpty() && authorization != QByteArrayLiteral("Bearer ") + m_token.toUtf8()) {
@@ -577,11 +675,11 @@ FakeDriveServer::Answer FakeDriveServer::startUpload(const Request &request) {
             return Answer::error(404, QStringLiteral("File not found: %1.").arg(parent));
     }
     const QString session = newId(QStringLiteral("upload"));
-    m_sessions.insert(session,
-                      UploadSession{body.value(QLatin1String("name")).toString(), parents,
-                                    QString::fromUtf8(request.header("X-Upload-Content-Type")),
-                                    request.header("X-Upload-Content-Length").toLongLong(),
-                                    m_account, request.queryValue(QStringLiteral("fields"))});
+    m_sessions.insert(session, Session{body.value(QLatin1String("name")).toString(), parents,
+                                       QString::fromUtf8(request.header("X-Upload-Content-Type")),
+                                       request.header("X-Upload-Content-Length").toLongLong(),
+                                       m_account, request.queryValue(QStringLiteral("fields"))});
+    m_sessionOrder.append(session);
     const QString location =
         QStringLiteral("http://127.0.0.1:%1%2?uploadType=resumable&upload_id=%3")
             .arg(uploadPort())
@@ -590,24 +688,138 @@ FakeDriveServer::Answer FakeDriveServer::startUpload(const Request &request) {
     return answer.withHeader("Location", location.toUtf8());
 }
 
-FakeDriveServer::Answer FakeDriveServer::finishUpload(const Request &request) {
-    const QString session = request.queryValue(QStringLiteral("upload_id"));
-    const auto found = m_sessions.constFind(session);
-    if (found == m_sessions.constEnd())
+// Upload sessions
+
+namespace {
+
+// "bytes A-B/SIZE" or, for a query, "bytes */SIZE" (first = -1).
+struct ContentRange {
+    qint64 first = -1;
+    qint64 last = -1;
+    qint64 size = -1;
+};
+
+std::optional<ContentRange> contentRange(const QByteArray &value) {
+    const QByteArray text = value.trimmed();
+    if (!text.startsWith("bytes "))
+        return std::nullopt;
+    const QList<QByteArray> parts = text.mid(6).trimmed().split('/');
+    if (parts.size() != 2)
+        return std::nullopt;
+    ContentRange range;
+    bool ok = false;
+    range.size = parts.at(1).toLongLong(&ok);
+    if (!ok || range.size < 0)
+        return std::nullopt;
+    if (parts.at(0) == "*")
+        return range;
+    const QList<QByteArray> ends = parts.at(0).split('-');
+    bool firstOk = false;
+    bool lastOk = false;
+    if (ends.size() == 2) {
+        range.first = ends.at(0).toLongLong(&firstOk);
+        range.last = ends.at(1).toLongLong(&lastOk);
+    }
+    if (!firstOk || !lastOk || range.first < 0 || range.last < range.first)
+        return std::nullopt;
+    return range;
+}
+
+} // namespace
+
+QList<FakeDriveServer::UploadSession> FakeDriveServer::uploadSessions() const {
+    QList<UploadSession> list;
+    for (const QString &id : m_sessionOrder) {
+        const Session &session = m_sessions[id];
+        list.append({id, session.name, session.length, qint64(session.bytes.size()),
+                     session.received, session.fileId, session.expired});
+    }
+    return list;
+}
+
+void FakeDriveServer::expireUploadSessions() {
+    for (Session &session : m_sessions) {
+        session.expired = true;
+        session.writer = nullptr;
+    }
+}
+
+FakeDriveServer::Answer FakeDriveServer::sessionState(const Session &session) const {
+    if (!session.fileId.isEmpty()) {
+        const auto file = m_items.constFind(session.fileId);
+        if (file == m_items.constEnd())
+            return Answer::error(404, QStringLiteral("File not found: %1.").arg(session.fileId));
+        return Answer::json(200, resource(*file, session.fields));
+    }
+    // Drive's 308 "Resume Incomplete": no body, the bytes held in Range when there are any.
+    Answer answer;
+    answer.status = 308;
+    if (session.bytes.isEmpty())
+        return answer;
+    return answer.withHeader("Range", "bytes=0-" + QByteArray::number(session.bytes.size() - 1));
+}
+
+std::optional<FakeDriveServer::Answer> FakeDriveServer::openPut(const Request &request,
+                                                                QTcpSocket *socket) {
+    const auto found = m_sessions.find(request.queryValue(QStringLiteral("upload_id")));
+    if (found == m_sessions.end() || found->expired)
         return Answer::error(404, QStringLiteral("Upload session not found."));
-    if (request.body.size() != found->length)
-        return Answer::error(400, QStringLiteral("Content length does not match."));
-    const QString id = newId(QStringLiteral("file"));
-    m_items.insert(id, Item{id,
-                            found->name,
-                            found->mimeType,
-                            found->parents,
-                            false,
-                            request.body,
-                            {},
-                            found->owner});
-    m_order.append(id);
-    const QString fields = found->fields;
-    m_sessions.remove(session);
-    return Answer::json(200, resource(m_items.value(id), fields));
+    Session &session = *found;
+    if (!session.fileId.isEmpty())
+        return sessionState(session);
+    const qint64 bodyLength = request.header("Content-Length").toLongLong();
+    if (!request.hasHeader("Content-Range")) {
+        if (bodyLength != session.length)
+            return Answer::error(400, QStringLiteral("Content length does not match."));
+        // The whole file again: it starts over.
+        session.bytes.clear();
+        session.writer = socket;
+        return std::nullopt;
+    }
+    const std::optional<ContentRange> range = contentRange(request.header("Content-Range"));
+    if (!range || range->size != session.length)
+        return Answer::error(400, QStringLiteral("Invalid Content-Range."));
+    if (range->first < 0) {
+        if (bodyLength != 0)
+            return Answer::error(400, QStringLiteral("A status query carries no body."));
+        // Whatever an earlier PUT still sends does not count from here on.
+        session.writer = nullptr;
+        return sessionState(session);
+    }
+    if (range->first != session.bytes.size() || range->last >= session.length ||
+        bodyLength != range->last - range->first + 1)
+        return Answer::error(400, QStringLiteral("Invalid Content-Range."));
+    session.writer = socket;
+    return std::nullopt;
+}
+
+void FakeDriveServer::keepBytes(const QString &id, QTcpSocket *socket, const QByteArray &bytes) {
+    const auto found = m_sessions.find(id);
+    if (found == m_sessions.end() || found->expired || !found->fileId.isEmpty() ||
+        found->writer != socket)
+        return;
+    found->bytes += bytes;
+    found->received += bytes.size();
+}
+
+FakeDriveServer::Answer FakeDriveServer::finishPut(const QString &id, QTcpSocket *socket) {
+    const auto found = m_sessions.find(id);
+    if (found == m_sessions.end() || found->expired)
+        return Answer::error(404, QStringLiteral("Upload session not found."));
+    Session &session = *found;
+    if (session.writer == socket)
+        session.writer = nullptr;
+    if (session.fileId.isEmpty() && session.bytes.size() >= session.length) {
+        session.fileId = newId(QStringLiteral("file"));
+        m_items.insert(session.fileId, Item{session.fileId,
+                                            session.name,
+                                            session.mimeType,
+                                            session.parents,
+                                            false,
+                                            session.bytes,
+                                            {},
+                                            session.owner});
+        m_order.append(session.fileId);
+    }
+    return sessionState(session);
 }

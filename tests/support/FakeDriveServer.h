@@ -33,6 +33,15 @@ class QTcpSocket;
 // trashed folder trashed too), and records every request. A script can replace any
 // answer: an error status, an HTML page, a cut connection, a slow answer. Requests on both
 // servers share one log and one numbering.
+//
+// An upload session follows Drive's resumable protocol. It keeps every byte of a body that
+// arrived, also from a PUT cut midway (by a script, or by the client going away); only its
+// latest PUT adds to it. A PUT with "Content-Range: bytes */SIZE" and no body asks what it
+// holds: 308 with "Range: bytes=0-N", 308 without Range when it holds nothing, 200 with the
+// file once complete, 404 once it expired. A PUT with "Content-Range: bytes A-B/SIZE" carries
+// the bytes from A on, taken only where the session's bytes end (else 400); a PUT without
+// Content-Range is the whole file from byte 0 (what the session held is dropped). Once it
+// holds every byte the file is stored, once, and any later PUT is answered with that file.
 class FakeDriveServer : public FakeHttpServer {
     Q_OBJECT
 
@@ -62,9 +71,12 @@ public:
         enum class Mode {
             reply,   // this status, headers and body
             cut,     // the request is dropped and its answer cut off after its first bytes (for
-                     // a PUT: halfway through its body; the file is not stored)
+                     // a PUT on the upload port: once `share` of its body has arrived, which its
+                     // upload session keeps; the file is not stored)
             drive,   // Drive's own answer, after `delay`
             endless, // a 200 answer whose body is `body` again and again, never ending
+            lost,    // Drive handles the request (a PUT's whole body is read, the file stored
+                     // when it completes its session), then the connection closes unanswered
         };
 
         Mode mode = Mode::reply;
@@ -74,6 +86,8 @@ public:
         std::chrono::milliseconds delay{0};
         // endless: the pause between two pieces; 0 sends as fast as they are read.
         std::chrono::milliseconds interval{0};
+        // cut: the part of a PUT's body that arrives before the cut, from 0 to below 1.
+        double share = 0.5;
 
         [[nodiscard]] static Answer json(int status, const QJsonObject &object);
         // Drive's error body: {"error": {"code": status, "message": message, …}}.
@@ -81,8 +95,14 @@ public:
         [[nodiscard]] static Answer text(int status, QByteArray body,
                                          QByteArray contentType = "text/plain; charset=utf-8");
         [[nodiscard]] static Answer html(int status, QByteArray body);
+        // Cut halfway through a PUT's body.
         [[nodiscard]] static Answer cut();
+        // Cut once that share of a PUT's body has arrived (0: right after its head).
+        [[nodiscard]] static Answer cutAt(double share);
+        // Drive's own answer after `delay`; a PUT's file is stored as soon as its body is in.
         [[nodiscard]] static Answer slow(std::chrono::milliseconds delay);
+        // Drive handles the request, but its answer never leaves.
+        [[nodiscard]] static Answer lost();
         [[nodiscard]] static Answer endless(QByteArray piece,
                                             std::chrono::milliseconds interval = {});
 
@@ -123,8 +143,24 @@ public:
     // what is not yet read stays with the sender. 0 reads them as fast as they come. Set it
     // before the first upload connection.
     void setUplink(qint64 bytesPerSecond);
-    // Bytes read from upload connections so far, whether or not they made a file.
+    // Bytes read from upload connections so far (requests' heads too), whether or not they
+    // made a file.
     [[nodiscard]] qint64 uplinkBytes() const { return m_uplinkBytes; }
+
+    // An upload session as Drive holds it.
+    struct UploadSession {
+        QString id; // the upload_id of its address
+        QString name;
+        qint64 length = 0;   // the file's size, as the session's start declared it
+        qint64 held = 0;     // bytes from byte 0 it holds
+        qint64 received = 0; // body bytes it took over all its PUTs: a byte sent twice counts twice
+        QString fileId;      // the file it made once complete; empty before
+        bool expired = false;
+    };
+    // Every upload session started, in the order they were started.
+    [[nodiscard]] QList<UploadSession> uploadSessions() const;
+    // Every session started so far answers 404 from now on, as Drive's do after a week.
+    void expireUploadSessions();
     // Every n-th request (over both servers) is cut; 0 stops it.
     void cutEvery(int n) { m_cutEvery = n; }
     // Searches answer this many empty pages, each with a `nextPageToken`, before the matches
@@ -159,13 +195,19 @@ protected:
     std::optional<Response> answer(Request &request, QTcpSocket *socket) override;
 
 private:
-    struct UploadSession {
+    struct Session {
         QString name;
         QStringList parents;
         QString mimeType;
         qint64 length = 0;
         QString owner;
         QString fields; // those of the final answer
+        QByteArray bytes;
+        qint64 received = 0;
+        QString fileId;
+        bool expired = false;
+        // The connection whose body it takes: the one of its latest PUT, none after a query.
+        QTcpSocket *writer = nullptr;
     };
     struct Connection {
         QByteArray buffer;
@@ -173,6 +215,11 @@ private:
         Request request;
         qint64 length = 0;
         std::optional<Answer> scripted;
+        QByteArray body;   // what arrived of the current request's body
+        qint64 cutAt = -1; // body bytes after which the script cuts; -1: no cut
+        QString session;   // the upload session the body goes to; empty: none
+        // Drive's answer when it does not hang on the body (a query, a refusal).
+        std::optional<Answer> verdict;
     };
 
     void acceptUploadConnections();
@@ -180,6 +227,13 @@ private:
     void paceUplink();
     // Parses the request line and headers; false when they are not HTTP.
     static bool parseHead(const QByteArray &head, Request &request, qint64 &length);
+    // Sets the connection up for a request whose head just came in.
+    void beginRequest(Connection &connection, QTcpSocket *socket);
+    // The answer to a request whose body has come in whole.
+    Answer answerWholeBody(const Connection &connection, const Request &request,
+                           QTcpSocket *socket);
+    // A client that went away midway through a body: what arrived is logged as cut.
+    void abandon(QTcpSocket *socket);
 
     std::optional<Answer> scriptedAnswer(const Request &request) const;
     [[nodiscard]] static Response toResponse(const Answer &answer);
@@ -193,7 +247,14 @@ private:
     Answer create(const Request &request);
     Answer share(const QString &id, const Request &request);
     Answer startUpload(const Request &request);
-    Answer finishUpload(const Request &request);
+    // A PUT to an upload session, its head in: Drive's answer when the body cannot change it,
+    // else none, and the body is the session's from then on.
+    std::optional<Answer> openPut(const Request &request, QTcpSocket *socket);
+    void keepBytes(const QString &session, QTcpSocket *socket, const QByteArray &bytes);
+    // The session's answer once a PUT's body is in: 200 with the file once complete (stored
+    // now if the body completed it), else 308 with what it holds.
+    Answer finishPut(const QString &session, QTcpSocket *socket);
+    [[nodiscard]] Answer sessionState(const Session &session) const;
     QString newId(const QString &prefix);
     // Whether the current token's account sees the item.
     [[nodiscard]] bool sees(const QString &id) const;
@@ -208,7 +269,8 @@ private:
     int m_ids = 0;
     QList<QString> m_order; // item ids in creation order
     QMap<QString, Item> m_items;
-    QHash<QString, UploadSession> m_sessions;
+    QHash<QString, Session> m_sessions;
+    QStringList m_sessionOrder;
     QHash<QTcpSocket *, Connection> m_connections;
     // Upload connections, the one read longest ago first.
     QList<QTcpSocket *> m_uplinkLine;

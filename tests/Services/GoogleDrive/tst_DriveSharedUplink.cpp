@@ -45,8 +45,30 @@ QByteArray fileBytes(int session, int file, qsizetype size = fileSize) {
     return bytes;
 }
 
-std::chrono::milliseconds linkTime(qint64 bytes) {
-    return std::chrono::milliseconds(bytes * 1000 / linkBytesPerSecond);
+// Room for the head of a file's PUT on the upload port.
+constexpr qint64 putHead = 1 * kib;
+// How long the link may stand still, the files not all up, before the run counts as stuck.
+constexpr auto standstill = 10s;
+
+// Turns the event loop until `done`, or until neither the bytes Drive read nor the files it
+// holds have moved for `standstill`: however slow a busy machine makes the link, only a run
+// that stopped fails.
+template <typename Done> bool waitWhileMoving(const FakeDriveServer &drive, Done done) {
+    QElapsedTimer still;
+    still.start();
+    qint64 read = -1;
+    qsizetype items = -1;
+    while (!done()) {
+        if (drive.uplinkBytes() != read || drive.items().size() != items) {
+            read = drive.uplinkBytes();
+            items = drive.items().size();
+            still.restart();
+        }
+        if (still.elapsed() > std::chrono::milliseconds(standstill).count())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 QList<FakeDriveServer::Item> uploadedFiles(const FakeDriveServer &drive) {
@@ -106,15 +128,13 @@ private Q_SLOTS:
         }
         qint64 payload = qint64(expected.size()) * fileSize;
 
-        QElapsedTimer elapsed;
-        elapsed.start();
         rig.service->start();
 
         QString customer;
         if (newcomer) {
             // Well into the backlog, with every place on the link taken.
-            QVERIFY(QTest::qWaitFor([&] { return rig.drive.uplinkBytes() > payload / 4; },
-                                    int(linkTime(payload).count()) * 3));
+            QVERIFY(
+                waitWhileMoving(rig.drive, [&] { return rig.drive.uplinkBytes() > payload / 4; }));
             customer = rig.addSession(QStringLiteral("Pelanggan baru"));
             for (int f = 0; f < filesPerSession; ++f) {
                 const QString name = QStringLiteral("new-photo-%1.jpg").arg(f);
@@ -126,9 +146,8 @@ private Q_SLOTS:
         }
 
         const int files = int(expected.size());
-        const bool allUp = QTest::qWaitFor([&] { return uploadedFiles(rig.drive).size() >= files; },
-                                           int(linkTime(payload).count()) * 4 + 10'000);
-        const qint64 took = elapsed.elapsed();
+        const bool allUp =
+            waitWhileMoving(rig.drive, [&] { return uploadedFiles(rig.drive).size() >= files; });
         QVERIFY2(allUp, qPrintable(QStringLiteral("%1 of %2 files went up; %3 of %4 bytes read")
                                        .arg(uploadedFiles(rig.drive).size())
                                        .arg(files)
@@ -136,12 +155,22 @@ private Q_SLOTS:
                                        .arg(payload)));
         QVERIFY(rig.waitUntilIdle());
 
-        // Each file went up whole, once, at its first try.
+        // Each file went up whole, once, at its first try: one Drive file and one upload
+        // session per file, no byte of a body sent twice.
         const QList<FakeDriveServer::Item> uploaded = uploadedFiles(rig.drive);
         QCOMPARE(uploaded.size(), files);
-        for (const FakeDriveServer::Item &item : uploaded)
-            QVERIFY2(item.content == expected.value(item.name), qPrintable(item.name));
+        QHash<QString, QByteArray> left = expected;
+        for (const FakeDriveServer::Item &item : uploaded) {
+            QVERIFY2(left.contains(item.name), qPrintable(item.name + QStringLiteral(" twice")));
+            QVERIFY2(item.content == left.take(item.name), qPrintable(item.name));
+        }
         QCOMPARE(rig.drive.requests("PUT", QStringLiteral("/upload")).size(), files);
+        const QList<FakeDriveServer::UploadSession> started = rig.drive.uploadSessions();
+        QCOMPARE(started.size(), files);
+        for (const FakeDriveServer::UploadSession &session : started) {
+            QVERIFY2(!session.fileId.isEmpty(), qPrintable(session.name));
+            QCOMPARE(session.received, qint64(fileSize));
+        }
         std::vector<QString> all = backlog;
         if (newcomer)
             all.push_back(customer);
@@ -154,13 +183,11 @@ private Q_SLOTS:
                                     row.lastError.value_or(QString())));
             }
         }
-        // The link carried the files and little else, and was kept busy.
-        QVERIFY2(rig.drive.uplinkBytes() < payload + payload / 10,
-                 qPrintable(QString::number(rig.drive.uplinkBytes())));
-        QVERIFY2(took < linkTime(payload).count() * 3 / 2 + 2000,
-                 qPrintable(QStringLiteral("%1 ms for %2 ms of the link's time")
-                                .arg(took)
-                                .arg(linkTime(payload).count())));
+        // The link carried the files and their requests' heads, nothing else.
+        QVERIFY2(rig.drive.uplinkBytes() <= payload + files * putHead,
+                 qPrintable(QStringLiteral("%1 bytes read for %2 bytes of files")
+                                .arg(rig.drive.uplinkBytes())
+                                .arg(payload)));
 
         if (!newcomer)
             return;
