@@ -152,6 +152,11 @@ void DriveUploadRig::restartService() {
     service = std::make_unique<DriveUploadService>(auth, sessions, fileStore, m_options);
 }
 
+void DriveUploadRig::killService() {
+    service.reset();
+    service = std::make_unique<DriveUploadService>(auth, sessions, fileStore, m_options);
+}
+
 void DriveUploadRig::useTimeouts(GoogleDriveClient::Timeouts timeouts) {
     m_options.timeouts = timeouts;
     restartService();

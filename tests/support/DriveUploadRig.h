@@ -63,6 +63,8 @@ public:
     // A new service in place of the old one, over the same database, storage and sign-in, as
     // after a restart of the booth.
     void restartService();
+    // The same, at once, whatever the old service is doing: as after the booth was killed.
+    void killService();
     // Restarts the service with the client's time-outs (5 s idle, 20 s a request, unless set).
     void useTimeouts(GoogleDriveClient::Timeouts timeouts);
 
