@@ -1,4 +1,5 @@
 #include "Platform/DesktopLinkOpener.h"
+#include "support/ProcessProbe.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -22,21 +23,6 @@ QString script(const QTemporaryDir &dir, const QString &body) {
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
-}
-
-// Whether the process runs (a zombie no longer does).
-bool processRuns(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype afterName = line.lastIndexOf(')');
-    return afterName > 0 && line.mid(afterName + 2, 1) != "Z";
-}
-
-qint64 readPid(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
 
 // The longest the event loop went without running a timer that ticks every 50 ms.
@@ -70,7 +56,7 @@ struct Opening {
         auto opening =
             opener.openWhile(QUrl(QStringLiteral("https://accounts.google.com/")), stillWanted);
         const bool answer = co_await std::move(opening);
-        queryRanAtAnswer = processRuns(readPid(queryPid));
+        queryRanAtAnswer = ProcessProbe::runs(ProcessProbe::readPid(queryPid));
         opened = answer;
     }
 };
@@ -180,16 +166,16 @@ private Q_SLOTS:
         bool wanted = true;
         Opening opening(
             opener, [&] { return wanted; }, queryPid);
-        QTRY_VERIFY(readPid(queryPid) > 0);
-        const qint64 query = readPid(queryPid);
-        const qint64 child = readPid(childPid);
+        QTRY_VERIFY(ProcessProbe::readPid(queryPid) > 0);
+        const qint64 query = ProcessProbe::readPid(queryPid);
+        const qint64 child = ProcessProbe::readPid(childPid);
         const auto cleanUp = qScopeGuard([&] {
             for (const qint64 pid : {query, child}) {
-                if (processRuns(pid))
+                if (ProcessProbe::runs(pid))
                     ::kill(pid_t(pid), SIGKILL);
             }
         });
-        QVERIFY(processRuns(child));
+        QVERIFY(ProcessProbe::runs(child));
         QVERIFY(!opening.opened);
 
         const LoopWatch loop;
@@ -201,8 +187,8 @@ private Q_SLOTS:
         // The answer did not wait for a query that takes its time to end.
         if (!quickToEnd)
             QVERIFY(opening.queryRanAtAnswer);
-        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(child), 20000);
-        QTRY_VERIFY(!processRuns(query));
+        QTRY_VERIFY_WITH_TIMEOUT(!ProcessProbe::runs(child), 20000);
+        QTRY_VERIFY(!ProcessProbe::runs(query));
         // Nothing held up the event loop meanwhile: far less than the seconds a wait for the
         // query could take.
         QVERIFY2(loop.longestGapMs() < 5000, qPrintable(QString::number(loop.longestGapMs())));

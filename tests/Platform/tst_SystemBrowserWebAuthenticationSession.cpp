@@ -2,6 +2,7 @@
 #include "Platform/SystemBrowserWebAuthenticationSession.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "support/FakeGoogleOAuth.h"
+#include "support/ProcessProbe.h"
 #include "support/SecretServicePrecondition.h"
 #include "support/TestDatabase.h"
 
@@ -90,21 +91,6 @@ QString writeScript(const QString &path, const QByteArray &body) {
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
-}
-
-// Whether the process runs (a zombie no longer does).
-bool processRuns(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype afterName = line.lastIndexOf(')');
-    return afterName > 0 && line.mid(afterName + 2, 1) != "Z";
-}
-
-qint64 readPid(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
 }
 
 // PATH with a folder of stand-ins first, for as long as it lives.
@@ -382,7 +368,7 @@ private Q_SLOTS:
         Attempt attempt(session, QStringLiteral("s"));
         // Ended while the query runs; the time-out may come before it has written its pid.
         if (!answers && ending != QLatin1String("time-out"))
-            QTRY_VERIFY(readPid(queryPid) > 0);
+            QTRY_VERIFY(ProcessProbe::readPid(queryPid) > 0);
         if (ending == QLatin1String("cancel"))
             session.cancel();
         if (ending == QLatin1String("listen again"))
@@ -393,14 +379,14 @@ private Q_SLOTS:
         if (answers) {
             // Past the desktop's answer.
             QTest::qWait(800);
-        } else if (const qint64 pid = readPid(queryPid); pid > 0) {
-            const qint64 child = readPid(childPid);
+        } else if (const qint64 pid = ProcessProbe::readPid(queryPid); pid > 0) {
+            const qint64 child = ProcessProbe::readPid(childPid);
             const auto cleanUp = qScopeGuard([&] {
-                if (processRuns(child))
+                if (ProcessProbe::runs(child))
                     ::kill(pid_t(child), SIGKILL);
             });
-            QTRY_VERIFY(!processRuns(pid));
-            QTRY_VERIFY(!processRuns(child));
+            QTRY_VERIFY(!ProcessProbe::runs(pid));
+            QTRY_VERIFY(!ProcessProbe::runs(child));
         }
         QVERIFY(launched.isEmpty());
     }
@@ -434,13 +420,13 @@ private Q_SLOTS:
             std::move(desktop), ending == QLatin1String("time-out") ? 1500ms : 60000ms);
         const quint16 port = quint16(session.listen().value().port());
         Attempt attempt(session, QStringLiteral("s"));
-        QTRY_VERIFY(readPid(browserPid) > 0);
-        const qint64 browser = readPid(browserPid);
-        const qint64 opener = readPid(openerPid);
-        QVERIFY(processRuns(browser));
+        QTRY_VERIFY(ProcessProbe::readPid(browserPid) > 0);
+        const qint64 browser = ProcessProbe::readPid(browserPid);
+        const qint64 opener = ProcessProbe::readPid(openerPid);
+        QVERIFY(ProcessProbe::runs(browser));
         const auto cleanUp = qScopeGuard([&] {
             for (const qint64 pid : {browser, opener}) {
-                if (processRuns(pid))
+                if (ProcessProbe::runs(pid))
                     ::kill(pid_t(pid), SIGKILL);
             }
         });
@@ -453,12 +439,12 @@ private Q_SLOTS:
         if (browserRuns) {
             QVERIFY(attempt.outcome->has_value());
             QTest::qWait(300);
-            QVERIFY(processRuns(browser));
-            QVERIFY(processRuns(opener));
+            QVERIFY(ProcessProbe::runs(browser));
+            QVERIFY(ProcessProbe::runs(opener));
         } else {
             QVERIFY(!attempt.outcome->has_value());
-            QTRY_VERIFY(!processRuns(browser));
-            QTRY_VERIFY(!processRuns(opener));
+            QTRY_VERIFY(!ProcessProbe::runs(browser));
+            QTRY_VERIFY(!ProcessProbe::runs(opener));
         }
     }
 

@@ -318,10 +318,20 @@ bool GoogleDriveClient::isExpiredSession(const DriveError &error) {
 }
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Answer>>
-GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
+GoogleDriveClient::exchange(QNetworkReply *reply, bool boundWholeRun) {
     if (boundWholeRun)
-        HttpPolicy::boundRun(reply.get(), m_timeouts.request);
+        HttpPolicy::boundRun(reply, m_timeouts.request);
+    const auto answer = co_await receive(reply);
+    if (!answer)
+        co_return tl::unexpected(answer.error());
+    if (answer->status < 200 || answer->status > 299)
+        co_return tl::unexpected(rejection(answer->status, answer->body, answer->retryAfter));
+    co_return Answer{answer->body, answer->location};
+}
+
+QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Response>>
+GoogleDriveClient::receive(QNetworkReply *started) {
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
     HttpPolicy::capAnswer(reply.get());
     co_await reply.get();
 
@@ -332,34 +342,11 @@ GoogleDriveClient::exchange(QNetworkReply *started, bool boundWholeRun) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    if (!status.isValid() || !HttpPolicy::isStatusError(error))
-        co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
-    // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.
-    const int statusCode = status.toInt();
-    if (statusCode < 100 || statusCode > 599)
-        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    const QByteArray body = HttpPolicy::answerBody(*reply);
-    if (statusCode < 200 || statusCode > 299)
-        co_return tl::unexpected(rejection(statusCode, body, reply->rawHeader("Retry-After")));
-    co_return Answer{body, reply->rawHeader(QByteArrayLiteral("Location"))};
-}
-
-QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Response>>
-GoogleDriveClient::receive(QNetworkReply *started) {
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(started);
-    HttpPolicy::capAnswer(reply.get());
-    co_await reply.get();
-
-    if (HttpPolicy::wasAnswerTooLarge(*reply))
-        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (error == QNetworkReply::ProtocolFailure)
-        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     // A body sent once whose connection closed unanswered: no answer.
     if (error == QNetworkReply::ContentReSendError || !status.isValid() ||
         !HttpPolicy::isStatusError(error))
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
+    // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.
     const int statusCode = status.toInt();
     if (statusCode < 100 || statusCode > 599)
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
