@@ -2,13 +2,15 @@
 
 #include "Services/Http/HttpPolicy.h"
 #include "Services/Http/JsonDecoding.h"
-#include "Services/Http/OnceBody.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -21,16 +23,41 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-// Starts the POST. A body sent `once` is not buffered by Qt (its length is told up front),
-// so the only copy Qt could send again is the one that refuses to rewind.
-QNetworkReply *startPost(QNetworkAccessManager &network, QNetworkRequest request, QByteArray bytes,
-                         bool once) {
+// A request body Qt can read once. Qt 6.4 puts an HTTP/1.1 request on the wire again by
+// itself, up to three times, when the connection closes before any byte of an answer: it
+// rewinds the body first, and this one refuses, so the reply fails (ContentReSendError)
+// instead of going out again. A redirect that keeps the POST (307, 308) needs the body again
+// too, so it is not followed: the reply ends with that answer.
+class OnceBody final : public QIODevice {
+public:
+    explicit OnceBody(QByteArray bytes) : m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
+        std::memcpy(data, m_bytes.constData() + pos(), static_cast<size_t>(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Starts the POST; Qt reads a body sent `once` from the device as it goes, without a copy of
+// its own it could send again.
+QNetworkReply *startPost(QNetworkAccessManager &network, const QNetworkRequest &request,
+                         QByteArray bytes, bool once) {
     if (!once)
         return network.post(request, bytes);
     auto *body = new OnceBody(std::move(bytes));
-    body->prepare(request);
     QNetworkReply *reply = network.post(request, body);
-    body->follow(reply);
+    body->setParent(reply);
     return reply;
 }
 
@@ -88,10 +115,6 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
-    // A request sent once whose connection closed unanswered: no answer, whatever status a
-    // redirect before it left on the reply.
-    if (error == QNetworkReply::ContentReSendError)
-        co_return tl::unexpected(KilapoAPIError::offline());
     if (!status.isValid() || !HttpPolicy::isStatusError(error))
         co_return tl::unexpected(KilapoAPIError::offline());
     // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.

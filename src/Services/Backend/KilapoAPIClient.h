@@ -53,8 +53,9 @@ private:
     // Whether the network layer may put a request on the wire again by itself. Qt sends a
     // request again, unasked, when its connection closes before any byte of an answer; the
     // server may have acted on it all the same. `once` refuses that: the request then fails
-    // with no answer, and whether to ask again is the caller's. A redirect is an answer and is
-    // still followed.
+    // with no answer, and whether to ask again is the caller's. A redirect that would send the
+    // body again (307, 308) is not followed either: it is the answer (`rejected`). Qt 6.4 was
+    // seen to send the original request twice while following one with such a body.
     enum class Delivery { repeatable, once };
 
     [[nodiscard]] QUrl endpoint(const QString &path) const;

@@ -409,43 +409,29 @@ private Q_SLOTS:
             QCOMPARE(result.error(), *error);
     }
 
-    // The connection closes before any byte of an answer, at once or after a redirect that
-    // keeps the POST: the backend may have sent the e-mail all the same, so it is not put on
-    // the wire again behind the caller's back. The caller hears "offline" and decides.
-    void aDroppedEmailIsNotSentAgain_data() {
-        QTest::addColumn<int>("redirect"); // 0: none
-        QTest::newRow("dropped") << 0;
-        QTest::newRow("dropped after a 307 redirect") << 307;
-        QTest::newRow("dropped after a 308 redirect") << 308;
-    }
-
+    // The connection closes before any byte of an answer: the backend may have sent the
+    // e-mail all the same, so it is not put on the wire again behind the caller's back. The
+    // caller hears "offline" and decides.
     void aDroppedEmailIsNotSentAgain() {
-        QFETCH(int, redirect);
         FakeBackendServer server;
-        const QString movedPath = emailPath + QStringLiteral("/v2");
-        server.respond("POST", movedPath, Response::closeConnection());
-        server.respond("POST", emailPath,
-                       redirect == 0 ? Response::closeConnection()
-                                     : Response::empty(redirect).withHeader(
-                                           "Location", server.url(movedPath).toString().toUtf8()));
+        server.respond("POST", emailPath, Response::closeConnection());
         KilapoAPIClient client(server.baseUrl());
 
         QCOMPARE(failureOf(client, Operation::sendPhotoEmail),
                  std::optional(KilapoAPIError::offline()));
         QTest::qWait(100);
         QCOMPARE(server.requests(emailPath).size(), 1);
-        QCOMPARE(server.requests(movedPath).size(), redirect == 0 ? 0 : 1);
     }
 
-    // A redirect that keeps the POST is an answer, not a lost request: the e-mail goes where it
-    // points, whole, once.
-    void aRedirectedEmailGoesWhereItPoints_data() {
+    // A redirect that keeps the POST would send the e-mail again, elsewhere: it is the answer,
+    // and the caller hears it as such.
+    void aRedirectKeepingTheEmailIsTheAnswer_data() {
         QTest::addColumn<int>("redirect");
         QTest::newRow("307 Temporary Redirect") << 307;
         QTest::newRow("308 Permanent Redirect") << 308;
     }
 
-    void aRedirectedEmailGoesWhereItPoints() {
+    void aRedirectKeepingTheEmailIsTheAnswer() {
         QFETCH(int, redirect);
         FakeBackendServer server;
         const QString movedPath = emailPath + QStringLiteral("/v2");
@@ -455,15 +441,11 @@ private Q_SLOTS:
                            "Location", server.url(movedPath).toString().toUtf8()));
         KilapoAPIClient client(server.baseUrl());
 
-        QCOMPARE(failureOf(client, Operation::sendPhotoEmail), std::nullopt);
+        QCOMPARE(failureOf(client, Operation::sendPhotoEmail),
+                 std::optional(KilapoAPIError::rejected(redirect, std::nullopt)));
         QTest::qWait(100);
         QCOMPARE(server.requests(emailPath).size(), 1);
-        QCOMPARE(server.requests(movedPath).size(), 1);
-        const auto moved = server.requests(movedPath).first();
-        QCOMPARE(moved.header("Authorization"), QByteArray("Bearer ak_live_5f2c9e"));
-        QCOMPARE(moved.body, server.requests(emailPath).first().body);
-        QCOMPARE(moved.json().value("photoUrl").toString(),
-                 QStringLiteral("https://drive.google.com/drive/folders/abc"));
+        QCOMPARE(server.requests(movedPath).size(), 0);
     }
 
     void probeReturnsAnyStatus_data() {
