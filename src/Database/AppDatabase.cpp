@@ -125,6 +125,11 @@ const char *const v6SessionFileUploadSession =
     "ALTER TABLE session_files ADD COLUMN drive_upload_session TEXT;\n"
     "ALTER TABLE session_files ADD COLUMN drive_upload_folder TEXT;";
 
+// The size of the file a kept upload session was opened for: a session is only ever asked
+// about, or sent the bytes of, a file of that size.
+const char *const v7SessionFileUploadSize =
+    "ALTER TABLE session_files ADD COLUMN drive_upload_size INTEGER";
+
 bool isRecorded(SQLite::Database &db, const QString &identifier) {
     SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
     query.bind(1, identifier.toStdString());
@@ -203,6 +208,7 @@ const std::vector<Migration> &AppDatabase::migrator() {
         {QStringLiteral("v5_session_drive_link_owed"), QString::fromUtf8(v5SessionDriveLinkOwed)},
         {QStringLiteral("v6_session_file_upload_session"),
          QString::fromUtf8(v6SessionFileUploadSession)},
+        {QStringLiteral("v7_session_file_upload_size"), QString::fromUtf8(v7SessionFileUploadSize)},
     };
     return migrations;
 }

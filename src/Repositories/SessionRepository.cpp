@@ -215,7 +215,7 @@ SessionRepository::recordFile(const QString &sessionId, const QString &fileName,
             "excluded.file_size_bytes,\n"
             "  upload_status = 'pending', upload_attempts = 0, last_error = NULL, drive_url = "
             "NULL, uploaded_at = NULL,\n"
-            "  drive_upload_session = NULL, drive_upload_folder = NULL",
+            "  drive_upload_session = NULL, drive_upload_folder = NULL, drive_upload_size = NULL",
             {sessionId, fileName, kind, localPath, sizeBytes, at})
             .exec(db);
     });
@@ -285,7 +285,8 @@ QCoro::Task<DbResult<void>> SessionRepository::markUploaded(qint64 fileId,
     return m_pool->write([fileId, driveURL, at = StoredDate::format(now)](SQLite::Database &db) {
         SqlBuilder("UPDATE session_files SET upload_status = 'uploaded', drive_url = ?, "
                    "uploaded_at = ?, last_error = NULL, drive_upload_session = NULL, "
-                   "drive_upload_folder = NULL WHERE id = ? AND upload_status = 'uploading'",
+                   "drive_upload_folder = NULL, drive_upload_size = NULL "
+                   "WHERE id = ? AND upload_status = 'uploading'",
                    {driveURL, at, fileId})
             .exec(db);
     });
@@ -310,26 +311,41 @@ QCoro::Task<DbResult<void>> SessionRepository::requeueUpload(qint64 fileId) cons
     });
 }
 
-QCoro::Task<DbResult<std::optional<QString>>>
+QCoro::Task<DbResult<std::optional<KeptUploadSession>>>
 SessionRepository::uploadSession(qint64 fileId, const QString &folderId) const {
-    return m_pool->read([fileId, folderId](SQLite::Database &db) -> std::optional<QString> {
-        SQLite::Statement row = SqlBuilder("SELECT drive_upload_session FROM session_files "
-                                           "WHERE id = ? AND drive_upload_folder = ?",
-                                           {fileId, folderId})
-                                    .prepare(db);
-        if (!row.executeStep())
-            return std::nullopt;
-        return Sql::optionalText(row, "drive_upload_session");
+    return m_pool->read(
+        [fileId, folderId](SQLite::Database &db) -> std::optional<KeptUploadSession> {
+            SQLite::Statement row =
+                SqlBuilder("SELECT drive_upload_session, drive_upload_size FROM session_files "
+                           "WHERE id = ? AND drive_upload_folder = ? "
+                           "AND drive_upload_session IS NOT NULL",
+                           {fileId, folderId})
+                    .prepare(db);
+            if (!row.executeStep())
+                return std::nullopt;
+            return KeptUploadSession{*Sql::optionalText(row, "drive_upload_session"),
+                                     Sql::optionalInteger(row, "drive_upload_size")};
+        });
+}
+
+QCoro::Task<DbResult<bool>>
+SessionRepository::keepUploadSession(qint64 fileId, const QString &folderId,
+                                     const KeptUploadSession &session) const {
+    return m_pool->write([fileId, folderId, session](SQLite::Database &db) {
+        return SqlBuilder("UPDATE session_files SET drive_upload_session = ?, "
+                          "drive_upload_folder = ?, drive_upload_size = ? "
+                          "WHERE id = ? AND upload_status = 'uploading'",
+                          {session.address, folderId, session.size, fileId})
+                   .exec(db) > 0;
     });
 }
 
-QCoro::Task<DbResult<void>>
-SessionRepository::keepUploadSession(qint64 fileId, const QString &folderId,
-                                     const std::optional<QString> &address) const {
-    return m_pool->write([fileId, folderId, address](SQLite::Database &db) {
-        SqlBuilder("UPDATE session_files SET drive_upload_session = ?, drive_upload_folder = ? "
-                   "WHERE id = ?",
-                   {address, address ? std::optional<QString>(folderId) : std::nullopt, fileId})
+QCoro::Task<DbResult<void>> SessionRepository::forgetUploadSession(qint64 fileId) const {
+    return m_pool->write([fileId](SQLite::Database &db) {
+        SqlBuilder("UPDATE session_files SET drive_upload_session = NULL, "
+                   "drive_upload_folder = NULL, drive_upload_size = NULL "
+                   "WHERE id = ? AND upload_status = 'uploading'",
+                   {fileId})
             .exec(db);
     });
 }

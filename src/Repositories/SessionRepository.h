@@ -6,6 +6,7 @@
 #include "Database/SqlBuilder.h"
 #include "Repositories/DashboardStats.h"
 #include "Repositories/DateInterval.h"
+#include "Repositories/KeptUploadSession.h"
 #include "Repositories/ReportCalendar.h"
 #include "Repositories/ReportPeriod.h"
 #include "Repositories/SessionBucket.h"
@@ -122,13 +123,17 @@ public:
     // A try that went into a folder found in Drive's trash: pending again, to go up into the
     // folder that replaces it. Changes the row only while it is uploading.
     QCoro::Task<DbResult<void>> requeueUpload(qint64 fileId) const;
-    // The address of the Drive upload session the file's tries into `folderId` go on with;
-    // none before its first, once it went up, or once the file was recorded anew.
-    QCoro::Task<DbResult<std::optional<QString>>> uploadSession(qint64 fileId,
-                                                                const QString &folderId) const;
-    // Keeps that address for the file's tries into `folderId`; none forgets it.
-    QCoro::Task<DbResult<void>> keepUploadSession(qint64 fileId, const QString &folderId,
-                                                  const std::optional<QString> &address) const;
+    // The Drive upload session the file's tries into `folderId` go on with; none before its
+    // first, once it went up, once the file was recorded anew, or once it was let go.
+    QCoro::Task<DbResult<std::optional<KeptUploadSession>>>
+    uploadSession(qint64 fileId, const QString &folderId) const;
+    // Keeps the session for the file's tries into `folderId`, only while a try of the file
+    // runs (uploading): a file recorded anew meanwhile keeps none of its old bytes' session.
+    // Answers whether it was kept.
+    QCoro::Task<DbResult<bool>> keepUploadSession(qint64 fileId, const QString &folderId,
+                                                  const KeptUploadSession &session) const;
+    // Lets the file's session go (it can no longer serve), only while a try of the file runs.
+    QCoro::Task<DbResult<void>> forgetUploadSession(qint64 fileId) const;
     // A waiting file fails without a try (its session's Drive folder could not be made):
     // failed with the message whatever its status, attempts unchanged.
     QCoro::Task<DbResult<void>> markFailedBeforeTry(qint64 fileId, const QString &error) const;

@@ -64,13 +64,21 @@ private Q_SLOTS:
                            QStringLiteral("v3_session_files_not_uploaded"),
                            QStringLiteral("v4_session_drive_folder_share"),
                            QStringLiteral("v5_session_drive_link_owed")};
-        QTest::newRow("all recorded")
+        QTest::newRow("up to v6 recorded")
             << QStringList{QStringLiteral("v1_initial"),
                            QStringLiteral("v2_category_archive"),
                            QStringLiteral("v3_session_files_not_uploaded"),
                            QStringLiteral("v4_session_drive_folder_share"),
                            QStringLiteral("v5_session_drive_link_owed"),
                            QStringLiteral("v6_session_file_upload_session")};
+        QTest::newRow("all recorded")
+            << QStringList{QStringLiteral("v1_initial"),
+                           QStringLiteral("v2_category_archive"),
+                           QStringLiteral("v3_session_files_not_uploaded"),
+                           QStringLiteral("v4_session_drive_folder_share"),
+                           QStringLiteral("v5_session_drive_link_owed"),
+                           QStringLiteral("v6_session_file_upload_session"),
+                           QStringLiteral("v7_session_file_upload_size")};
     }
 
     void migrationMatrix() {
@@ -110,10 +118,12 @@ private Q_SLOTS:
                               QStringLiteral("v3_session_files_not_uploaded"),
                               QStringLiteral("v4_session_drive_folder_share"),
                               QStringLiteral("v5_session_drive_link_owed"),
-                              QStringLiteral("v6_session_file_upload_session")}));
+                              QStringLiteral("v6_session_file_upload_session"),
+                              QStringLiteral("v7_session_file_upload_size")}));
         QVERIFY(hasColumn(pool, "categories", "archived_at"));
         QVERIFY(hasColumn(pool, "session_files", "drive_upload_session"));
         QVERIFY(hasColumn(pool, "session_files", "drive_upload_folder"));
+        QVERIFY(hasColumn(pool, "session_files", "drive_upload_size"));
         QVERIFY(hasColumn(pool, "sessions", "drive_folder_account"));
         QVERIFY(hasColumn(pool, "sessions", "drive_share_pending"));
         QVERIFY(hasColumn(pool, "sessions", "drive_link_owed"));
@@ -161,7 +171,7 @@ private Q_SLOTS:
         auto first = AppDatabase::openOnDisk();
         QVERIFY(first.has_value());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Kilapo/kilapo.sqlite"))));
-        QCOMPARE(recordedMigrations(first->pool()).size(), 6);
+        QCOMPARE(recordedMigrations(first->pool()).size(), 7);
     }
 
     void openOnDiskRefusesWhatIsNotADatabase() {

@@ -571,11 +571,10 @@ private Q_SLOTS:
             await(f.sessions.setDriveFolder(f.sessionId, QStringLiteral("folder-1"))).has_value());
         const qint64 id = f.record(QStringLiteral("clip.mp4"));
         const qint64 other = f.record(QStringLiteral("photo-1.jpg"));
-        const QString address =
-            QStringLiteral("https://upload.example/upload/drive/v3/files?upload_id=abc");
+        const KeptUploadSession upload{
+            QStringLiteral("https://upload.example/upload/drive/v3/files?upload_id=abc"), 5000};
         QVERIFY(must(f.sessions.markUploadingInto(id, QStringLiteral("folder-1"))));
-        QVERIFY(await(f.sessions.keepUploadSession(id, QStringLiteral("folder-1"), address))
-                    .has_value());
+        QVERIFY(must(f.sessions.keepUploadSession(id, QStringLiteral("folder-1"), upload)));
         if (after == QLatin1String("markFailed")) {
             QVERIFY(await(f.sessions.markFailed(id, QStringLiteral("Can't reach Google Drive.")))
                         .has_value());
@@ -591,15 +590,66 @@ private Q_SLOTS:
         } else if (after == QLatin1String("recordFile")) {
             f.record(QStringLiteral("clip.mp4"));
         } else if (after == QLatin1String("forget")) {
-            QVERIFY(
-                await(f.sessions.keepUploadSession(id, QStringLiteral("folder-1"), std::nullopt))
-                    .has_value());
+            QVERIFY(await(f.sessions.forgetUploadSession(id)).has_value());
         }
         const auto stored = must(f.sessions.uploadSession(id, askedFolder));
-        QCOMPARE(stored, kept ? std::optional<QString>(address) : std::nullopt);
+        QCOMPARE(stored, kept ? std::optional(upload) : std::nullopt);
         // Another file of the session has none.
         QCOMPARE(must(f.sessions.uploadSession(other, QStringLiteral("folder-1"))),
-                 std::optional<QString>());
+                 std::optional<KeptUploadSession>());
+    }
+
+    // A session is kept only while a try of its file runs: one opened for bytes recorded anew
+    // meanwhile (or for a try already over) is not put back on the row.
+    void anUploadSessionIsKeptOnlyDuringATry_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the try still runs") << QString() << true;
+        QTest::newRow("recorded anew") << QStringLiteral("recordFile") << false;
+        QTest::newRow("the try failed") << QStringLiteral("markFailed") << false;
+        QTest::newRow("the file went up") << QStringLiteral("markUploaded") << false;
+    }
+
+    void anUploadSessionIsKeptOnlyDuringATry() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, written);
+        Fixture f;
+        const QString folder = QStringLiteral("folder-1");
+        QVERIFY(await(f.sessions.setDriveFolder(f.sessionId, folder)).has_value());
+        const qint64 id = f.record(QStringLiteral("clip.mp4"));
+        QVERIFY(must(f.sessions.markUploadingInto(id, folder)));
+        if (meanwhile == QLatin1String("recordFile"))
+            f.record(QStringLiteral("clip.mp4"));
+        else if (meanwhile == QLatin1String("markFailed"))
+            QVERIFY(await(f.sessions.markFailed(id, QStringLiteral("x"))).has_value());
+        else if (meanwhile == QLatin1String("markUploaded"))
+            QVERIFY(await(f.sessions.markUploaded(id, std::nullopt, recordedAt)).has_value());
+        const KeptUploadSession upload{
+            QStringLiteral("https://upload.example/upload/drive/v3/files?upload_id=abc"), 5000};
+
+        QCOMPARE(must(f.sessions.keepUploadSession(id, folder, upload)), written);
+        QCOMPARE(must(f.sessions.uploadSession(id, folder)),
+                 written ? std::optional(upload) : std::nullopt);
+    }
+
+    // Letting a session go is a try's too: a row no try runs on keeps what it holds.
+    void anUploadSessionIsLetGoOnlyDuringATry() {
+        Fixture f;
+        const QString folder = QStringLiteral("folder-1");
+        QVERIFY(await(f.sessions.setDriveFolder(f.sessionId, folder)).has_value());
+        const qint64 id = f.record(QStringLiteral("clip.mp4"));
+        QVERIFY(must(f.sessions.markUploadingInto(id, folder)));
+        const KeptUploadSession upload{
+            QStringLiteral("https://upload.example/upload/drive/v3/files?upload_id=abc"), 5000};
+        QVERIFY(must(f.sessions.keepUploadSession(id, folder, upload)));
+        QVERIFY(await(f.sessions.markFailed(id, QStringLiteral("x"))).has_value());
+
+        QVERIFY(await(f.sessions.forgetUploadSession(id)).has_value());
+        QCOMPARE(must(f.sessions.uploadSession(id, folder)), std::optional(upload));
+
+        QVERIFY(must(f.sessions.markUploadingInto(id, folder)));
+        QVERIFY(await(f.sessions.forgetUploadSession(id)).has_value());
+        QCOMPARE(must(f.sessions.uploadSession(id, folder)), std::optional<KeptUploadSession>());
     }
 
     // The new link a customer is owed stays owed until the e-mail of that very link is sent:

@@ -20,30 +20,49 @@ const QString uploadBase = QStringLiteral("/upload/drive/v3");
 const QString filesPath = QStringLiteral("/drive/v3/files");
 const QString uploadFilesPath = QStringLiteral("/upload/drive/v3/files");
 
-// The folder name asked for by the booth's search text, with its "\'" escapes undone; none
-// when the text asks for anything else.
-std::optional<QString> searchedName(const QString &q) {
-    const QString prefix = QStringLiteral("name = '");
-    const QString suffix = QStringLiteral("' and mimeType = '") +
-                           QLatin1String(FakeDriveServer::folderMimeType) +
-                           QStringLiteral("' and 'root' in parents and trashed = false");
-    if (!q.startsWith(prefix))
-        return std::nullopt;
-    QString name;
-    qsizetype i = prefix.size();
-    for (; i < q.size(); ++i) {
-        const QChar c = q.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < q.size()) {
-            name += q.at(++i);
+// A quoted text of a search from `from`, just past its opening quote, with its backslash escapes
+// undone; `from` ends past its closing quote. None when the quote never closes.
+std::optional<QString> quoted(const QString &q, qsizetype &from) {
+    QString text;
+    for (; from < q.size(); ++from) {
+        const QChar c = q.at(from);
+        if (c == QLatin1Char('\\') && from + 1 < q.size()) {
+            text += q.at(++from);
             continue;
         }
-        if (c == QLatin1Char('\''))
-            break;
-        name += c;
+        if (c == QLatin1Char('\'')) {
+            ++from;
+            return text;
+        }
+        text += c;
     }
-    if (q.mid(i) != suffix)
+    return std::nullopt;
+}
+
+struct FolderSearch {
+    QString name;
+    QString parent;
+};
+
+// The folder name and parent asked for by the booth's search text; none when the text asks for
+// anything else.
+std::optional<FolderSearch> searched(const QString &q) {
+    const QString prefix = QStringLiteral("name = '");
+    const QString middle = QStringLiteral(" and mimeType = '") +
+                           QLatin1String(FakeDriveServer::folderMimeType) +
+                           QStringLiteral("' and '");
+    const QString suffix = QStringLiteral(" in parents and trashed = false");
+    if (!q.startsWith(prefix))
         return std::nullopt;
-    return name;
+    qsizetype at = prefix.size();
+    const std::optional<QString> name = quoted(q, at);
+    if (!name || q.mid(at, middle.size()) != middle)
+        return std::nullopt;
+    at += middle.size();
+    const std::optional<QString> parent = quoted(q, at);
+    if (!parent || q.mid(at) != suffix)
+        return std::nullopt;
+    return FolderSearch{*name, *parent};
 }
 
 QStringList stringList(const QJsonValue &value) {
@@ -588,14 +607,14 @@ bool FakeDriveServer::sees(const QString &id) const {
 }
 
 FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
-    const std::optional<QString> name = searchedName(request.queryValue(QStringLiteral("q")));
-    if (!name)
+    const std::optional<FolderSearch> asked = searched(request.queryValue(QStringLiteral("q")));
+    if (!asked)
         return Answer::error(400, QStringLiteral("Invalid Value"));
     const int pageSize = qMax(1, request.queryValue(QStringLiteral("pageSize")).toInt());
     QStringList matches;
     for (const Item &entry : items()) {
-        if (entry.isFolder() && entry.name == *name && !isTrashed(entry.id) &&
-            entry.parents.contains(QStringLiteral("root")) && entry.owner == m_account)
+        if (entry.isFolder() && entry.name == asked->name && !isTrashed(entry.id) &&
+            entry.parents.contains(asked->parent) && entry.owner == m_account)
             matches.append(entry.id);
     }
     // Pages are numbered from 0: first the empty ones, then the matches pageSize at a time.
@@ -685,7 +704,7 @@ FakeDriveServer::Answer FakeDriveServer::startUpload(const Request &request) {
             .arg(uploadPort())
             .arg(uploadFilesPath, session);
     Answer answer = Answer::text(200, {}, "text/plain; charset=utf-8");
-    return answer.withHeader("Location", location.toUtf8());
+    return answer.withHeader("Location", location.toUtf8() + m_sessionAddressSuffix);
 }
 
 // Upload sessions

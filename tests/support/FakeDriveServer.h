@@ -157,6 +157,9 @@ public:
         QString fileId;      // the file it made once complete; empty before
         bool expired = false;
     };
+    // Query items Drive adds to the address of every session started from now on, sent as they
+    // are given (percent-encoded), e.g. "&note=a%20b".
+    void setSessionAddressSuffix(QByteArray suffix) { m_sessionAddressSuffix = std::move(suffix); }
     // Every upload session started, in the order they were started.
     [[nodiscard]] QList<UploadSession> uploadSessions() const;
     // Every session started so far answers 404 from now on, as Drive's do after a week.
@@ -266,6 +269,7 @@ private:
     Script m_script;
     int m_cutEvery = 0;
     int m_emptyFirstPages = 0;
+    QByteArray m_sessionAddressSuffix;
     int m_ids = 0;
     QList<QString> m_order; // item ids in creation order
     QMap<QString, Item> m_items;

@@ -2,15 +2,13 @@
 
 #include "Services/Http/HttpPolicy.h"
 #include "Services/Http/JsonDecoding.h"
+#include "Services/Http/OnceBody.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -23,32 +21,6 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-// A request body Qt can read once. Qt 6.4 puts an HTTP/1.1 request on the wire again by
-// itself, up to three times, when the connection closes before any byte of an answer: it
-// rewinds the body first, and this one refuses, so the reply fails (ContentReSendError)
-// instead of going out again. A redirect that keeps the POST (307, 308) needs the body again
-// too, so it is not followed: the reply ends with that answer.
-class OnceBody final : public QIODevice {
-public:
-    explicit OnceBody(QByteArray bytes) : m_bytes(std::move(bytes)) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    qint64 size() const override { return m_bytes.size(); }
-    bool reset() override { return false; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override {
-        const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
-        std::memcpy(data, m_bytes.constData() + pos(), static_cast<size_t>(count));
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-};
-
 // Starts the POST; Qt reads a body sent `once` from the device as it goes, without a copy of
 // its own it could send again.
 QNetworkReply *startPost(QNetworkAccessManager &network, const QNetworkRequest &request,
@@ -56,8 +28,10 @@ QNetworkReply *startPost(QNetworkAccessManager &network, const QNetworkRequest &
     if (!once)
         return network.post(request, bytes);
     auto *body = new OnceBody(std::move(bytes));
-    QNetworkReply *reply = network.post(request, body);
-    body->setParent(reply);
+    QNetworkRequest sent = request;
+    body->prepare(sent);
+    QNetworkReply *reply = network.post(sent, body);
+    body->follow(reply, OnceBody::Rewind::never);
     return reply;
 }
 
@@ -138,8 +112,10 @@ QCoro::Task<KilapoAPI::Result<QByteArray>> KilapoAPIClient::send(QString path, Q
 
 template <typename Record>
 QCoro::Task<KilapoAPI::Result<Record>> KilapoAPIClient::post(QString path, QJsonObject body,
-                                                             std::optional<QString> bearer) {
-    const auto answer = co_await send(std::move(path), std::move(body), std::move(bearer));
+                                                             std::optional<QString> bearer,
+                                                             Delivery delivery) {
+    const auto answer =
+        co_await send(std::move(path), std::move(body), std::move(bearer), delivery);
     if (!answer)
         co_return tl::unexpected(answer.error());
     auto decoded = Record::decode(*answer);
@@ -150,7 +126,9 @@ QCoro::Task<KilapoAPI::Result<Record>> KilapoAPIClient::post(QString path, QJson
 
 QCoro::Task<KilapoAPI::Result<PaymentCreateResponse>>
 KilapoAPIClient::createPayment(PaymentCreateRequest request, QString accessKey) {
-    return post<PaymentCreateResponse>(payPath, request.toJson(), std::move(accessKey));
+    // A payment asked for twice is a second payment with the same external id.
+    return post<PaymentCreateResponse>(payPath, request.toJson(), std::move(accessKey),
+                                       Delivery::once);
 }
 
 QCoro::Task<KilapoAPI::Result<TransactionStatusResponse>>

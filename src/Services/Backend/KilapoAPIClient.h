@@ -69,7 +69,8 @@ private:
     // `send`, then the body decoded as the answer record; a body that does not decode is
     // `invalidResponse`.
     template <typename Record>
-    QCoro::Task<Result<Record>> post(QString path, QJsonObject body, std::optional<QString> bearer);
+    QCoro::Task<Result<Record>> post(QString path, QJsonObject body, std::optional<QString> bearer,
+                                     Delivery delivery = Delivery::repeatable);
 
     QUrl m_baseURL;
     Timeouts m_timeouts;

@@ -64,6 +64,33 @@ bool isNotFound(const Error &error) {
     return driveRejection(error, 404).has_value();
 }
 
+// Drive refuses the credentials of a request on an upload session.
+bool isAccessRefusal(const DriveError &error) {
+    return error.code == DriveError::Code::rejected &&
+           (error.statusCode == 401 || error.statusCode == 403);
+}
+
+// Whether Drive may have carried the request out though the booth heard no usable answer: none
+// came, it came unreadable, or Drive failed midway. A refusal (4xx) made nothing.
+bool mayHaveActed(const DriveError &error) {
+    if (error.code == DriveError::Code::rejected)
+        return error.statusCode >= 500;
+    return error.code == DriveError::Code::offline ||
+           error.code == DriveError::Code::invalidResponse;
+}
+
+// A try whose file was recorded anew while it ran: the row no longer waits for these bytes.
+DatabaseError recordedAnew() {
+    DatabaseError error;
+    error.message = QStringLiteral("The file was recorded again during its upload.");
+    return error;
+}
+
+// Stored fully encoded, so it reads back as the same address.
+KeptUploadSession keptSession(const QUrl &session, qint64 size) {
+    return KeptUploadSession{session.toString(QUrl::FullyEncoded), size};
+}
+
 double randomFraction() {
     return QRandomGenerator::global()->generateDouble();
 }
@@ -458,7 +485,7 @@ DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QSt
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (!parent)
             co_return tl::unexpected(parent.error());
-        const auto created = co_await m_client.createFolder(name, *parent, access.token);
+        const auto created = co_await placeSessionFolder(name, *parent, access);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (created && !created->trashed) {
@@ -500,6 +527,33 @@ DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QSt
         queue(session.id);
     }
     co_return co_await shareFolder(session.id, *made, access.token);
+}
+
+QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Folder>>
+DriveUploadService::placeSessionFolder(QString name, QString parent,
+                                       GoogleDriveAuthService::Access access) {
+    QPointer<DriveUploadService> self(this);
+    const QString key = access.email + QLatin1Char('\n') + parent + QLatin1Char('\n') + name;
+    if (m_unansweredFolders.contains(key)) {
+        // Drive may have made it with the answer lost: found, it is the session's.
+        const auto found = co_await m_client.findFolder(name, parent, access.token);
+        if (!self)
+            co_return tl::unexpected(DriveError::of(DriveError::Code::notConnected));
+        if (!found)
+            co_return tl::unexpected(found.error());
+        if (*found) {
+            m_unansweredFolders.remove(key);
+            co_return GoogleDriveClient::Folder{**found, false};
+        }
+    }
+    const auto created = co_await m_client.createFolder(name, parent, access.token);
+    if (!self)
+        co_return tl::unexpected(DriveError::of(DriveError::Code::notConnected));
+    if (created)
+        m_unansweredFolders.remove(key);
+    else if (mayHaveActed(created.error()))
+        m_unansweredFolders.insert(key);
+    co_return created;
 }
 
 QCoro::Task<tl::expected<QString, Error>>
@@ -711,13 +765,15 @@ DriveUploadService::tryUpload(qint64 fileId, QString filePath, QString name, QSt
         co_return tl::unexpected(driveError(DriveError::Code::missingFile));
     const qint64 size = info.size();
     // A session an earlier try opened (in this run or before a restart): Drive may hold part of
-    // the file, or all of it with its answer lost on the way.
+    // the file, or all of it with its answer lost on the way. Unread, it would be a second
+    // session, and a second file once both complete.
     const auto kept = co_await m_sessions.uploadSession(fileId, folderId);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
-    if (kept && kept->has_value()) {
-        const QUrl session(**kept, QUrl::StrictMode);
-        auto resumed = co_await resumeUpload(fileId, session, filePath, mimeType, folderId, size);
+    if (!kept)
+        co_return tl::unexpected(Error{kept.error()});
+    if (kept->has_value()) {
+        auto resumed = co_await resumeUpload(fileId, **kept, filePath, mimeType, size);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (resumed)
@@ -756,46 +812,84 @@ DriveUploadService::tryUpload(qint64 fileId, QString filePath, QString name, QSt
         }
         co_return tl::unexpected(failure);
     }
-    // Kept before a byte goes: a try cut off from here on goes on from what Drive holds. A
-    // failed write only costs that.
-    co_await m_sessions.keepUploadSession(fileId, folderId, session->toString());
+    // Kept before a byte goes, so a try cut off from here on goes on from what Drive holds; not
+    // kept, no byte goes.
+    const auto stored =
+        co_await m_sessions.keepUploadSession(fileId, folderId, keptSession(*session, size));
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
+    if (!stored)
+        co_return tl::unexpected(Error{stored.error()});
+    // The file was recorded anew meanwhile: its new bytes go up in a try of their own.
+    if (!*stored)
+        co_return tl::unexpected(Error{recordedAnew()});
     const auto sent = co_await m_client.sendFile(*session, filePath, mimeType, 0);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (sent)
         co_return *sent;
-    if (GoogleDriveClient::isExpiredSession(sent.error()))
-        co_await m_sessions.keepUploadSession(fileId, folderId, std::nullopt);
+    // Refused for good, it can never complete the file: the next try opens another.
+    if (GoogleDriveClient::isSessionRefused(sent.error()))
+        co_await m_sessions.forgetUploadSession(fileId);
     co_return tl::unexpected(Error{sent.error()});
 }
 
 QCoro::Task<std::optional<tl::expected<GoogleDriveClient::Uploaded, Error>>>
-DriveUploadService::resumeUpload(qint64 fileId, QUrl session, QString filePath, QString mimeType,
-                                 QString folderId, qint64 size) {
+DriveUploadService::resumeUpload(qint64 fileId, KeptUploadSession kept, QString filePath,
+                                 QString mimeType, qint64 size) {
     using Outcome = tl::expected<GoogleDriveClient::Uploaded, Error>;
     QPointer<DriveUploadService> self(this);
-    const auto held = co_await m_client.uploadStatus(session, size);
-    if (!self)
-        co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
-    // No answer: the session stays for the next try.
-    if (!held)
-        co_return Outcome(tl::unexpected(Error{held.error()}));
-    // Drive has the whole file: its answer was lost. It is never sent again.
-    if (held->state == GoogleDriveClient::Held::State::complete)
-        co_return Outcome(held->uploaded);
-    if (held->state == GoogleDriveClient::Held::State::partial) {
-        const auto sent = co_await m_client.sendFile(session, filePath, mimeType, held->bytes);
+    const QUrl session(kept.address, QUrl::StrictMode);
+    // Opened for other bytes, or an address that no longer reads as one (an earlier version
+    // stored it decoded): it can never complete this file. A session kept without its size is
+    // asked with this one, which Drive refuses when it is not the session's.
+    bool serves = (!kept.size || *kept.size == size) && session.isValid() && !session.isRelative();
+    // The booth's current token, once the address alone was refused: the grant that opened the
+    // session may be gone while the account is connected again.
+    std::optional<QString> token;
+    while (serves) {
+        const auto held = co_await m_client.uploadStatus(session, size, token);
         if (!self)
             co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
-        if (sent)
-            co_return Outcome(*sent);
-        if (!GoogleDriveClient::isExpiredSession(sent.error()))
-            co_return Outcome(tl::unexpected(Error{sent.error()}));
+        DriveError refusal;
+        if (!held) {
+            refusal = held.error();
+        } else if (held->state == GoogleDriveClient::Held::State::complete) {
+            // Drive has the whole file: its answer was lost. It is never sent again.
+            co_return Outcome(held->uploaded);
+        } else if (held->state != GoogleDriveClient::Held::State::partial) {
+            // Drive forgot the session (they last about a week), or what it says it holds
+            // cannot be this file's.
+            break;
+        } else {
+            const auto sent =
+                co_await m_client.sendFile(session, filePath, mimeType, held->bytes, token);
+            if (!self)
+                co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
+            if (sent)
+                co_return Outcome(*sent);
+            refusal = sent.error();
+        }
+        // No answer, Drive failing or busy, an answer not understood: the session stays for
+        // the next try, which asks again.
+        if (!GoogleDriveClient::isSessionRefused(refusal))
+            co_return Outcome(tl::unexpected(Error{refusal}));
+        if (token || !isAccessRefusal(refusal))
+            break;
+        const auto current = co_await m_auth.validAccessToken();
+        if (!self)
+            co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
+        if (!current)
+            co_return Outcome(tl::unexpected(widen(current.error())));
+        token = *current;
     }
-    // Drive forgot the session (they last about a week): a new one starts from byte 0.
-    co_await m_sessions.keepUploadSession(fileId, folderId, std::nullopt);
+    // A new session starts from byte 0; this one cannot complete, so it makes no second file.
+    // Kept, every try would ask it again.
+    const auto forgotten = co_await m_sessions.forgetUploadSession(fileId);
+    if (!self)
+        co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
+    if (!forgotten)
+        co_return Outcome(tl::unexpected(Error{forgotten.error()}));
     co_return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "Database/DatabaseError.h"
 #include "Database/Records/SessionFileRecord.h"
 #include "Database/Records/SessionRecord.h"
+#include "Repositories/KeptUploadSession.h"
 #include "Repositories/SessionDriveFolder.h"
 #include "Services/GoogleDrive/DriveError.h"
 #include "Services/GoogleDrive/GoogleDriveAuthError.h"
@@ -64,7 +65,11 @@ class SessionRepository;
 // A file's upload session is kept with its row from before its first byte goes: a try cut
 // off (a stall, the answer's bound, the connection lost, the booth stopped or restarted) is
 // followed by one that asks Drive what it holds and sends only the rest, or takes the file
-// Drive already has, so a file goes into the folder once.
+// Drive already has, so a file goes into the folder once. A session that can no longer serve
+// (opened for bytes of another size, an address that does not read, refused by Drive for good even
+// with the booth's current token, or holding what cannot be this file's) is let go at once and the
+// file goes up in a new one from byte 0 within the same try: it cannot complete, so the file
+// still goes up once. One whose state is unknown (no answer, Drive failing or busy) is kept.
 //
 // A queue keyed by session: a session has at most one upload task at a time, and requests
 // for a running session are folded into one more pass. Sessions upload side by side, but only
@@ -200,6 +205,10 @@ private:
     QCoro::Task<tl::expected<QString, Error>>
     createSessionFolder(SessionRecord session, std::optional<QString> replaced, bool handedOut,
                         GoogleDriveAuthService::Access access);
+    // The session's folder of that name in the parent, made now; or, when an earlier request to
+    // make it went unanswered (Drive may have made it), the one Drive holds, if any.
+    QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Folder>>
+    placeSessionFolder(QString name, QString parent, GoogleDriveAuthService::Access access);
     QCoro::Task<tl::expected<QString, Error>> shareFolder(QString sessionId, QString folderId,
                                                           QString token);
     QCoro::Task<void> adoptLegacyShares();
@@ -218,10 +227,11 @@ private:
     QCoro::Task<tl::expected<GoogleDriveClient::Uploaded, Error>>
     tryUpload(qint64 fileId, QString filePath, QString name, QString mimeType, QString folderId,
               bool &folderGone);
-    // Asks Drive what it holds of the session and sends the rest; none when Drive knows the
-    // session no more (it is then forgotten).
+    // Asks Drive what it holds of the kept session and sends the rest. None when the session
+    // can no longer serve (opened for other bytes, an address that does not read, Drive
+    // refusing it for good, or holding what cannot be this file's): it is then let go.
     QCoro::Task<std::optional<tl::expected<GoogleDriveClient::Uploaded, Error>>>
-    resumeUpload(qint64 fileId, QUrl session, QString filePath, QString mimeType, QString folderId,
+    resumeUpload(qint64 fileId, KeptUploadSession kept, QString filePath, QString mimeType,
                  qint64 size);
     [[nodiscard]] std::chrono::milliseconds pauseAfter(std::size_t tries, const Error &error) const;
     void setActive(const QString &sessionId, bool active);
@@ -247,6 +257,9 @@ private:
     // Session folders Drive reported gone in this run, and those this run made.
     QSet<QString> m_lostFolders;
     QSet<QString> m_madeFolders;
+    // Session folders whose creation went unanswered in this run (account, parent and name):
+    // the next request for one looks for it first.
+    QSet<QString> m_unansweredFolders;
     // The root folder confirmed in this run, by account.
     QHash<QString, QString> m_verifiedRoots;
     // Folders made for an account that was no longer connected when they were done: never

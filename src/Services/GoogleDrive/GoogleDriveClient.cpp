@@ -28,6 +28,13 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
+// Text inside a search's single quotes: a quote or a backslash escaped with a backslash.
+QString quotedText(QString text) {
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return text;
+}
+
 QString withoutTrailingSlashes(QString path) {
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -132,10 +139,10 @@ QJsonObject uploadBody(const QString &name, const QString &parent) {
     return {{QStringLiteral("name"), name}, {QStringLiteral("parents"), QJsonArray{parent}}};
 }
 
-std::vector<std::pair<QString, QString>> searchQuery(const QString &name,
+std::vector<std::pair<QString, QString>> searchQuery(const QString &name, const QString &parent,
                                                      const QString &pageToken) {
     std::vector<std::pair<QString, QString>> query{
-        {QStringLiteral("q"), GoogleDriveClient::rootFolderQuery(name)},
+        {QStringLiteral("q"), GoogleDriveClient::folderQuery(name, parent)},
         {QStringLiteral("fields"), QStringLiteral("nextPageToken,files(id)")},
         {QStringLiteral("pageSize"), QStringLiteral("1")}};
     if (!pageToken.isEmpty())
@@ -156,35 +163,42 @@ QStringList permissionsPath(const QString &id) {
     return {id, QStringLiteral("permissions")};
 }
 
-// Drive's "Range: bytes=0-N": the N + 1 bytes it holds; none for anything else.
+// Drive's "Range: bytes=0-N" of a session still waiting for bytes: the N + 1 bytes it holds,
+// fewer than the file's; none for anything else.
 std::optional<qint64> heldBytes(const QByteArray &range, qint64 size) {
     const QByteArray prefix = QByteArrayLiteral("bytes=0-");
     if (!range.startsWith(prefix))
         return std::nullopt;
     bool ok = false;
     const qint64 last = range.mid(prefix.size()).toLongLong(&ok);
-    if (!ok || last < 0 || last >= size)
+    if (!ok || last < 0 || last >= size - 1)
         return std::nullopt;
     return last + 1;
 }
+
+// Whether a 200 or 201 has to name the file to count as complete: a status query's does, as
+// nothing in it went up; a PUT's final answer that names none still ends a body Drive took.
+enum class FileNamed { required, optional };
 
 // What an answer to a status query or to a file's bytes says Drive holds: 308 the bytes of its
 // Range (none without one), 200 or 201 the whole file, 404 or 410 a session gone.
 tl::expected<GoogleDriveClient::Held, DriveError> heldFrom(int status, const QByteArray &range,
                                                            const QByteArray &body,
                                                            const QByteArray &retryAfter,
-                                                           qint64 size) {
+                                                           qint64 size, FileNamed named) {
     using Held = GoogleDriveClient::Held;
     if (status == 308) {
         if (range.isEmpty())
             return Held{Held::State::partial, 0, {}};
         const auto bytes = heldBytes(range, size);
         if (!bytes)
-            return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+            return Held{Held::State::unusable, 0, {}};
         return Held{Held::State::partial, *bytes, {}};
     }
     if (status == 200 || status == 201) {
         const auto uploaded = fileInfo(body);
+        if (!uploaded && named == FileNamed::required)
+            return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
         if (!uploaded)
             return Held{Held::State::complete, size, {}};
         return Held{Held::State::complete, size, {uploaded->webViewLink, uploaded->trashed}};
@@ -210,11 +224,14 @@ GoogleDriveClient::GoogleDriveClient(Endpoints endpoints, Timeouts timeouts)
 
 GoogleDriveClient::~GoogleDriveClient() = default;
 
+QString GoogleDriveClient::folderQuery(const QString &name, const QString &parent) {
+    return QStringLiteral("name = '") + quotedText(name) + QStringLiteral("' and mimeType = '") +
+           folderMimeType + QStringLiteral("' and '") + quotedText(parent) +
+           QStringLiteral("' in parents and trashed = false");
+}
+
 QString GoogleDriveClient::rootFolderQuery(const QString &name) {
-    QString escaped = name;
-    escaped.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QStringLiteral("name = '") + escaped + QStringLiteral("' and mimeType = '") +
-           folderMimeType + QStringLiteral("' and 'root' in parents and trashed = false");
+    return folderQuery(name, QStringLiteral("root"));
 }
 
 QUrl GoogleDriveClient::filesUrl(const QStringList &segments, const Query &query) const {
@@ -259,6 +276,17 @@ QNetworkReply *GoogleDriveClient::startPost(const QUrl &url, const QString &toke
     return m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
+QNetworkReply *GoogleDriveClient::startPostOnce(const QUrl &url, const QString &token,
+                                                const QJsonObject &body) {
+    QNetworkRequest request = apiRequest(url, token);
+    request.setRawHeader(QByteArrayLiteral("Content-Type"), jsonContentType);
+    auto *once = new OnceBody(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    once->prepare(request);
+    QNetworkReply *reply = m_network->post(request, once);
+    once->follow(reply, OnceBody::Rewind::never);
+    return reply;
+}
+
 QNetworkRequest GoogleDriveClient::uploadRequest(const QUrl &url) const {
     QNetworkRequest request = HttpPolicy::request(url);
     // One file's bytes a connection: over HTTP/2 every upload and request to the host would
@@ -280,11 +308,23 @@ QNetworkReply *GoogleDriveClient::startUploadSession(const QString &token, const
                            QJsonDocument(uploadBody(name, parent)).toJson(QJsonDocument::Compact));
 }
 
+namespace {
+
+void authorize(QNetworkRequest &request, const std::optional<QString> &token) {
+    if (token)
+        request.setRawHeader(QByteArrayLiteral("Authorization"),
+                             QByteArrayLiteral("Bearer ") + token->toUtf8());
+}
+
+} // namespace
+
 QNetworkReply *GoogleDriveClient::startPut(const QUrl &url, const QString &mimeType, OnceBody *body,
-                                           qint64 offset, qint64 size) {
-    // The upload session's address is its own credential: no Authorization header. Drive's
-    // "308 Resume Incomplete" is no redirect.
+                                           qint64 offset, qint64 size,
+                                           const std::optional<QString> &token) {
+    // The upload session's address is its own credential: no Authorization header unless
+    // asked for. Drive's "308 Resume Incomplete" is no redirect.
     QNetworkRequest request = uploadRequest(url);
+    authorize(request, token);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader(QByteArrayLiteral("Content-Type"), mimeType.toUtf8());
@@ -299,8 +339,10 @@ QNetworkReply *GoogleDriveClient::startPut(const QUrl &url, const QString &mimeT
     return reply;
 }
 
-QNetworkReply *GoogleDriveClient::startStatusQuery(const QUrl &url, qint64 size) {
+QNetworkReply *GoogleDriveClient::startStatusQuery(const QUrl &url, qint64 size,
+                                                   const std::optional<QString> &token) {
     QNetworkRequest request = uploadRequest(url);
+    authorize(request, token);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader(QByteArrayLiteral("Content-Range"), "bytes */" + QByteArray::number(size));
@@ -312,9 +354,9 @@ bool GoogleDriveClient::isSessionAddress(const QUrl &session) const {
            session.scheme() == m_endpoints.upload.scheme() && !session.host().isEmpty();
 }
 
-bool GoogleDriveClient::isExpiredSession(const DriveError &error) {
-    return error.code == DriveError::Code::rejected &&
-           (error.statusCode == 404 || error.statusCode == 410);
+bool GoogleDriveClient::isSessionRefused(const DriveError &error) {
+    return error.code == DriveError::Code::rejected && error.statusCode >= 400 &&
+           error.statusCode <= 499 && error.statusCode != 408 && error.statusCode != 429;
 }
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Answer>>
@@ -358,13 +400,19 @@ GoogleDriveClient::receive(QNetworkReply *started) {
 
 QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
 GoogleDriveClient::findRootFolder(QString name, QString token) {
+    auto found = findFolder(std::move(name), QStringLiteral("root"), std::move(token));
+    co_return co_await found;
+}
+
+QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
+GoogleDriveClient::findFolder(QString name, QString parent, QString token) {
     // Drive may answer an empty page before the end of the list: only a page without a next
     // one ends the search. A token that comes round again, or pages without end, are no
     // answer (taking them as "none" would make a second root folder).
     QStringList seenTokens;
     QString pageToken;
     for (int pages = 0; pages < maxSearchPages; ++pages) {
-        const QUrl url = filesUrl(QStringList(), searchQuery(name, pageToken));
+        const QUrl url = filesUrl(QStringList(), searchQuery(name, parent, pageToken));
         auto turn = m_connections.turn();
         const TaskGate::Slot connection = co_await turn;
         if (!connection)
@@ -414,7 +462,9 @@ GoogleDriveClient::createFolder(QString name, std::optional<QString> parent, QSt
     const TaskGate::Slot connection = co_await turn;
     if (!connection)
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
-    const auto answer = co_await exchange(startPost(url, token, folderBody(name, parent)), true);
+    // Never put on the wire again by Qt itself: a second POST is a second folder.
+    const auto answer =
+        co_await exchange(startPostOnce(url, token, folderBody(name, parent)), true);
     if (!answer)
         co_return tl::unexpected(answer.error());
     const auto info = fileInfo(answer->body);
@@ -467,24 +517,26 @@ GoogleDriveClient::startUpload(QString name, QString mimeType, QString parent, q
 }
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Held>>
-GoogleDriveClient::uploadStatus(QUrl session, qint64 size) {
+GoogleDriveClient::uploadStatus(QUrl session, qint64 size, std::optional<QString> token) {
     if (!isSessionAddress(session))
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     auto turn = m_uploadConnections.turn();
     const TaskGate::Slot connection = co_await turn;
     if (!connection)
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
-    QNetworkReply *reply = startStatusQuery(session, size);
+    QNetworkReply *reply = startStatusQuery(session, size, token);
     HttpPolicy::boundStall(reply, m_timeouts.session);
     HttpPolicy::boundRun(reply, m_timeouts.request);
     const auto answer = co_await receive(reply);
     if (!answer)
         co_return tl::unexpected(answer.error());
-    co_return heldFrom(answer->status, answer->range, answer->body, answer->retryAfter, size);
+    co_return heldFrom(answer->status, answer->range, answer->body, answer->retryAfter, size,
+                       FileNamed::required);
 }
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Uploaded>>
-GoogleDriveClient::sendFile(QUrl session, QString filePath, QString mimeType, qint64 offset) {
+GoogleDriveClient::sendFile(QUrl session, QString filePath, QString mimeType, qint64 offset,
+                            std::optional<QString> token) {
     if (!isSessionAddress(session))
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     auto file = std::make_unique<QFile>(filePath);
@@ -501,19 +553,25 @@ GoogleDriveClient::sendFile(QUrl session, QString filePath, QString mimeType, qi
     // Never put on the wire again by Qt itself, from byte 0, when the connection closes before
     // Drive's answer: the next try asks Drive what it holds instead.
     auto *body = new OnceBody(std::move(file), size - offset);
-    QNetworkReply *put = startPut(session, mimeType, body, offset, size);
+    QNetworkReply *put = startPut(session, mimeType, body, offset, size, token);
     HttpPolicy::boundUpload(put, m_timeouts.session, m_timeouts.request, size - offset);
     const auto answer = co_await receive(put);
     if (!answer)
         co_return tl::unexpected(answer.error());
-    const auto held =
-        heldFrom(answer->status, answer->range, answer->body, answer->retryAfter, size);
+    const auto held = heldFrom(answer->status, answer->range, answer->body, answer->retryAfter,
+                               size, FileNamed::optional);
     if (!held)
         co_return tl::unexpected(held.error());
-    if (held->state == Held::State::complete)
+    switch (held->state) {
+    case Held::State::complete:
         co_return held->uploaded;
-    if (held->state == Held::State::expired)
+    case Held::State::expired:
         co_return tl::unexpected(rejection(answer->status, answer->body, answer->retryAfter));
+    case Held::State::unusable:
+        co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
+    case Held::State::partial:
+        break;
+    }
     // Drive still lacks bytes: the next try asks what it holds.
     co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
 }

@@ -23,11 +23,13 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 
-// The five Google Drive v3 requests the booth makes: find the root folder, check that a
+// The five Google Drive v3 requests the booth makes: find a folder by its name, check that a
 // folder still exists, create a folder, share it with anyone who has the link, and upload a
 // file with Drive's resumable protocol, whose session a later try can ask what Drive holds and
 // go on with. Callers pass a valid access token to each; every failure is a DriveError.
-// Nothing is retried here. An answer longer than the HTTP policy's cap (the upload's final one
+// Nothing is retried here, and a request that creates something (a folder) goes on the wire
+// once: a connection closed before its answer fails it, and the caller looks before it asks
+// again. An answer longer than the HTTP policy's cap (the upload's final one
 // too) is cut off there and is `invalidResponse`.
 //
 // Holds two HTTP sessions of its own under the booth's HTTP policy (HttpPolicy): they keep
@@ -90,6 +92,9 @@ public:
             partial,  // `bytes` from the start of the file, maybe none
             complete, // the file is in Drive: `uploaded`
             expired,  // Drive knows the session no more: a new one has to start from 0
+            // Drive's Range cannot be this file's (past its end, not from its start, or all of
+            // it while the session waits for more): the session can never complete the file.
+            unusable,
         };
         State state = State::partial;
         qint64 bytes = 0;
@@ -109,14 +114,19 @@ public:
 
     [[nodiscard]] const Endpoints &endpoints() const { return m_endpoints; }
 
-    // The search text for a folder of exactly that name in My Drive's root, not trashed.
+    // The search text for a folder of exactly that name directly in the parent ("root": My
+    // Drive's root), not trashed.
+    [[nodiscard]] static QString folderQuery(const QString &name, const QString &parent);
     [[nodiscard]] static QString rootFolderQuery(const QString &name);
 
     // The id of the first matching folder, or none once the list has ended.
+    QCoro::Task<Result<std::optional<QString>>> findFolder(QString name, QString parent,
+                                                           QString token);
     QCoro::Task<Result<std::optional<QString>>> findRootFolder(QString name, QString token);
     // Whether the item exists and is not in the trash; a 404 is false.
     QCoro::Task<Result<bool>> isLive(QString id, QString token);
-    // The new folder; without a parent it lands in My Drive's root.
+    // The new folder; without a parent it lands in My Drive's root. Sent once: with no answer,
+    // Drive may have made it all the same.
     QCoro::Task<Result<Folder>> createFolder(QString name, std::optional<QString> parent,
                                              QString token);
     // Anyone with the link may read the item.
@@ -129,15 +139,21 @@ public:
     // the session's address, which is its own credential: keep it, never log it.
     QCoro::Task<Result<QUrl>> startUpload(QString name, QString mimeType, QString parent,
                                           qint64 size, QString token);
-    // Asks Drive what it holds of the session of a file of `size` bytes.
-    QCoro::Task<Result<Held>> uploadStatus(QUrl session, qint64 size);
+    // Asks Drive what it holds of the session of a file of `size` bytes. The session's address
+    // is its credential; `token`, when given, goes along as well, for a session that refused
+    // the address alone. A 200 or 201 is the whole file only with the file's id.
+    QCoro::Task<Result<Held>> uploadStatus(QUrl session, qint64 size,
+                                           std::optional<QString> token = std::nullopt);
     // Sends the local file from byte `offset` to its end into the session. Drive's answer
     // that it still lacks bytes is `offline`: the next try asks what it holds. A session Drive
-    // knows no more is `rejected` with 404 or 410 (isExpiredSession()).
+    // refuses is `rejected` (isSessionRefused()).
     QCoro::Task<Result<Uploaded>> sendFile(QUrl session, QString filePath, QString mimeType,
-                                           qint64 offset);
-    // Whether the error says Drive knows the upload session no more.
-    [[nodiscard]] static bool isExpiredSession(const DriveError &error);
+                                           qint64 offset,
+                                           std::optional<QString> token = std::nullopt);
+    // Whether Drive refused a request on an upload session for good: any 4xx but 408 and 429
+    // (404 and 410: it knows the session no more). Asking again cannot go better, so such a
+    // session can never complete its file.
+    [[nodiscard]] static bool isSessionRefused(const DriveError &error);
 
 private:
     using Query = std::vector<std::pair<QString, QString>>;
@@ -161,12 +177,15 @@ private:
 
     QNetworkReply *startGet(const QUrl &url, const QString &token);
     QNetworkReply *startPost(const QUrl &url, const QString &token, const QJsonObject &body);
+    // The same, never put on the wire twice.
+    QNetworkReply *startPostOnce(const QUrl &url, const QString &token, const QJsonObject &body);
     QNetworkReply *startUploadSession(const QString &token, const QString &name,
                                       const QString &parent, const QString &mimeType, qint64 size);
     [[nodiscard]] QNetworkRequest uploadRequest(const QUrl &url) const;
     QNetworkReply *startPut(const QUrl &url, const QString &mimeType, OnceBody *body, qint64 offset,
-                            qint64 size);
-    QNetworkReply *startStatusQuery(const QUrl &url, qint64 size);
+                            qint64 size, const std::optional<QString> &token);
+    QNetworkReply *startStatusQuery(const QUrl &url, qint64 size,
+                                    const std::optional<QString> &token);
     // Whether the address may be an upload session's: absolute, of the upload endpoint's own
     // scheme (never a file: URL, nor plain http for an https endpoint).
     [[nodiscard]] bool isSessionAddress(const QUrl &session) const;

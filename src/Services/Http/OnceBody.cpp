@@ -22,8 +22,10 @@ void OnceBody::prepare(QNetworkRequest &request) const {
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
 }
 
-void OnceBody::follow(QNetworkReply *reply) {
+void OnceBody::follow(QNetworkReply *reply, Rewind rewind) {
     setParent(reply);
+    if (rewind == Rewind::never)
+        return;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] { m_mayRewind = true; });
 }
 

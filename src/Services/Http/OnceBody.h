@@ -19,6 +19,10 @@ class QNetworkRequest;
 // It reads its bytes from memory, or streams them from a device's current position on. Sent
 // with its length told up front and Qt's buffering off (prepare()), so the only copy Qt could
 // send again is this one.
+//
+// A body that must never go twice (a POST that creates something: a payment, a folder, an
+// e-mail) is never rewound at all: a redirect that keeps it is then the answer. Qt 6.4 was seen
+// to send the original request twice while following such a redirect.
 class OnceBody final : public QIODevice {
 public:
     explicit OnceBody(QByteArray bytes);
@@ -29,8 +33,12 @@ public:
     [[nodiscard]] qint64 length() const { return m_length; }
     // Sets the request up for this body: its length, no buffering by Qt.
     void prepare(QNetworkRequest &request) const;
-    // Goes with the reply, and may be rewound once its answer's head is in.
-    void follow(QNetworkReply *reply);
+    enum class Rewind {
+        never,       // a redirect that keeps the body ends the reply with its answer
+        afterAnswer, // once the answer's head is in
+    };
+    // Goes with the reply.
+    void follow(QNetworkReply *reply, Rewind rewind = Rewind::afterAnswer);
 
     [[nodiscard]] bool isSequential() const override { return true; }
     [[nodiscard]] qint64 bytesAvailable() const override;

@@ -409,42 +409,61 @@ private Q_SLOTS:
             QCOMPARE(result.error(), *error);
     }
 
+    // What the backend makes when asked: an e-mail to the customer, a payment.
+    static void addCreatingRows() {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the photo e-mail") << Operation::sendPhotoEmail << emailPath;
+        QTest::newRow("a payment") << Operation::createPayment << payPath;
+    }
+
     // The connection closes before any byte of an answer: the backend may have sent the
-    // e-mail all the same, so it is not put on the wire again behind the caller's back. The
-    // caller hears "offline" and decides.
-    void aDroppedEmailIsNotSentAgain() {
+    // e-mail (or made the payment) all the same, so it is not put on the wire again behind the
+    // caller's back. The caller hears "offline" and decides.
+    void aDroppedCreationIsNotSentAgain_data() { addCreatingRows(); }
+
+    void aDroppedCreationIsNotSentAgain() {
+        QFETCH(Operation, operation);
+        QFETCH(QString, path);
         FakeBackendServer server;
-        server.respond("POST", emailPath, Response::closeConnection());
+        server.respond("POST", path, Response::closeConnection());
         KilapoAPIClient client(server.baseUrl());
 
-        QCOMPARE(failureOf(client, Operation::sendPhotoEmail),
-                 std::optional(KilapoAPIError::offline()));
+        QCOMPARE(failureOf(client, operation), std::optional(KilapoAPIError::offline()));
         QTest::qWait(100);
-        QCOMPARE(server.requests(emailPath).size(), 1);
+        QCOMPARE(server.requests(path).size(), 1);
     }
 
-    // A redirect that keeps the POST would send the e-mail again, elsewhere: it is the answer,
-    // and the caller hears it as such.
-    void aRedirectKeepingTheEmailIsTheAnswer_data() {
+    // A redirect that keeps the POST would send it again, elsewhere: it is the answer, and the
+    // caller hears it as such.
+    void aRedirectKeepingACreationIsTheAnswer_data() {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<int>("redirect");
-        QTest::newRow("307 Temporary Redirect") << 307;
-        QTest::newRow("308 Permanent Redirect") << 308;
+        for (const int redirect : {307, 308}) {
+            QTest::addRow("the photo e-mail, %d", redirect)
+                << Operation::sendPhotoEmail << emailPath << redirect;
+            QTest::addRow("a payment, %d", redirect)
+                << Operation::createPayment << payPath << redirect;
+        }
     }
 
-    void aRedirectKeepingTheEmailIsTheAnswer() {
+    void aRedirectKeepingACreationIsTheAnswer() {
+        QFETCH(Operation, operation);
+        QFETCH(QString, path);
         QFETCH(int, redirect);
         FakeBackendServer server;
-        const QString movedPath = emailPath + QStringLiteral("/v2");
-        server.respond("POST", movedPath, Response::empty(204));
-        server.respond("POST", emailPath,
+        const QString movedPath = path + QStringLiteral("/v2");
+        server.respond("POST", movedPath, Response::json(200, paymentAnswer()));
+        server.respond("POST", path,
                        Response::empty(redirect).withHeader(
                            "Location", server.url(movedPath).toString().toUtf8()));
         KilapoAPIClient client(server.baseUrl());
 
-        QCOMPARE(failureOf(client, Operation::sendPhotoEmail),
+        QCOMPARE(failureOf(client, operation),
                  std::optional(KilapoAPIError::rejected(redirect, std::nullopt)));
         QTest::qWait(100);
-        QCOMPARE(server.requests(emailPath).size(), 1);
+        QCOMPARE(server.requests(path).size(), 1);
         QCOMPARE(server.requests(movedPath).size(), 0);
     }
 

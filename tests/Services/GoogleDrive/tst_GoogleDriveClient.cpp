@@ -149,6 +149,9 @@ private Q_SLOTS:
                                      << QStringLiteral("name = 'Ayu\\'s \\'Booth\\'") + rest;
         QTest::newRow("query delimiters")
             << QStringLiteral("a&b=c+d #1") << QStringLiteral("name = 'a&b=c+d #1") + rest;
+        // Unescaped, the last one would take the closing quote with it.
+        QTest::newRow("backslashes")
+            << QStringLiteral("C:\\Ayu\\") << QStringLiteral("name = 'C:\\\\Ayu\\\\") + rest;
     }
 
     void searchSendsTheExactQuery() {
@@ -175,6 +178,27 @@ private Q_SLOTS:
         QCOMPARE(request.queryValue(QStringLiteral("pageSize")), QStringLiteral("1"));
         QCOMPARE(request.header("Authorization"), "Bearer " + token.toUtf8());
         QVERIFY(request.body.isEmpty());
+    }
+
+    // A session's folder is looked for inside its parent, as the root is in My Drive's.
+    void aFolderIsFoundInsideItsParent() {
+        Fixture f;
+        const QString root = f.drive.addFolder(QStringLiteral("Kilapo"));
+        const QString name = QStringLiteral("Ayu's - 09:05 07-03-2026");
+        f.drive.addFolder(name);
+        f.drive.addFolder(name, f.drive.addFolder(QStringLiteral("Other")));
+        f.drive.addFolder(name, root, true);
+        const QString wanted = f.drive.addFolder(name, root);
+
+        const auto found = await(f.client.findFolder(name, root, token));
+
+        QCOMPARE(found, GoogleDriveClient::Result<std::optional<QString>>(wanted));
+        QCOMPARE(f.drive.requests().first().queryValue(QStringLiteral("q")),
+                 QStringLiteral("name = 'Ayu\\'s - 09:05 07-03-2026' and mimeType = "
+                                "'application/vnd.google-apps.folder' and '") +
+                     root + QStringLiteral("' in parents and trashed = false"));
+        QCOMPARE(await(f.client.findFolder(QStringLiteral("Budi"), root, token)),
+                 GoogleDriveClient::Result<std::optional<QString>>(std::nullopt));
     }
 
     void searchAnswers_data() {
@@ -384,6 +408,22 @@ private Q_SLOTS:
         QCOMPARE(uploaded->trashed, trashed);
         // The same answer when asked for the folder itself.
         QCOMPARE(await(f.client.isLive(parent, token)), GoogleDriveClient::Result<bool>(!trashed));
+    }
+
+    // Drive made the folder, but the connection closed before its answer: the POST is not put
+    // on the wire again behind the caller's back (a second folder), the caller hears
+    // "offline" and looks before it asks again.
+    void aFolderCreationWithoutAnswerGoesOnce() {
+        Fixture f;
+        f.drive.setScript(onRequest("POST", Answer::lost()));
+
+        const auto created =
+            await(f.client.createFolder(QStringLiteral("Ayu"), std::nullopt, token));
+
+        QCOMPARE(created, tl::unexpected(DriveError::of(Code::offline)));
+        QTest::qWait(200);
+        QCOMPARE(f.drive.requests("POST", QStringLiteral("/drive/v3/files")).size(), 1);
+        QCOMPARE(f.drive.itemsNamed(QStringLiteral("Ayu")).size(), 1);
     }
 
     void createFolderNeedsAnId() {
@@ -602,12 +642,30 @@ private Q_SLOTS:
         QTest::newRow("a session expired")
             << Answer::error(410, QStringLiteral("Gone"))
             << std::optional(Held{Held::State::expired, 0, {}}) << DriveError();
+        // Ranges no session of this file can hold: it can never complete it.
+        const std::optional<Held> unusable = Held{Held::State::unusable, 0, {}};
         QTest::newRow("a Range past the file")
-            << incomplete.withHeader("Range", "bytes=0-5000") << std::optional<Held>()
-            << DriveError::of(Code::invalidResponse);
+            << incomplete.withHeader("Range", "bytes=0-5000") << unusable << DriveError();
         QTest::newRow("a Range not from the start")
-            << incomplete.withHeader("Range", "bytes=10-99") << std::optional<Held>()
+            << incomplete.withHeader("Range", "bytes=10-99") << unusable << DriveError();
+        QTest::newRow("the whole file, still waiting")
+            << incomplete.withHeader("Range", "bytes=0-4999") << unusable << DriveError();
+        QTest::newRow("a Range that is no number")
+            << incomplete.withHeader("Range", "bytes=0-lots") << unusable << DriveError();
+        QTest::newRow("a negative Range")
+            << incomplete.withHeader("Range", "bytes=0--5") << unusable << DriveError();
+        // Done, says Drive, but it names no file: nothing proves it, the session stays.
+        QTest::newRow("done without a file id")
+            << Answer::json(200, QJsonObject{{"webViewLink", "https://drive.google.com/x"}})
+            << std::optional<Held>() << DriveError::of(Code::invalidResponse);
+        QTest::newRow("done with a page")
+            << Answer::html(200, "<html>OK</html>") << std::optional<Held>()
             << DriveError::of(Code::invalidResponse);
+        QTest::newRow("done, empty") << Answer::text(201, {}) << std::optional<Held>()
+                                     << DriveError::of(Code::invalidResponse);
+        QTest::newRow("the session refused")
+            << Answer::error(403, QStringLiteral("Forbidden")) << std::optional<Held>()
+            << DriveError::rejected(403, QStringLiteral("Forbidden"));
         QTest::newRow("Drive failing")
             << Answer::error(503, QStringLiteral("Backend Error")) << std::optional<Held>()
             << DriveError::rejected(503, QStringLiteral("Backend Error"));
@@ -639,6 +697,30 @@ private Q_SLOTS:
         QCOMPARE(query.header("Content-Range"), QByteArray("bytes */5000"));
         QVERIFY(query.body.isEmpty());
         QVERIFY(!query.hasHeader("Authorization"));
+    }
+
+    // A session that refused its address alone is asked again with the booth's token, which
+    // then goes with the file's bytes too.
+    void theBoothsTokenGoesAlongWhenGiven() {
+        using Held = GoogleDriveClient::Held;
+        Fixture f;
+        const QString folder = f.drive.addFolder(QStringLiteral("Ayu"));
+        const QByteArray bytes = randomBytes(5000);
+        const QString path = f.writeFile(QStringLiteral("photo-1.jpg"), bytes);
+        const auto session = await(f.client.startUpload(
+            QStringLiteral("photo-1.jpg"), QStringLiteral("image/jpeg"), folder, 5000, token));
+        QVERIFY(session.has_value());
+
+        QCOMPARE(await(f.client.uploadStatus(*session, 5000, token)),
+                 GoogleDriveClient::Result<Held>(Held{Held::State::partial, 0, {}}));
+        QVERIFY(await(f.client.sendFile(*session, path, QStringLiteral("image/jpeg"), 0, token))
+                    .has_value());
+
+        const auto puts = f.drive.requests("PUT", QStringLiteral("/upload"));
+        QCOMPARE(puts.size(), 2);
+        for (const auto &put : puts)
+            QCOMPARE(put.header("Authorization"), "Bearer " + token.toUtf8());
+        QVERIFY(f.drive.childrenOf(folder).first().content == bytes);
     }
 
     void uploadOfAMissingFileSendsNothing_data() {

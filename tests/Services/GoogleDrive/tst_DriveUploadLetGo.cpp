@@ -1,0 +1,438 @@
+// A file's kept upload session that can no longer serve (Drive refusing it for good, holding
+// what cannot be this file's, an address that does not read) is let go within the same try, and
+// the file goes up in a new session from byte 0, once. A session whose state is unknown (no
+// answer, Drive failing or busy) is kept and resumed once Drive answers.
+#include "Services/GoogleDrive/DriveUploadService.h"
+#include "support/DriveUploadRig.h"
+#include "support/SecretServicePrecondition.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+using Answer = FakeDriveServer::Answer;
+using Request = FakeDriveServer::Request;
+using Status = SessionFileRecord::UploadStatus;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint64 fileSize = 256 * 1024;
+
+QByteArray randomBytes(qint64 size, quint32 seed = 64) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+bool isStatusQuery(const Request &request) {
+    return request.method == "PUT" && request.header("Content-Range").startsWith("bytes */");
+}
+
+QString sessionOf(const Request &request) {
+    return request.queryValue(QStringLiteral("upload_id"));
+}
+
+int sessionsStarted(const FakeDriveServer &drive) {
+    return int(drive.requests("POST", QStringLiteral("/upload/drive/v3/files")).size());
+}
+
+// The requests on one upload session, in order.
+QList<Request> requestsOn(const FakeDriveServer &drive, const QString &session) {
+    QList<Request> list;
+    for (const Request &request : drive.requests("PUT", QStringLiteral("/upload"))) {
+        if (sessionOf(request) == session)
+            list.append(request);
+    }
+    return list;
+}
+
+QByteArray rangeHeld(qint64 first, qint64 last) {
+    return "bytes=" + QByteArray::number(first) + '-' + QByteArray::number(last);
+}
+
+Answer resumeIncomplete(const QByteArray &range) {
+    return Answer::text(308, {}).withHeader("Range", range);
+}
+
+// The first file body is cut halfway, so its session is kept holding half of it. Then the
+// status queries and the resumed PUTs on that session get these answers in turn; Drive's own
+// once they run out, unless `lasting`: the last one stands for good.
+FakeDriveServer::Script onTheKeptSession(QList<Answer> toQueries, QList<Answer> toPuts,
+                                         bool lasting) {
+    auto first = std::make_shared<QString>();
+    auto queries = std::make_shared<QList<Answer>>(std::move(toQueries));
+    auto puts = std::make_shared<QList<Answer>>(std::move(toPuts));
+    return [first, queries, puts, lasting](const Request &request) -> std::optional<Answer> {
+        if (request.method != "PUT")
+            return std::nullopt;
+        if (first->isEmpty()) {
+            *first = sessionOf(request);
+            return Answer::cutAt(0.5);
+        }
+        if (sessionOf(request) != *first)
+            return std::nullopt;
+        QList<Answer> &answers = isStatusQuery(request) ? *queries : *puts;
+        if (answers.isEmpty())
+            return std::nullopt;
+        if (lasting && answers.size() == 1)
+            return answers.first();
+        return answers.takeFirst();
+    };
+}
+
+struct Booth {
+    DriveUploadRig rig;
+    QString session;
+    QString folder;
+    QByteArray bytes = randomBytes(fileSize);
+    qint64 file = 0;
+
+    Booth() {
+        rig.connect();
+        session = rig.addSession();
+        folder = rig.drive.addFolder(QStringLiteral("Ayu"));
+        rig.setDriveFolder(session, folder);
+    }
+
+    void addFile() { file = rig.addFile(session, QStringLiteral("live-photo-1.mp4"), bytes); }
+
+    // The file went up whole, once, into the session's folder.
+    [[nodiscard]] bool isOnceInItsFolder() const {
+        const auto items = rig.drive.childrenOf(folder);
+        return items.size() == 1 && items.first().content == bytes &&
+               rig.file(file).uploadStatus == Status::uploaded;
+    }
+};
+
+} // namespace
+
+class TestDriveUploadLetGo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { KILAPO_REQUIRE_SECRET_SERVICE(); }
+
+    void aSessionThatCanNoLongerServeIsLetGo_data() {
+        QTest::addColumn<QList<Answer>>("toQueries");
+        QTest::addColumn<QList<Answer>>("toPuts");
+        QTest::addColumn<bool>("lasting");
+        QTest::addColumn<bool>("letGo");
+        // Tries the file took in all: the first one cut halfway, then one per answer that
+        // leaves the session kept.
+        QTest::addColumn<int>("attempts");
+        // Whether the session was asked again with the booth's token (access refused).
+        QTest::addColumn<bool>("withToken");
+        using Answers = QList<Answer>;
+        const Answers none;
+        const Answer unauthorized = Answer::error(401, QStringLiteral("Invalid Credentials"));
+        const Answer forbidden = Answer::error(403, QStringLiteral("Forbidden"));
+
+        // Ranges no session of this file can hold.
+        QTest::newRow("a Range past the end") << Answers{resumeIncomplete(rangeHeld(0, fileSize))}
+                                              << none << true << true << 2 << false;
+        QTest::newRow("a Range not from byte 0")
+            << Answers{resumeIncomplete(rangeHeld(7, 99))} << none << true << true << 2 << false;
+        QTest::newRow("the whole file in a 308")
+            << Answers{resumeIncomplete(rangeHeld(0, fileSize - 1))} << none << true << true << 2
+            << false;
+        // Refused for good, with the booth's current token too where access was refused.
+        QTest::newRow("400 to the query")
+            << Answers{Answer::error(400, QStringLiteral("Invalid Content-Range."))} << none << true
+            << true << 2 << false;
+        QTest::newRow("401, then 401 with the token")
+            << Answers{unauthorized} << none << true << true << 2 << true;
+        QTest::newRow("403, then 403 with the token")
+            << Answers{forbidden} << none << true << true << 2 << true;
+        QTest::newRow("400 to the resumed PUT")
+            << none << Answers{Answer::error(400, QStringLiteral("Bad Request"))} << true << true
+            << 2 << false;
+        QTest::newRow("403 to the resumed PUT, with the token too")
+            << none << Answers{forbidden} << true << true << 2 << true;
+
+        // Kept: the next try asks again and goes on once Drive answers.
+        QTest::newRow("503 to the query")
+            << Answers{Answer::error(503, QStringLiteral("Backend Error"))} << none << false
+            << false << 3 << false;
+        QTest::newRow("429 to the query")
+            << Answers{Answer::error(429, QStringLiteral("Rate Limit Exceeded"))} << none << false
+            << false << 3 << false;
+        QTest::newRow("408 to the query")
+            << Answers{Answer::error(408, QStringLiteral("Request Timeout"))} << none << false
+            << false << 3 << false;
+        QTest::newRow("no answer to the query")
+            << Answers{Answer::cut()} << none << false << false << 3 << false;
+        QTest::newRow("500 to the resumed PUT")
+            << none << Answers{Answer::error(500, QStringLiteral("Backend Error"))} << false
+            << false << 3 << false;
+        // An answer Drive never gives: done, but naming no file. Nothing proves it.
+        QTest::newRow("done without a file id")
+            << Answers{Answer::json(200, QJsonObject{{"kind", "drive#file"}})} << none << false
+            << false << 3 << false;
+        // The address alone refused once: asked again with the booth's token, it serves.
+        QTest::newRow("401 once, then 308")
+            << Answers{unauthorized} << none << false << false << 2 << true;
+    }
+
+    void aSessionThatCanNoLongerServeIsLetGo() {
+        QFETCH(QList<Answer>, toQueries);
+        QFETCH(QList<Answer>, toPuts);
+        QFETCH(bool, lasting);
+        QFETCH(bool, letGo);
+        QFETCH(int, attempts);
+        QFETCH(bool, withToken);
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        rig.drive.setScript(onTheKeptSession(toQueries, toPuts, lasting));
+        booth.addFile();
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        // Within one pass.
+        QVERIFY2(booth.isOnceInItsFolder(),
+                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QCOMPARE(rig.file(booth.file).uploadAttempts, attempts);
+        QCOMPARE(sessionsStarted(rig.drive), letGo ? 2 : 1);
+        const auto sessions = rig.drive.uploadSessions();
+        if (letGo) {
+            // The refused session never completed; the new one took the whole file from 0.
+            QVERIFY(sessions.first().fileId.isEmpty());
+            QCOMPARE(sessions.last().received, fileSize);
+            const QList<Request> fresh = requestsOn(rig.drive, sessions.last().id);
+            QCOMPARE(fresh.size(), 1);
+            QVERIFY(!fresh.first().hasHeader("Content-Range"));
+        } else {
+            // No byte went into the session twice.
+            QCOMPARE(sessions.first().received, fileSize);
+        }
+        // The address alone first; the booth's token only once that was refused.
+        const QList<Request> onKept = requestsOn(rig.drive, sessions.first().id);
+        QVERIFY(onKept.size() >= 2);
+        QVERIFY(isStatusQuery(onKept.at(1)));
+        QVERIFY(!onKept.at(1).hasHeader("Authorization"));
+        const QByteArray bearer = "Bearer " + DriveUploadRig::accessToken.toUtf8();
+        const bool tokenSent = std::any_of(onKept.begin(), onKept.end(), [&](const Request &r) {
+            return r.header("Authorization") == bearer;
+        });
+        QCOMPARE(tokenSent, withToken);
+    }
+
+    // Staff retry a failed file whose kept session Drive now refuses for good (the grant that
+    // opened it revoked): the retry lets it go and puts the file up once.
+    void aStaffRetryOfARefusedSessionPutsTheFileUpOnce() {
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        auto first = std::make_shared<QString>();
+        auto revoked = std::make_shared<bool>(false);
+        rig.drive.setScript([first, revoked](const Request &request) -> std::optional<Answer> {
+            if (request.method != "PUT")
+                return std::nullopt;
+            if (first->isEmpty())
+                *first = sessionOf(request);
+            if (sessionOf(request) != *first)
+                return std::nullopt;
+            if (*revoked)
+                return Answer::error(403, QStringLiteral("The caller does not have permission"));
+            // Every body into it is cut: the row fails with the session kept.
+            if (isStatusQuery(request))
+                return std::nullopt;
+            return Answer::cutAt(0.3);
+        });
+        booth.addFile();
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 3);
+        QCOMPARE(sessionsStarted(rig.drive), 1);
+
+        *revoked = true;
+        QVERIFY(await(rig.sessions.retryUploads(booth.session)).has_value());
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QVERIFY(booth.isOnceInItsFolder());
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 1);
+        QCOMPARE(sessionsStarted(rig.drive), 2);
+        QVERIFY(rig.drive.uploadSessions().first().fileId.isEmpty());
+    }
+
+    // An earlier version stored the address decoded: its "%20" came back as a space, which no
+    // longer reads as an address. Nothing is asked of it; the file goes up in a new session.
+    void aKeptAddressThatDoesNotReadIsLetGo() {
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        booth.addFile();
+        const QString address = rig.drive.endpoints().upload.toString() +
+                                QStringLiteral("/files?uploadType=resumable&upload_id=upload-0"
+                                               "&note=two words");
+        rig.database.exec(QStringLiteral("UPDATE session_files SET drive_upload_session = '%1', "
+                                         "drive_upload_folder = '%2' WHERE id = %3")
+                              .arg(address, booth.folder)
+                              .arg(booth.file));
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QVERIFY(booth.isOnceInItsFolder());
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 1);
+        QCOMPARE(sessionsStarted(rig.drive), 1);
+        QCOMPARE(rig.drive.requests("PUT", QStringLiteral("/upload")).size(), 1);
+    }
+
+    // The address is kept as Drive sent it, encoded: a try cut off goes on with that very
+    // session, whatever its address holds.
+    void aKeptAddressReadsBackAsDriveSentIt() {
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        rig.drive.setSessionAddressSuffix("&note=two%20words%2Fand%25more");
+        rig.drive.setScript(onTheKeptSession({}, {}, false));
+        booth.addFile();
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QVERIFY(booth.isOnceInItsFolder());
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 2);
+        QCOMPARE(sessionsStarted(rig.drive), 1);
+        QCOMPARE(rig.drive.uploadSessions().first().received, fileSize);
+    }
+
+    // Without the kept session read, a new one could make a second file: the try fails
+    // instead, and nothing goes to Drive.
+    void aKeptSessionThatCannotBeReadFailsTheTry() {
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        booth.addFile();
+        rig.database.exec(QStringLiteral(
+            "ALTER TABLE session_files RENAME COLUMN drive_upload_size TO unreadable"));
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 3);
+        QCOMPARE(sessionsStarted(rig.drive), 0);
+        QVERIFY(rig.drive.childrenOf(booth.folder).isEmpty());
+    }
+
+    // A session that could not be kept gets no byte: a try cut off could not go on with it.
+    void aSessionThatCannotBeKeptGetsNoByte() {
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        booth.addFile();
+        rig.database.exec(QStringLiteral(
+            "CREATE TRIGGER keeping_fails BEFORE UPDATE OF drive_upload_session ON session_files "
+            "WHEN NEW.drive_upload_session IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk full'); "
+            "END"));
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 3);
+        QVERIFY(rig.drive.requests("PUT", QStringLiteral("/upload")).isEmpty());
+        QVERIFY(rig.drive.childrenOf(booth.folder).isEmpty());
+    }
+
+    // The file is recorded anew while its session is being opened: that session is for the old
+    // bytes and stays off the row, and the new bytes go up in a session of their own.
+    void aFileRecordedAnewWhileItsSessionOpensKeepsNoneOfIt() {
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        booth.addFile();
+        const QByteArray newer = randomBytes(fileSize / 2, 65);
+        const QString relative = rig.file(booth.file).localPath;
+        const QString path = rig.fileStore.root() + QLatin1Char('/') + relative;
+        auto recorded = std::make_shared<bool>(false);
+        SessionRepository *sessions = &rig.sessions;
+        const QString session = booth.session;
+        rig.drive.setScript([=](const Request &request) -> std::optional<Answer> {
+            if (*recorded || request.method != "POST" ||
+                request.path != QLatin1String("/upload/drive/v3/files"))
+                return std::nullopt;
+            *recorded = true;
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(newer) != newer.size())
+                qFatal("cannot write %s", qPrintable(path));
+            // On the writer before the service's next write, as the rendering would.
+            sessions->recordFile(session, QStringLiteral("live-photo-1.mp4"),
+                                 SessionFileRecord::Kind::photo, relative, newer.size(),
+                                 QDateTime::currentDateTimeUtc());
+            return std::nullopt;
+        });
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        booth.bytes = newer;
+        QVERIFY(booth.isOnceInItsFolder());
+        QCOMPARE(sessionsStarted(rig.drive), 2);
+        const auto sessionsOnDrive = rig.drive.uploadSessions();
+        QVERIFY(requestsOn(rig.drive, sessionsOnDrive.first().id).isEmpty());
+        QCOMPARE(sessionsOnDrive.last().length, newer.size());
+    }
+
+    // Drive made the folder, but its answer was lost: the POST went once, and the next pass
+    // finds that folder in its parent instead of making a second one.
+    void aFolderWhoseAnswerWasLostIsFoundNotMadeAgain_data() {
+        QTest::addColumn<bool>("root");
+        QTest::newRow("the session's folder") << false;
+        QTest::newRow("the root folder") << true;
+    }
+
+    void aFolderWhoseAnswerWasLostIsFoundNotMadeAgain() {
+        QFETCH(bool, root);
+        DriveUploadRig rig;
+        std::optional<QString> kilapo;
+        if (!root)
+            kilapo = rig.drive.addFolder(QStringLiteral("Kilapo"));
+        rig.connect(kilapo);
+        const QString session = rig.addSession(QStringLiteral("Ayu"));
+        // The folder the script loses the answer of.
+        const auto isLost = [root](const QString &name) {
+            return root ? name == QLatin1String("Kilapo")
+                        : name.startsWith(QLatin1String("Ayu - "));
+        };
+        auto lost = std::make_shared<bool>(false);
+        rig.drive.setScript([isLost, lost](const Request &request) -> std::optional<Answer> {
+            if (*lost || request.method != "POST" ||
+                request.path != QLatin1String("/drive/v3/files") ||
+                !isLost(request.json().value(QLatin1String("name")).toString()))
+                return std::nullopt;
+            *lost = true;
+            return Answer::lost();
+        });
+        const qint64 file = rig.addFile(session, QStringLiteral("photo-1.jpg"), randomBytes(5000));
+
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(rig.file(file).uploadStatus, Status::failed);
+        QVERIFY(*lost);
+        rig.service->upload(session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QCOMPARE(rig.file(file).uploadStatus, Status::uploaded);
+        QList<FakeDriveServer::Item> folders;
+        for (const FakeDriveServer::Item &item : rig.drive.items()) {
+            if (item.isFolder() && isLost(item.name))
+                folders.append(item);
+        }
+        QCOMPARE(folders.size(), 1);
+        int posts = 0;
+        for (const Request &request : rig.drive.requests("POST", QStringLiteral("/drive/v3/files")))
+            posts += isLost(request.json().value(QLatin1String("name")).toString()) ? 1 : 0;
+        QCOMPARE(posts, 1);
+        const QString folder = *rig.driveFolderOf(session);
+        QCOMPARE(rig.drive.childNames(folder), QStringList(QStringLiteral("photo-1.jpg")));
+        if (!root)
+            QCOMPARE(folder, folders.first().id);
+        else
+            QCOMPARE(rig.drive.item(folder)->parents, QStringList(folders.first().id));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDriveUploadLetGo)
+#include "tst_DriveUploadLetGo.moc"
