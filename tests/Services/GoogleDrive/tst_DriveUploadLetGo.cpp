@@ -3,40 +3,25 @@
 // the file goes up in a new session from byte 0, once. A session whose state is unknown (no
 // answer, Drive failing or busy) is kept and resumed once Drive answers.
 #include "Services/GoogleDrive/DriveUploadService.h"
+#include "support/DriveUploadRequests.h"
 #include "support/DriveUploadRig.h"
 #include "support/SecretServicePrecondition.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 
 using Answer = FakeDriveServer::Answer;
 using Request = FakeDriveServer::Request;
 using Status = SessionFileRecord::UploadStatus;
 using namespace std::chrono_literals;
+using namespace DriveUploadRequests;
 
 namespace {
 
 constexpr qint64 fileSize = 256 * 1024;
 
-QByteArray randomBytes(qint64 size, quint32 seed = 64) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
-
-bool isStatusQuery(const Request &request) {
-    return request.method == "PUT" && request.header("Content-Range").startsWith("bytes */");
-}
-
 QString sessionOf(const Request &request) {
     return request.queryValue(QStringLiteral("upload_id"));
-}
-
-int sessionsStarted(const FakeDriveServer &drive) {
-    return int(drive.requests("POST", QStringLiteral("/upload/drive/v3/files")).size());
 }
 
 // The requests on one upload session, in order.
@@ -87,7 +72,7 @@ struct Booth {
     DriveUploadRig rig;
     QString session;
     QString folder;
-    QByteArray bytes = randomBytes(fileSize);
+    QByteArray bytes = seededBytes(fileSize, 64);
     qint64 file = 0;
 
     Booth() {
@@ -343,7 +328,7 @@ private Q_SLOTS:
         Booth booth;
         DriveUploadRig &rig = booth.rig;
         booth.addFile();
-        const QByteArray newer = randomBytes(fileSize / 2, 65);
+        const QByteArray newer = seededBytes(fileSize / 2, 65);
         const QString relative = rig.file(booth.file).localPath;
         const QString path = rig.fileStore.root() + QLatin1Char('/') + relative;
         auto recorded = std::make_shared<bool>(false);
@@ -405,7 +390,8 @@ private Q_SLOTS:
             *lost = true;
             return Answer::lost();
         });
-        const qint64 file = rig.addFile(session, QStringLiteral("photo-1.jpg"), randomBytes(5000));
+        const qint64 file =
+            rig.addFile(session, QStringLiteral("photo-1.jpg"), seededBytes(5000, 66));
 
         rig.service->upload(session);
         QVERIFY(rig.waitUntilIdle());

@@ -4,16 +4,17 @@
 // starts from byte 0 only when Drive forgot the session. A file goes into the folder once.
 #include "Platform/VirtualClock.h"
 #include "Services/GoogleDrive/DriveUploadService.h"
+#include "support/DriveUploadRequests.h"
 #include "support/DriveUploadRig.h"
 #include "support/SecretServicePrecondition.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 
 using Answer = FakeDriveServer::Answer;
 using Request = FakeDriveServer::Request;
 using Status = SessionFileRecord::UploadStatus;
 using namespace std::chrono_literals;
+using namespace DriveUploadRequests;
 
 namespace {
 
@@ -23,15 +24,7 @@ constexpr qint64 fileSize = 1024 * 1024;
 constexpr qint64 inFlight = fileSize / 8;
 
 QByteArray randomBytes(qint64 size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(61);
-    for (char &byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
-
-bool isStatusQuery(const Request &request) {
-    return request.method == "PUT" && request.header("Content-Range").startsWith("bytes */");
+    return seededBytes(size, 61);
 }
 
 // The PUTs that carried bytes of the file, in order.
@@ -42,10 +35,6 @@ QList<Request> bodies(const FakeDriveServer &drive) {
             puts.append(request);
     }
     return puts;
-}
-
-int sessionsStarted(const FakeDriveServer &drive) {
-    return int(drive.requests("POST", QStringLiteral("/upload/drive/v3/files")).size());
 }
 
 // The first PUT with a body gets `first`; everything after it is Drive's own.
