@@ -355,8 +355,14 @@ bool GoogleDriveClient::isSessionAddress(const QUrl &session) const {
 }
 
 bool GoogleDriveClient::isSessionRefused(const DriveError &error) {
-    return error.code == DriveError::Code::rejected && error.statusCode >= 400 &&
-           error.statusCode <= 499 && error.statusCode != 408 && error.statusCode != 429;
+    if (error.code != DriveError::Code::rejected)
+        return false;
+    const int status = error.statusCode;
+    // A redirect sends the session's address nowhere: it is followed by no request of the
+    // booth's, so the session is not served at its address.
+    if (status >= 300 && status <= 399)
+        return status != 308;
+    return status >= 400 && status <= 499 && status != 408 && status != 429;
 }
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Answer>>

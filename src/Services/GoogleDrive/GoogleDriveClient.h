@@ -151,8 +151,8 @@ public:
                                            qint64 offset,
                                            std::optional<QString> token = std::nullopt);
     // Whether Drive refused a request on an upload session for good: any 4xx but 408 and 429
-    // (404 and 410: it knows the session no more). Asking again cannot go better, so such a
-    // session can never complete its file.
+    // (404 and 410: it knows the session no more), or a redirect elsewhere. Asking again cannot
+    // go better, so such a session can never complete its file.
     [[nodiscard]] static bool isSessionRefused(const DriveError &error);
 
 private:

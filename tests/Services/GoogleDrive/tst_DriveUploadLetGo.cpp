@@ -131,6 +131,11 @@ private Q_SLOTS:
             << Answers{unauthorized} << none << true << true << 2 << true;
         QTest::newRow("403, then 403 with the token")
             << Answers{forbidden} << none << true << true << 2 << true;
+        // An answer Drive never gives: the session is served somewhere else, where the booth
+        // sends nothing.
+        QTest::newRow("a redirect to the query")
+            << Answers{Answer::text(302, {}).withHeader("Location", "http://127.0.0.1:9/moved")}
+            << none << true << true << 2 << false;
         QTest::newRow("400 to the resumed PUT")
             << none << Answers{Answer::error(400, QStringLiteral("Bad Request"))} << true << true
             << 2 << false;

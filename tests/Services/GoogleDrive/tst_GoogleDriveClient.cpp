@@ -663,6 +663,9 @@ private Q_SLOTS:
             << DriveError::of(Code::invalidResponse);
         QTest::newRow("done, empty") << Answer::text(201, {}) << std::optional<Held>()
                                      << DriveError::of(Code::invalidResponse);
+        QTest::newRow("a redirect, not followed")
+            << Answer::text(307, {}).withHeader("Location", "http://127.0.0.1:9/moved")
+            << std::optional<Held>() << DriveError::rejected(307, std::nullopt);
         QTest::newRow("the session refused")
             << Answer::error(403, QStringLiteral("Forbidden")) << std::optional<Held>()
             << DriveError::rejected(403, QStringLiteral("Forbidden"));
