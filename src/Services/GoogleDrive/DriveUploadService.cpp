@@ -843,11 +843,12 @@ DriveUploadService::resumeUpload(qint64 fileId, KeptUploadSession kept, QString 
     // Opened for other bytes, or an address that no longer reads as one (an earlier version
     // stored it decoded): it can never complete this file. A session kept without its size is
     // asked with this one, which Drive refuses when it is not the session's.
-    bool serves = (!kept.size || *kept.size == size) && session.isValid() && !session.isRelative();
+    const bool serves =
+        (!kept.size || *kept.size == size) && session.isValid() && !session.isRelative();
     // The booth's current token, once the address alone was refused: the grant that opened the
-    // session may be gone while the account is connected again.
+    // session may be gone while the account is connected again. One round without it, one with.
     std::optional<QString> token;
-    while (serves) {
+    for (int round = 0; serves && round < 2; ++round) {
         const auto held = co_await m_client.uploadStatus(session, size, token);
         if (!self)
             co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
