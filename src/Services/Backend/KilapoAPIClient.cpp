@@ -27,12 +27,7 @@ QNetworkReply *startPost(QNetworkAccessManager &network, const QNetworkRequest &
                          QByteArray bytes, bool once) {
     if (!once)
         return network.post(request, bytes);
-    auto *body = new OnceBody(std::move(bytes));
-    QNetworkRequest sent = request;
-    body->prepare(sent);
-    QNetworkReply *reply = network.post(sent, body);
-    body->follow(reply, OnceBody::Rewind::never);
-    return reply;
+    return OnceBody::post(network, request, std::move(bytes));
 }
 
 // The text of an error answer: `message`, else `error`, else nothing. A body that is not

@@ -280,11 +280,7 @@ QNetworkReply *GoogleDriveClient::startPostOnce(const QUrl &url, const QString &
                                                 const QJsonObject &body) {
     QNetworkRequest request = apiRequest(url, token);
     request.setRawHeader(QByteArrayLiteral("Content-Type"), jsonContentType);
-    auto *once = new OnceBody(QJsonDocument(body).toJson(QJsonDocument::Compact));
-    once->prepare(request);
-    QNetworkReply *reply = m_network->post(request, once);
-    once->follow(reply, OnceBody::Rewind::never);
-    return reply;
+    return OnceBody::post(*m_network, request, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
 QNetworkRequest GoogleDriveClient::uploadRequest(const QUrl &url) const {

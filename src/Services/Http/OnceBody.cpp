@@ -1,5 +1,6 @@
 #include "Services/Http/OnceBody.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -27,6 +28,15 @@ void OnceBody::follow(QNetworkReply *reply, Rewind rewind) {
     if (rewind == Rewind::never)
         return;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] { m_mayRewind = true; });
+}
+
+QNetworkReply *OnceBody::post(QNetworkAccessManager &network, QNetworkRequest request,
+                              QByteArray bytes) {
+    auto *body = new OnceBody(std::move(bytes));
+    body->prepare(request);
+    QNetworkReply *reply = network.post(request, body);
+    body->follow(reply, Rewind::never);
+    return reply;
 }
 
 qint64 OnceBody::bytesAvailable() const {

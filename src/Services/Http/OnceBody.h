@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -39,6 +40,10 @@ public:
     };
     // Goes with the reply.
     void follow(QNetworkReply *reply, Rewind rewind = Rewind::afterAnswer);
+
+    // POSTs the bytes as a body that is never rewound: a request that creates something.
+    [[nodiscard]] static QNetworkReply *post(QNetworkAccessManager &network,
+                                             QNetworkRequest request, QByteArray bytes);
 
     [[nodiscard]] bool isSequential() const override { return true; }
     [[nodiscard]] qint64 bytesAvailable() const override;
