@@ -65,8 +65,8 @@ QDateTime httpDate(const QString &text, const QDateTime &now) {
 } // namespace
 
 DriveError DriveError::rejected(int statusCode, std::optional<QString> serverMessage,
-                                std::optional<std::chrono::seconds> retryAfter) {
-    return {Code::rejected, statusCode, std::move(serverMessage), retryAfter};
+                                std::optional<std::chrono::seconds> retryAfter, bool rateLimited) {
+    return {Code::rejected, statusCode, std::move(serverMessage), retryAfter, rateLimited};
 }
 
 std::optional<std::chrono::seconds> DriveError::parseRetryAfter(const QByteArray &value,

@@ -66,10 +66,28 @@ std::optional<QString> errorBodyMessage(const QByteArray &body) {
     return *message;
 }
 
+// Whether one of the reasons in Drive's error body ({"error": {"errors": [{"reason": "…"}]}})
+// is a rate limit, which Drive answers with 403 as well as with 429.
+bool namesRateLimit(const QByteArray &body) {
+    const auto json = JsonDecoding::object(body);
+    if (!json)
+        return false;
+    const QJsonArray errors =
+        json->value(QLatin1String("error")).toObject().value(QLatin1String("errors")).toArray();
+    for (const QJsonValue &error : errors) {
+        const QString reason = error.toObject().value(QLatin1String("reason")).toString();
+        if (reason == QLatin1String("rateLimitExceeded") ||
+            reason == QLatin1String("userRateLimitExceeded"))
+            return true;
+    }
+    return false;
+}
+
 DriveError rejection(int statusCode, const QByteArray &body, const QByteArray &retryAfter) {
     return DriveError::rejected(
         statusCode, errorBodyMessage(body),
-        DriveError::parseRetryAfter(retryAfter, QDateTime::currentDateTimeUtc()));
+        DriveError::parseRetryAfter(retryAfter, QDateTime::currentDateTimeUtc()),
+        namesRateLimit(body));
 }
 
 // One page of a search: its first id, or none for an empty page, and the token of the next
@@ -163,15 +181,15 @@ QStringList permissionsPath(const QString &id) {
     return {id, QStringLiteral("permissions")};
 }
 
-// Drive's "Range: bytes=0-N" of a session still waiting for bytes: the N + 1 bytes it holds,
-// fewer than the file's; none for anything else.
+// Drive's "Range: bytes=0-N" of a session still waiting for bytes: the N + 1 bytes it holds, at
+// most the file's; none for anything else.
 std::optional<qint64> heldBytes(const QByteArray &range, qint64 size) {
     const QByteArray prefix = QByteArrayLiteral("bytes=0-");
     if (!range.startsWith(prefix))
         return std::nullopt;
     bool ok = false;
     const qint64 last = range.mid(prefix.size()).toLongLong(&ok);
-    if (!ok || last < 0 || last >= size - 1)
+    if (!ok || last < 0 || last >= size)
         return std::nullopt;
     return last + 1;
 }
@@ -193,6 +211,8 @@ tl::expected<GoogleDriveClient::Held, DriveError> heldFrom(int status, const QBy
         const auto bytes = heldBytes(range, size);
         if (!bytes)
             return Held{Held::State::unusable, 0, {}};
+        if (*bytes == size)
+            return Held{Held::State::whole, size, {}};
         return Held{Held::State::partial, *bytes, {}};
     }
     if (status == 200 || status == 201) {
@@ -350,6 +370,10 @@ bool GoogleDriveClient::isSessionAddress(const QUrl &session) const {
            session.scheme() == m_endpoints.upload.scheme() && !session.host().isEmpty();
 }
 
+bool GoogleDriveClient::takesToken(const QUrl &session) const {
+    return isSessionAddress(session) && session.host() == m_endpoints.upload.host();
+}
+
 bool GoogleDriveClient::isSessionRefused(const DriveError &error) {
     if (error.code != DriveError::Code::rejected)
         return false;
@@ -358,7 +382,7 @@ bool GoogleDriveClient::isSessionRefused(const DriveError &error) {
     // booth's, so the session is not served at its address.
     if (status >= 300 && status <= 399)
         return status != 308;
-    return status >= 400 && status <= 499 && status != 408 && status != 429;
+    return status >= 400 && status <= 499 && status != 408 && status != 429 && !error.rateLimited;
 }
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Answer>>
@@ -520,7 +544,7 @@ GoogleDriveClient::startUpload(QString name, QString mimeType, QString parent, q
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Held>>
 GoogleDriveClient::uploadStatus(QUrl session, qint64 size, std::optional<QString> token) {
-    if (!isSessionAddress(session))
+    if (!isSessionAddress(session) || (token && !takesToken(session)))
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     auto turn = m_uploadConnections.turn();
     const TaskGate::Slot connection = co_await turn;
@@ -539,7 +563,7 @@ GoogleDriveClient::uploadStatus(QUrl session, qint64 size, std::optional<QString
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Uploaded>>
 GoogleDriveClient::sendFile(QUrl session, QString filePath, QString mimeType, qint64 offset,
                             std::optional<QString> token) {
-    if (!isSessionAddress(session))
+    if (!isSessionAddress(session) || (token && !takesToken(session)))
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
@@ -572,8 +596,9 @@ GoogleDriveClient::sendFile(QUrl session, QString filePath, QString mimeType, qi
     case Held::State::unusable:
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
     case Held::State::partial:
+    case Held::State::whole:
         break;
     }
-    // Drive still lacks bytes: the next try asks what it holds.
+    // Drive still lacks bytes, or is still making the file of them: the next try asks.
     co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
 }

@@ -92,8 +92,11 @@ public:
             partial,  // `bytes` from the start of the file, maybe none
             complete, // the file is in Drive: `uploaded`
             expired,  // Drive knows the session no more: a new one has to start from 0
-            // Drive's Range cannot be this file's (past its end, not from its start, or all of
-            // it while the session waits for more): the session can never complete the file.
+            // Every byte of the file, the session still waiting: Drive may be making the file
+            // (it then answers with it soon), or the session cannot finish it.
+            whole,
+            // Drive's Range cannot be this file's (past its end, not from its start): the
+            // session can never complete the file.
             unusable,
         };
         State state = State::partial;
@@ -141,19 +144,24 @@ public:
                                           qint64 size, QString token);
     // Asks Drive what it holds of the session of a file of `size` bytes. The session's address
     // is its credential; `token`, when given, goes along as well, for a session that refused
-    // the address alone. A 200 or 201 is the whole file only with the file's id.
+    // the address alone, and only to Drive's upload host (else nothing is sent:
+    // `invalidResponse`). A 200 or 201 is the whole file only with the file's id.
     QCoro::Task<Result<Held>> uploadStatus(QUrl session, qint64 size,
                                            std::optional<QString> token = std::nullopt);
-    // Sends the local file from byte `offset` to its end into the session. Drive's answer
-    // that it still lacks bytes is `offline`: the next try asks what it holds. A session Drive
-    // refuses is `rejected` (isSessionRefused()).
+    // Sends the local file from byte `offset` to its end into the session, `token` as above.
+    // Drive's answer that it still lacks bytes, or holds them all without the file yet, is
+    // `offline`: the next try asks what it holds. A refusal is `rejected`.
     QCoro::Task<Result<Uploaded>> sendFile(QUrl session, QString filePath, QString mimeType,
                                            qint64 offset,
                                            std::optional<QString> token = std::nullopt);
-    // Whether Drive refused a request on an upload session for good: any 4xx but 408 and 429
-    // (404 and 410: it knows the session no more), or a redirect elsewhere. Asking again cannot
-    // go better, so such a session can never complete its file.
+    // Whether Drive refused a request on an upload session for good: any 4xx but 408, 429 and
+    // a rate limit (404 and 410: it knows the session no more), or a redirect elsewhere.
     [[nodiscard]] static bool isSessionRefused(const DriveError &error);
+    // Whether the address may be an upload session's: absolute, of the upload endpoint's own
+    // scheme (never a file: URL, nor plain http for an https endpoint).
+    [[nodiscard]] bool isSessionAddress(const QUrl &session) const;
+    // Whether the booth's token may go to the address: a session address on Drive's upload host.
+    [[nodiscard]] bool takesToken(const QUrl &session) const;
 
 private:
     using Query = std::vector<std::pair<QString, QString>>;
@@ -186,10 +194,6 @@ private:
                             qint64 size, const std::optional<QString> &token);
     QNetworkReply *startStatusQuery(const QUrl &url, qint64 size,
                                     const std::optional<QString> &token);
-    // Whether the address may be an upload session's: absolute, of the upload endpoint's own
-    // scheme (never a file: URL, nor plain http for an https endpoint).
-    [[nodiscard]] bool isSessionAddress(const QUrl &session) const;
-
     // Waits for the reply and turns it into the answer of a 2xx response, or a DriveError.
     // Without `boundWholeRun` the caller has bounded the reply's run itself.
     QCoro::Task<Result<Answer>> exchange(QNetworkReply *reply, bool boundWholeRun);

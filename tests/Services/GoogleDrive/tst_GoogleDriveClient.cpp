@@ -17,10 +17,12 @@ using Code = DriveError::Code;
 using namespace std::chrono_literals;
 
 char *toString(const DriveError &error) {
-    return QTest::toString(QStringLiteral("DriveError(%1, %2, %3)")
-                               .arg(int(error.code))
-                               .arg(error.statusCode)
-                               .arg(error.serverMessage.value_or(QStringLiteral("<none>"))));
+    return QTest::toString(
+        QStringLiteral("DriveError(%1, %2, %3%4)")
+            .arg(int(error.code))
+            .arg(error.statusCode)
+            .arg(error.serverMessage.value_or(QStringLiteral("<none>")),
+                 error.rateLimited ? QStringLiteral(", rate limit") : QString()));
 }
 
 namespace {
@@ -642,14 +644,16 @@ private Q_SLOTS:
         QTest::newRow("a session expired")
             << Answer::error(410, QStringLiteral("Gone"))
             << std::optional(Held{Held::State::expired, 0, {}}) << DriveError();
+        // Every byte in, no file yet: Drive may still be making it.
+        QTest::newRow("the whole file, still waiting")
+            << incomplete.withHeader("Range", "bytes=0-4999")
+            << std::optional(Held{Held::State::whole, 5000, {}}) << DriveError();
         // Ranges no session of this file can hold: it can never complete it.
         const std::optional<Held> unusable = Held{Held::State::unusable, 0, {}};
         QTest::newRow("a Range past the file")
             << incomplete.withHeader("Range", "bytes=0-5000") << unusable << DriveError();
         QTest::newRow("a Range not from the start")
             << incomplete.withHeader("Range", "bytes=10-99") << unusable << DriveError();
-        QTest::newRow("the whole file, still waiting")
-            << incomplete.withHeader("Range", "bytes=0-4999") << unusable << DriveError();
         QTest::newRow("a Range that is no number")
             << incomplete.withHeader("Range", "bytes=0-lots") << unusable << DriveError();
         QTest::newRow("a negative Range")
@@ -669,6 +673,20 @@ private Q_SLOTS:
         QTest::newRow("the session refused")
             << Answer::error(403, QStringLiteral("Forbidden")) << std::optional<Held>()
             << DriveError::rejected(403, QStringLiteral("Forbidden"));
+        // Drive's 403 that asks to wait, named by its reason.
+        for (const char *reason : {"rateLimitExceeded", "userRateLimitExceeded"}) {
+            QTest::addRow("403 %s", reason)
+                << Answer::error(403, QStringLiteral("Rate Limit Exceeded"),
+                                 QString::fromLatin1(reason))
+                << std::optional<Held>()
+                << DriveError::rejected(403, QStringLiteral("Rate Limit Exceeded"), std::nullopt,
+                                        true);
+        }
+        QTest::newRow("403 for another reason")
+            << Answer::error(403, QStringLiteral("Insufficient Permission"),
+                             QStringLiteral("insufficientPermissions"))
+            << std::optional<Held>()
+            << DriveError::rejected(403, QStringLiteral("Insufficient Permission"));
         QTest::newRow("Drive failing")
             << Answer::error(503, QStringLiteral("Backend Error")) << std::optional<Held>()
             << DriveError::rejected(503, QStringLiteral("Backend Error"));
@@ -724,6 +742,49 @@ private Q_SLOTS:
         for (const auto &put : puts)
             QCOMPARE(put.header("Authorization"), "Bearer " + token.toUtf8());
         QVERIFY(f.drive.childrenOf(folder).first().content == bytes);
+    }
+
+    // Which refusals of a request on an upload session are for good: a rate limit asks to wait.
+    void aSessionRefusalIsForGoodUnlessDriveAsksToWait_data() {
+        QTest::addColumn<DriveError>("error");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("400") << DriveError::rejected(400, std::nullopt) << true;
+        QTest::newRow("403") << DriveError::rejected(403, std::nullopt) << true;
+        QTest::newRow("404") << DriveError::rejected(404, std::nullopt) << true;
+        QTest::newRow("302") << DriveError::rejected(302, std::nullopt) << true;
+        QTest::newRow("403, a rate limit")
+            << DriveError::rejected(403, std::nullopt, std::nullopt, true) << false;
+        QTest::newRow("408") << DriveError::rejected(408, std::nullopt) << false;
+        QTest::newRow("429") << DriveError::rejected(429, std::nullopt) << false;
+        QTest::newRow("503") << DriveError::rejected(503, std::nullopt) << false;
+        QTest::newRow("no answer") << DriveError::of(Code::offline) << false;
+    }
+
+    void aSessionRefusalIsForGoodUnlessDriveAsksToWait() {
+        QFETCH(DriveError, error);
+        QFETCH(bool, refused);
+        QCOMPARE(GoogleDriveClient::isSessionRefused(error), refused);
+    }
+
+    // The booth's token goes only to Drive's upload host, whatever address a session was kept
+    // under: nothing is sent with it elsewhere.
+    void theBoothsTokenGoesOnlyToDrivesUploadHost() {
+        Fixture f;
+        const QString path = f.writeFile(QStringLiteral("photo-1.jpg"), randomBytes(5000));
+        QUrl elsewhere = f.drive.endpoints().upload;
+        elsewhere.setHost(QStringLiteral("localhost"));
+        elsewhere.setQuery(QStringLiteral("uploadType=resumable&upload_id=upload-1"));
+        QVERIFY(!f.client.takesToken(elsewhere));
+        QVERIFY(f.client.isSessionAddress(elsewhere));
+
+        QCOMPARE(await(f.client.uploadStatus(elsewhere, 5000, token)),
+                 GoogleDriveClient::Result<GoogleDriveClient::Held>(
+                     tl::unexpected(DriveError::of(Code::invalidResponse))));
+        QCOMPARE(await(f.client.sendFile(elsewhere, path, QStringLiteral("image/jpeg"), 0, token)),
+                 GoogleDriveClient::Result<GoogleDriveClient::Uploaded>(
+                     tl::unexpected(DriveError::of(Code::invalidResponse))));
+        QTest::qWait(50);
+        QCOMPARE(f.drive.requestCount(), 0);
     }
 
     void uploadOfAMissingFileSendsNothing_data() {
