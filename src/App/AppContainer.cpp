@@ -19,12 +19,14 @@ QCoro::Task<void> sleepOn(std::shared_ptr<MonotonicClock> clock, QPointer<QObjec
     co_await std::move(sleep);
 }
 
-// The upload queue's pauses on the container's clock, ended when the container goes.
+// The upload queue's pauses and time on the container's clock, pauses ended when the container
+// goes.
 DriveUploadService::Options uploadOptions(const AppEnvironment &environment,
                                           std::shared_ptr<MonotonicClock> clock, QObject *context) {
     DriveUploadService::Options options;
     options.sweepInterval = environment.uploadSweepInterval;
     options.endpoints = environment.drive;
+    options.clock = clock;
     options.sleeper = [clock = std::move(clock),
                        context = QPointer<QObject>(context)](std::chrono::milliseconds duration) {
         return sleepOn(clock, context, duration);

@@ -162,6 +162,11 @@ void DriveUploadRig::useTimeouts(GoogleDriveClient::Timeouts timeouts) {
     restartService();
 }
 
+void DriveUploadRig::useClock(std::shared_ptr<MonotonicClock> clock) {
+    m_options.clock = std::move(clock);
+    restartService();
+}
+
 bool DriveUploadRig::waitUntilIdle(std::chrono::milliseconds timeout) {
     return QTest::qWaitFor([this] { return service->activeSessions().isEmpty(); },
                            static_cast<int>(timeout.count()));

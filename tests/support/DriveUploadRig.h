@@ -67,6 +67,8 @@ public:
     void killService();
     // Restarts the service with the client's time-outs (5 s idle, 20 s a request, unless set).
     void useTimeouts(GoogleDriveClient::Timeouts timeouts);
+    // Restarts the service with its time read off `clock` (its pauses stay as they are).
+    void useClock(std::shared_ptr<MonotonicClock> clock);
 
     TestDatabase database;
     SessionRepository sessions;

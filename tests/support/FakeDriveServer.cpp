@@ -87,10 +87,14 @@ FakeDriveServer::Answer FakeDriveServer::Answer::json(int status, const QJsonObj
                 "application/json; charset=UTF-8");
 }
 
-FakeDriveServer::Answer FakeDriveServer::Answer::error(int status, const QString &message) {
-    const QJsonObject detail{{"code", status},
-                             {"message", message},
-                             {"errors", QJsonArray{QJsonObject{{"message", message}}}}};
+FakeDriveServer::Answer FakeDriveServer::Answer::error(int status, const QString &message,
+                                                       const QString &reason) {
+    QJsonObject error{{"message", message}};
+    if (!reason.isEmpty()) {
+        error.insert(QStringLiteral("domain"), QStringLiteral("usageLimits"));
+        error.insert(QStringLiteral("reason"), reason);
+    }
+    const QJsonObject detail{{"code", status}, {"message", message}, {"errors", QJsonArray{error}}};
     return json(status, QJsonObject{{"error", detail}});
 }
 
@@ -123,6 +127,14 @@ FakeDriveServer::Answer FakeDriveServer::Answer::cutAt(double share) {
 FakeDriveServer::Answer FakeDriveServer::Answer::lost() {
     Answer answer;
     answer.mode = Mode::lost;
+    return answer;
+}
+
+FakeDriveServer::Answer FakeDriveServer::Answer::late(double share) {
+    Q_ASSERT(share >= 0.0 && share < 1.0);
+    Answer answer;
+    answer.mode = Mode::late;
+    answer.share = share;
     return answer;
 }
 
@@ -305,6 +317,7 @@ FakeHttpServer::Response FakeDriveServer::toResponse(const Answer &answer) {
         response = Response::cut();
         break;
     case Answer::Mode::lost:
+    case Answer::Mode::late:
         response = Response::closeConnection();
         break;
     case Answer::Mode::reply:
@@ -442,7 +455,14 @@ namespace {
 bool driveHandles(const std::optional<FakeDriveServer::Answer> &scripted) {
     using Mode = FakeDriveServer::Answer::Mode;
     return !scripted || scripted->mode == Mode::drive || scripted->mode == Mode::cut ||
-           scripted->mode == Mode::lost;
+           scripted->mode == Mode::lost || scripted->mode == Mode::late;
+}
+
+// The body bytes after which the rest is still on its way; -1 when none is.
+qint64 latePoint(const std::optional<FakeDriveServer::Answer> &scripted, qint64 length) {
+    if (!scripted || scripted->mode != FakeDriveServer::Answer::Mode::late)
+        return -1;
+    return std::clamp<qint64>(qint64(double(length) * scripted->share), 0, length);
 }
 
 // The body bytes after which the script cuts the request; -1 when it does not. A body is
@@ -464,6 +484,7 @@ void FakeDriveServer::beginRequest(Connection &connection, QTcpSocket *socket) {
     connection.verdict.reset();
     connection.scripted = scriptedAnswer(request);
     connection.cutAt = cutPoint(connection.scripted, connection.length);
+    connection.lateAt = latePoint(connection.scripted, connection.length);
     if (!driveHandles(connection.scripted) || request.method != "PUT" ||
         request.path != uploadFilesPath)
         return;
@@ -502,9 +523,16 @@ void FakeDriveServer::readUpload(QTcpSocket *socket, const QByteArray &bytes) {
         if (wanted > 0) {
             const QByteArray piece = connection.buffer.left(wanted);
             connection.buffer.remove(0, wanted);
+            const qint64 at = connection.body.size();
             connection.body += piece;
-            if (!connection.session.isEmpty())
-                keepBytes(connection.session, socket, piece);
+            if (!connection.session.isEmpty()) {
+                const qint64 now =
+                    connection.lateAt < 0
+                        ? piece.size()
+                        : std::clamp<qint64>(connection.lateAt - at, 0, piece.size());
+                keepBytes(connection.session, socket, piece.left(now), false);
+                keepBytes(connection.session, socket, piece.mid(now), true);
+            }
         }
         const bool cutting = connection.cutAt >= 0 && connection.body.size() >= connection.cutAt;
         if (!cutting && connection.body.size() < connection.length)
@@ -539,7 +567,7 @@ FakeDriveServer::Answer FakeDriveServer::answerWholeBody(const Connection &conne
                  : !connection.session.isEmpty() ? finishPut(connection.session, socket)
                                                  : driveAnswer(request);
     own.delay = scripted ? scripted->delay : std::chrono::milliseconds(0);
-    if (scripted && scripted->mode == Answer::Mode::lost)
+    if (scripted && (scripted->mode == Answer::Mode::lost || scripted->mode == Answer::Mode::late))
         own.mode = Answer::Mode::lost;
     return own;
 }
@@ -751,7 +779,8 @@ QList<FakeDriveServer::UploadSession> FakeDriveServer::uploadSessions() const {
     for (const QString &id : m_sessionOrder) {
         const Session &session = m_sessions[id];
         list.append({id, session.name, session.length, qint64(session.bytes.size()),
-                     session.received, session.fileId, session.expired});
+                     session.received, session.fileId, session.expired,
+                     qint64(session.late.size())});
     }
     return list;
 }
@@ -761,6 +790,28 @@ void FakeDriveServer::expireUploadSessions() {
         session.expired = true;
         session.writer = nullptr;
     }
+}
+
+void FakeDriveServer::arriveLate(const QString &id, qint64 count) {
+    const auto found = m_sessions.find(id);
+    if (found == m_sessions.end())
+        return;
+    Session &session = *found;
+    const qint64 size =
+        count < 0 ? session.late.size() : std::min<qint64>(count, session.late.size());
+    const QByteArray bytes = session.late.left(size);
+    session.late.remove(0, size);
+    if (session.expired || !session.fileId.isEmpty() || session.latePut != session.puts)
+        return;
+    session.bytes += bytes;
+    session.received += bytes.size();
+    completeIfWhole(session);
+}
+
+void FakeDriveServer::dropLate(const QString &id) {
+    const auto found = m_sessions.find(id);
+    if (found != m_sessions.end())
+        found->late.clear();
 }
 
 FakeDriveServer::Answer FakeDriveServer::sessionState(const Session &session) const {
@@ -793,6 +844,7 @@ std::optional<FakeDriveServer::Answer> FakeDriveServer::openPut(const Request &r
         // The whole file again: it starts over.
         session.bytes.clear();
         session.writer = socket;
+        ++session.puts;
         return std::nullopt;
     }
     const std::optional<ContentRange> range = contentRange(request.header("Content-Range"));
@@ -801,24 +853,53 @@ std::optional<FakeDriveServer::Answer> FakeDriveServer::openPut(const Request &r
     if (range->first < 0) {
         if (bodyLength != 0)
             return Answer::error(400, QStringLiteral("A status query carries no body."));
-        // Whatever an earlier PUT still sends does not count from here on.
-        session.writer = nullptr;
+        // What an earlier PUT still sends goes on counting, as Drive's does.
         return sessionState(session);
     }
-    if (range->first != session.bytes.size() || range->last >= session.length ||
-        bodyLength != range->last - range->first + 1)
+    if (range->first != session.bytes.size())
+        return Answer::error(400, QStringLiteral("Invalid request. According to the "
+                                                 "Content-Range header, the upload offset is %1 "
+                                                 "byte(s), which exceeds already uploaded size of "
+                                                 "%2 byte(s).")
+                                      .arg(range->first)
+                                      .arg(session.bytes.size()));
+    if (range->last >= session.length || bodyLength != range->last - range->first + 1)
         return Answer::error(400, QStringLiteral("Invalid Content-Range."));
     session.writer = socket;
+    ++session.puts;
     return std::nullopt;
 }
 
-void FakeDriveServer::keepBytes(const QString &id, QTcpSocket *socket, const QByteArray &bytes) {
+void FakeDriveServer::keepBytes(const QString &id, QTcpSocket *socket, const QByteArray &bytes,
+                                bool late) {
     const auto found = m_sessions.find(id);
-    if (found == m_sessions.end() || found->expired || !found->fileId.isEmpty() ||
-        found->writer != socket)
+    if (bytes.isEmpty() || found == m_sessions.end() || found->expired ||
+        !found->fileId.isEmpty() || found->writer != socket)
         return;
+    if (late) {
+        if (found->latePut != found->puts)
+            found->late.clear();
+        found->late += bytes;
+        found->latePut = found->puts;
+        return;
+    }
     found->bytes += bytes;
     found->received += bytes.size();
+}
+
+void FakeDriveServer::completeIfWhole(Session &session) {
+    if (!session.fileId.isEmpty() || session.bytes.size() < session.length)
+        return;
+    session.fileId = newId(QStringLiteral("file"));
+    m_items.insert(session.fileId, Item{session.fileId,
+                                        session.name,
+                                        session.mimeType,
+                                        session.parents,
+                                        false,
+                                        session.bytes,
+                                        {},
+                                        session.owner});
+    m_order.append(session.fileId);
 }
 
 FakeDriveServer::Answer FakeDriveServer::finishPut(const QString &id, QTcpSocket *socket) {
@@ -828,17 +909,6 @@ FakeDriveServer::Answer FakeDriveServer::finishPut(const QString &id, QTcpSocket
     Session &session = *found;
     if (session.writer == socket)
         session.writer = nullptr;
-    if (session.fileId.isEmpty() && session.bytes.size() >= session.length) {
-        session.fileId = newId(QStringLiteral("file"));
-        m_items.insert(session.fileId, Item{session.fileId,
-                                            session.name,
-                                            session.mimeType,
-                                            session.parents,
-                                            false,
-                                            session.bytes,
-                                            {},
-                                            session.owner});
-        m_order.append(session.fileId);
-    }
+    completeIfWhole(session);
     return sessionState(session);
 }

@@ -35,13 +35,14 @@ class QTcpSocket;
 // servers share one log and one numbering.
 //
 // An upload session follows Drive's resumable protocol. It keeps every byte of a body that
-// arrived, also from a PUT cut midway (by a script, or by the client going away); only its
-// latest PUT adds to it. A PUT with "Content-Range: bytes */SIZE" and no body asks what it
-// holds: 308 with "Range: bytes=0-N", 308 without Range when it holds nothing, 200 with the
-// file once complete, 404 once it expired. A PUT with "Content-Range: bytes A-B/SIZE" carries
-// the bytes from A on, taken only where the session's bytes end (else 400); a PUT without
-// Content-Range is the whole file from byte 0 (what the session held is dropped). Once it
-// holds every byte the file is stored, once, and any later PUT is answered with that file.
+// arrived, also from a PUT cut midway (by a script, or by the client going away), and those
+// of a PUT that arrive after a status query; only its latest PUT taken adds to it. A PUT with
+// "Content-Range: bytes */SIZE" and no body asks what it holds: 308 with "Range: bytes=0-N",
+// 308 without Range when it holds nothing, 200 with the file once complete, 404 once it
+// expired. A PUT with "Content-Range: bytes A-B/SIZE" carries the bytes from A on, taken only
+// where the session's bytes end (else 400, with Drive's text); a PUT without Content-Range is
+// the whole file from byte 0 (what the session held is dropped). Once it holds every byte the
+// file is stored, once, and any later PUT is answered with that file.
 class FakeDriveServer : public FakeHttpServer {
     Q_OBJECT
 
@@ -77,6 +78,9 @@ public:
             endless, // a 200 answer whose body is `body` again and again, never ending
             lost,    // Drive handles the request (a PUT's whole body is read, the file stored
                      // when it completes its session), then the connection closes unanswered
+            late,    // a PUT on the upload port: its whole body is read, but only `share` of it
+                     // reaches its session now; the rest is still on its way (held until
+                     // arriveLate()), and the connection closes unanswered
         };
 
         Mode mode = Mode::reply;
@@ -90,8 +94,10 @@ public:
         double share = 0.5;
 
         [[nodiscard]] static Answer json(int status, const QJsonObject &object);
-        // Drive's error body: {"error": {"code": status, "message": message, …}}.
-        [[nodiscard]] static Answer error(int status, const QString &message);
+        // Drive's error body: {"error": {"code": status, "message": message, "errors": [{"message":
+        // message, "reason": reason}]}}, the reason only when one is given.
+        [[nodiscard]] static Answer error(int status, const QString &message,
+                                          const QString &reason = QString());
         [[nodiscard]] static Answer text(int status, QByteArray body,
                                          QByteArray contentType = "text/plain; charset=utf-8");
         [[nodiscard]] static Answer html(int status, QByteArray body);
@@ -103,6 +109,8 @@ public:
         [[nodiscard]] static Answer slow(std::chrono::milliseconds delay);
         // Drive handles the request, but its answer never leaves.
         [[nodiscard]] static Answer lost();
+        // The booth's bytes of a cut try still on their way: `share` of the body in at once.
+        [[nodiscard]] static Answer late(double share);
         [[nodiscard]] static Answer endless(QByteArray piece,
                                             std::chrono::milliseconds interval = {});
 
@@ -156,6 +164,7 @@ public:
         qint64 received = 0; // body bytes it took over all its PUTs: a byte sent twice counts twice
         QString fileId;      // the file it made once complete; empty before
         bool expired = false;
+        qint64 late = 0; // bytes of a PUT answered `late` still on their way
     };
     // Query items Drive adds to the address of every session started from now on, sent as they
     // are given (percent-encoded), e.g. "&note=a%20b".
@@ -164,6 +173,11 @@ public:
     [[nodiscard]] QList<UploadSession> uploadSessions() const;
     // Every session started so far answers 404 from now on, as Drive's do after a week.
     void expireUploadSessions();
+    // The next `count` bytes (all: -1) still on their way to the session arrive. They count only
+    // while no later PUT was taken into it; the file is stored once they complete it.
+    void arriveLate(const QString &session, qint64 count = -1);
+    // What is still on its way to the session never arrives.
+    void dropLate(const QString &session);
     // Every n-th request (over both servers) is cut; 0 stops it.
     void cutEvery(int n) { m_cutEvery = n; }
     // Searches answer this many empty pages, each with a `nextPageToken`, before the matches
@@ -209,8 +223,11 @@ private:
         qint64 received = 0;
         QString fileId;
         bool expired = false;
-        // The connection whose body it takes: the one of its latest PUT, none after a query.
+        // The connection whose body it takes: the one of its latest PUT taken.
         QTcpSocket *writer = nullptr;
+        int puts = 0; // PUTs taken into it
+        QByteArray late;
+        int latePut = 0; // the PUT the late bytes belong to
     };
     struct Connection {
         QByteArray buffer;
@@ -218,9 +235,10 @@ private:
         Request request;
         qint64 length = 0;
         std::optional<Answer> scripted;
-        QByteArray body;   // what arrived of the current request's body
-        qint64 cutAt = -1; // body bytes after which the script cuts; -1: no cut
-        QString session;   // the upload session the body goes to; empty: none
+        QByteArray body;    // what arrived of the current request's body
+        qint64 cutAt = -1;  // body bytes after which the script cuts; -1: no cut
+        qint64 lateAt = -1; // body bytes after which the rest is on its way; -1: none
+        QString session;    // the upload session the body goes to; empty: none
         // Drive's answer when it does not hang on the body (a query, a refusal).
         std::optional<Answer> verdict;
     };
@@ -253,7 +271,9 @@ private:
     // A PUT to an upload session, its head in: Drive's answer when the body cannot change it,
     // else none, and the body is the session's from then on.
     std::optional<Answer> openPut(const Request &request, QTcpSocket *socket);
-    void keepBytes(const QString &session, QTcpSocket *socket, const QByteArray &bytes);
+    void keepBytes(const QString &session, QTcpSocket *socket, const QByteArray &bytes, bool late);
+    // Stores the session's file once it holds every byte.
+    void completeIfWhole(Session &session);
     // The session's answer once a PUT's body is in: 200 with the file once complete (stored
     // now if the body completed it), else 308 with what it holds.
     Answer finishPut(const QString &session, QTcpSocket *socket);

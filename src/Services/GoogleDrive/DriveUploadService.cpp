@@ -1,5 +1,6 @@
 #include "Services/GoogleDrive/DriveUploadService.h"
 
+#include "Platform/SteadyClock.h"
 #include "Repositories/SessionRepository.h"
 #include "Services/GoogleDrive/GoogleDriveAuthService.h"
 #include "Services/Storage/FileStore.h"
@@ -64,9 +65,9 @@ bool isNotFound(const Error &error) {
     return driveRejection(error, 404).has_value();
 }
 
-// Drive refuses the credentials of a request on an upload session.
+// Drive refuses the credentials of a request on an upload session; a rate limit is no refusal.
 bool isAccessRefusal(const DriveError &error) {
-    return error.code == DriveError::Code::rejected &&
+    return error.code == DriveError::Code::rejected && !error.rateLimited &&
            (error.statusCode == 401 || error.statusCode == 403);
 }
 
@@ -126,6 +127,8 @@ DriveUploadService::DriveUploadService(GoogleDriveAuthService &auth,
                                        Options options, QObject *parent)
     : QObject(parent), m_auth(auth), m_sessions(sessions), m_files(files),
       m_client(options.endpoints, options.timeouts), m_sweepInterval(options.sweepInterval),
+      m_answerBound(options.timeouts.request),
+      m_clock(options.clock ? std::move(options.clock) : std::make_shared<SteadyClock>()),
       m_sleeper(options.sleeper ? std::move(options.sleeper) : Sleeper(monotonicSleep)),
       m_jitter(options.jitter ? std::move(options.jitter)
                               : std::function<double()>(randomFraction)),
@@ -823,14 +826,20 @@ DriveUploadService::tryUpload(qint64 fileId, QString filePath, QString name, QSt
     // The file was recorded anew meanwhile: its new bytes go up in a try of their own.
     if (!*stored)
         co_return tl::unexpected(Error{recordedAnew()});
+    const QString address = keptSession(*session, size).address;
     const auto sent = co_await m_client.sendFile(*session, filePath, mimeType, 0);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (sent)
         co_return *sent;
-    // Refused for good, it can never complete the file: the next try opens another.
-    if (GoogleDriveClient::isSessionRefused(sent.error()))
+    if (sent.error().code != DriveError::Code::rejected)
+        watch(address).lastSent = m_clock->now();
+    // Refused for good before any earlier body of ours could reach it, it can never complete
+    // the file: the next try opens another.
+    if (GoogleDriveClient::isSessionRefused(sent.error())) {
+        m_sessionWatches.remove(address);
         co_await m_sessions.forgetUploadSession(fileId);
+    }
     co_return tl::unexpected(Error{sent.error()});
 }
 
@@ -839,59 +848,121 @@ DriveUploadService::resumeUpload(qint64 fileId, KeptUploadSession kept, QString 
                                  QString mimeType, qint64 size) {
     using Outcome = tl::expected<GoogleDriveClient::Uploaded, Error>;
     QPointer<DriveUploadService> self(this);
-    const QUrl session(kept.address, QUrl::StrictMode);
+    const QString address = kept.address;
+    const QUrl session(address, QUrl::StrictMode);
     // Opened for other bytes, or an address that no longer reads as one (an earlier version
     // stored it decoded): it can never complete this file. A session kept without its size is
     // asked with this one, which Drive refuses when it is not the session's.
-    const bool serves =
-        (!kept.size || *kept.size == size) && session.isValid() && !session.isRelative();
-    // The booth's current token, once the address alone was refused: the grant that opened the
-    // session may be gone while the account is connected again. One round without it, one with.
+    const bool serves = (!kept.size || *kept.size == size) && m_client.isSessionAddress(session);
+    // Asked with the address alone, then, while Drive refuses access, with the booth's token,
+    // then with a renewed one: the grant that opened the session may be gone, or the token stale.
     std::optional<QString> token;
-    for (int round = 0; serves && round < 2; ++round) {
+    for (int round = 0; serves; ++round) {
         const auto held = co_await m_client.uploadStatus(session, size, token);
         if (!self)
             co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
+        using State = GoogleDriveClient::Held::State;
         DriveError refusal;
         if (!held) {
             refusal = held.error();
-        } else if (held->state == GoogleDriveClient::Held::State::complete) {
+            // No answer, Drive failing or busy, an answer not understood: asked again next try.
+            if (!GoogleDriveClient::isSessionRefused(refusal))
+                co_return Outcome(tl::unexpected(Error{refusal}));
+        } else if (held->state == State::complete) {
             // Drive has the whole file: its answer was lost. It is never sent again.
+            m_sessionWatches.remove(address);
             co_return Outcome(held->uploaded);
-        } else if (held->state != GoogleDriveClient::Held::State::partial) {
-            // Drive forgot the session (they last about a week), or what it says it holds
-            // cannot be this file's.
+        } else if (held->state == State::expired || held->state == State::unusable) {
+            // Drive forgot the session (they last about a week), or holds what cannot be this
+            // file's.
             break;
         } else {
+            const bool settled = settle(address, held->bytes);
+            if (held->state == State::whole) {
+                // Every byte is in: Drive may be making the file, and says so soon.
+                if (settled)
+                    break;
+                co_return Outcome(tl::unexpected(driveError(DriveError::Code::offline)));
+            }
             const auto sent =
                 co_await m_client.sendFile(session, filePath, mimeType, held->bytes, token);
             if (!self)
                 co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
-            if (sent)
+            if (sent) {
+                m_sessionWatches.remove(address);
                 co_return Outcome(*sent);
+            }
             refusal = sent.error();
+            if (refusal.code != DriveError::Code::rejected) {
+                // Cut without an answer: its bytes may still be on their way.
+                watch(address).lastSent = m_clock->now();
+                co_return Outcome(tl::unexpected(Error{refusal}));
+            }
+            // Bytes of a cut try that reached Drive after the query refuse a PUT from behind
+            // them, while they may still complete the session.
+            const bool mayAskAgain = isAccessRefusal(refusal) && round < 2;
+            if (!mayAskAgain || !m_client.takesToken(session)) {
+                if (GoogleDriveClient::isSessionRefused(refusal) &&
+                    refusedAgain(address, held->bytes, settled))
+                    break;
+                co_return Outcome(tl::unexpected(Error{refusal}));
+            }
         }
-        // No answer, Drive failing or busy, an answer not understood: the session stays for
-        // the next try, which asks again.
-        if (!GoogleDriveClient::isSessionRefused(refusal))
-            co_return Outcome(tl::unexpected(Error{refusal}));
-        if (token || !isAccessRefusal(refusal))
+        // Access refused, to the query or to the PUT: asked again with the booth's token, then
+        // with a renewed one, where a token may go.
+        if (!isAccessRefusal(refusal) || round == 2 || !m_client.takesToken(session))
             break;
-        const auto current = co_await m_auth.validAccessToken();
+        const auto next = co_await nextSessionToken(token);
         if (!self)
             co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
-        if (!current)
-            co_return Outcome(tl::unexpected(widen(current.error())));
-        token = *current;
+        if (!next)
+            co_return Outcome(tl::unexpected(next.error()));
+        token = *next;
     }
     // A new session starts from byte 0; this one cannot complete, so it makes no second file.
     // Kept, every try would ask it again.
+    m_sessionWatches.remove(address);
     const auto forgotten = co_await m_sessions.forgetUploadSession(fileId);
     if (!self)
         co_return Outcome(tl::unexpected(driveError(DriveError::Code::notConnected)));
     if (!forgotten)
         co_return Outcome(tl::unexpected(Error{forgotten.error()}));
     co_return std::nullopt;
+}
+
+QCoro::Task<tl::expected<QString, DriveUploadService::Error>>
+DriveUploadService::nextSessionToken(std::optional<QString> token) {
+    if (!token) {
+        const auto current = co_await m_auth.validAccessToken();
+        if (!current)
+            co_return tl::unexpected(widen(current.error()));
+        co_return *current;
+    }
+    const auto renewed = co_await m_auth.renewAccessToken(*token);
+    if (!renewed)
+        co_return tl::unexpected(widen(renewed.error()));
+    co_return *renewed;
+}
+
+DriveUploadService::SessionWatch &DriveUploadService::watch(const QString &address) {
+    auto found = m_sessionWatches.find(address);
+    if (found == m_sessionWatches.end())
+        found = m_sessionWatches.insert(address, SessionWatch{m_clock->now(), {}, {}});
+    return *found;
+}
+
+bool DriveUploadService::settle(const QString &address, qint64 count) {
+    SessionWatch &session = watch(address);
+    const bool unchanged = session.count == count;
+    session.count = count;
+    return unchanged && m_clock->now() - session.lastSent >= m_answerBound;
+}
+
+bool DriveUploadService::refusedAgain(const QString &address, qint64 offset, bool settled) {
+    SessionWatch &session = watch(address);
+    const bool again = session.refusedFrom == offset;
+    session.refusedFrom = offset;
+    return settled && again;
 }
 
 // Texts

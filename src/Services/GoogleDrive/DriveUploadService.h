@@ -3,6 +3,7 @@
 #include "Database/DatabaseError.h"
 #include "Database/Records/SessionFileRecord.h"
 #include "Database/Records/SessionRecord.h"
+#include "Platform/MonotonicClock.h"
 #include "Repositories/KeptUploadSession.h"
 #include "Repositories/SessionDriveFolder.h"
 #include "Services/GoogleDrive/DriveError.h"
@@ -65,11 +66,15 @@ class SessionRepository;
 // A file's upload session is kept with its row from before its first byte goes: a try cut
 // off (a stall, the answer's bound, the connection lost, the booth stopped or restarted) is
 // followed by one that asks Drive what it holds and sends only the rest, or takes the file
-// Drive already has, so a file goes into the folder once. A session that can no longer serve
-// (opened for bytes of another size, an address that does not read, refused by Drive for good even
-// with the booth's current token, or holding what cannot be this file's) is let go at once and the
-// file goes up in a new one from byte 0 within the same try: it cannot complete, so the file
-// still goes up once. One whose state is unknown (no answer, Drive failing or busy) is kept.
+// Drive already has, so a file goes into the folder once. A session is let go, and the file
+// goes up in a new one from byte 0 within the same try, only on Drive's word that it can never
+// complete the file: opened for bytes of another size or at an address that does not read; a
+// status query answered 404, 410 or 400, a Range that cannot be this file's, or 401 or 403 still
+// with a renewed token. Never on what the booth's own bytes of a cut try, still arriving after
+// it, could have caused: a resumed PUT refused, or a 308 holding the whole file (the file being
+// made), lets it go only once nothing of the booth's can still arrive (the answer bound past the
+// booth's last body on it, Drive's count unchanged between two status queries) and Drive still
+// says the same. Anything else (no answer, Drive failing, busy or rate-limited) keeps it.
 //
 // A queue keyed by session: a session has at most one upload task at a time, and requests
 // for a running session are folded into one more pass. Sessions upload side by side, but only
@@ -114,6 +119,7 @@ public:
         std::function<double()> jitter;
         GoogleDriveClient::Endpoints endpoints = GoogleDriveClient::Endpoints::configured();
         GoogleDriveClient::Timeouts timeouts;
+        std::shared_ptr<MonotonicClock> clock; // empty: the system's monotonic clock
     };
 
     DriveUploadService(GoogleDriveAuthService &auth, const SessionRepository &sessions,
@@ -227,12 +233,30 @@ private:
     QCoro::Task<tl::expected<GoogleDriveClient::Uploaded, Error>>
     tryUpload(qint64 fileId, QString filePath, QString name, QString mimeType, QString folderId,
               bool &folderGone);
-    // Asks Drive what it holds of the kept session and sends the rest. None when the session
-    // can no longer serve (opened for other bytes, an address that does not read, Drive
-    // refusing it for good, or holding what cannot be this file's): it is then let go.
+    // Asks Drive what it holds of the kept session and sends the rest. None when Drive says the
+    // session can never complete the file: it is then let go.
     QCoro::Task<std::optional<tl::expected<GoogleDriveClient::Uploaded, Error>>>
     resumeUpload(qint64 fileId, KeptUploadSession kept, QString filePath, QString mimeType,
                  qint64 size);
+    // The token for the next status query of a session that refused `token` (none: the address
+    // alone): the booth's current one, then a renewed one.
+    QCoro::Task<tl::expected<QString, Error>> nextSessionToken(std::optional<QString> token);
+    // What this run knows of an upload session that bears on letting it go.
+    struct SessionWatch {
+        // Bytes of the booth's may reach the session until the answer bound after this: the
+        // end of its latest body that got no answer. A session first seen in this run counts
+        // from then, as a body of an earlier run may still be on its way.
+        MonotonicClock::TimePoint lastSent;
+        std::optional<qint64> count;       // Drive's count at the latest status query
+        std::optional<qint64> refusedFrom; // where the latest refused resumed PUT started
+    };
+    SessionWatch &watch(const QString &address);
+    // Takes Drive's count from a status query; answers whether nothing of the booth's can still
+    // reach the session: the answer bound passed since its last body, the count unchanged.
+    bool settle(const QString &address, qint64 count);
+    // A resumed PUT from `offset` refused: whether Drive refused one from there before and
+    // nothing can have changed since (`settled`).
+    bool refusedAgain(const QString &address, qint64 offset, bool settled);
     [[nodiscard]] std::chrono::milliseconds pauseAfter(std::size_t tries, const Error &error) const;
     void setActive(const QString &sessionId, bool active);
     void setFailure(const QString &text);
@@ -242,6 +266,8 @@ private:
     const FileStore &m_files;
     GoogleDriveClient m_client;
     std::chrono::milliseconds m_sweepInterval;
+    std::chrono::milliseconds m_answerBound;
+    std::shared_ptr<MonotonicClock> m_clock;
     Sleeper m_sleeper;
     std::function<double()> m_jitter;
 
@@ -265,6 +291,8 @@ private:
     // Folders made for an account that was no longer connected when they were done: never
     // given out.
     QSet<QString> m_withheldFolders;
+    // Upload sessions kept for files, by address.
+    QHash<QString, SessionWatch> m_sessionWatches;
     QString m_failure;
     // The account the failure belongs to.
     std::optional<QString> m_failureAccount;

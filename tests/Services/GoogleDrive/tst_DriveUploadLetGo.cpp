@@ -1,7 +1,9 @@
-// A file's kept upload session that can no longer serve (Drive refusing it for good, holding
-// what cannot be this file's, an address that does not read) is let go within the same try, and
-// the file goes up in a new session from byte 0, once. A session whose state is unknown (no
-// answer, Drive failing or busy) is kept and resumed once Drive answers.
+// A file's kept upload session that Drive says can never complete it (refusing it for good,
+// holding what cannot be this file's, an address that does not read) is let go within the same
+// try, and the file goes up in a new session from byte 0, once. A session whose state is
+// unknown (no answer, Drive failing, busy or rate-limited) is kept and resumed once Drive
+// answers; so is one whose answers the booth's own bytes of a cut try, still arriving, could
+// have caused, until nothing of the booth's can still arrive.
 #include "Services/GoogleDrive/DriveUploadService.h"
 #include "support/DriveUploadRequests.h"
 #include "support/DriveUploadRig.h"
@@ -40,6 +42,11 @@ QByteArray rangeHeld(qint64 first, qint64 last) {
 
 Answer resumeIncomplete(const QByteArray &range) {
     return Answer::text(308, {}).withHeader("Range", range);
+}
+
+// The n-th access token the fake Google gives.
+QString renewedToken(int n) {
+    return QStringLiteral("ya29.fake-access-%1").arg(n);
 }
 
 // The first file body is cut halfway, so its session is kept holding half of it. Then the
@@ -84,6 +91,12 @@ struct Booth {
 
     void addFile() { file = rig.addFile(session, QStringLiteral("live-photo-1.mp4"), bytes); }
 
+    // Drive takes the tokens Google's sign-in gives when the booth renews its own.
+    void acceptRenewedTokens() {
+        for (int n = 1; n <= 3; ++n)
+            rig.drive.addAccessToken(renewedToken(n), QString());
+    }
+
     // The file went up whole, once, into the session's folder.
     [[nodiscard]] bool isOnceInItsFolder() const {
         const auto items = rig.drive.childrenOf(folder);
@@ -120,27 +133,23 @@ private Q_SLOTS:
                                               << none << true << true << 2 << false;
         QTest::newRow("a Range not from byte 0")
             << Answers{resumeIncomplete(rangeHeld(7, 99))} << none << true << true << 2 << false;
-        QTest::newRow("the whole file in a 308")
-            << Answers{resumeIncomplete(rangeHeld(0, fileSize - 1))} << none << true << true << 2
-            << false;
-        // Refused for good, with the booth's current token too where access was refused.
+        // Refused for good, with the booth's current token and a renewed one too where access
+        // was refused.
         QTest::newRow("400 to the query")
             << Answers{Answer::error(400, QStringLiteral("Invalid Content-Range."))} << none << true
             << true << 2 << false;
-        QTest::newRow("401, then 401 with the token")
+        QTest::newRow("404 to the query")
+            << Answers{Answer::error(404, QStringLiteral("Not Found"))} << none << true << true << 2
+            << false;
+        QTest::newRow("401, with the token, with a renewed token")
             << Answers{unauthorized} << none << true << true << 2 << true;
-        QTest::newRow("403, then 403 with the token")
+        QTest::newRow("403, with the token, with a renewed token")
             << Answers{forbidden} << none << true << true << 2 << true;
         // An answer Drive never gives: the session is served somewhere else, where the booth
         // sends nothing.
         QTest::newRow("a redirect to the query")
             << Answers{Answer::text(302, {}).withHeader("Location", "http://127.0.0.1:9/moved")}
             << none << true << true << 2 << false;
-        QTest::newRow("400 to the resumed PUT")
-            << none << Answers{Answer::error(400, QStringLiteral("Bad Request"))} << true << true
-            << 2 << false;
-        QTest::newRow("403 to the resumed PUT, with the token too")
-            << none << Answers{forbidden} << true << true << 2 << true;
 
         // Kept: the next try asks again and goes on once Drive answers.
         QTest::newRow("503 to the query")
@@ -149,6 +158,11 @@ private Q_SLOTS:
         QTest::newRow("429 to the query")
             << Answers{Answer::error(429, QStringLiteral("Rate Limit Exceeded"))} << none << false
             << false << 3 << false;
+        // Drive's rate limits come as 403 too, named in the error's reason: no refusal.
+        QTest::newRow("403 rateLimitExceeded to the query")
+            << Answers{Answer::error(403, QStringLiteral("Rate Limit Exceeded"),
+                                     QStringLiteral("rateLimitExceeded"))}
+            << none << false << false << 3 << false;
         QTest::newRow("408 to the query")
             << Answers{Answer::error(408, QStringLiteral("Request Timeout"))} << none << false
             << false << 3 << false;
@@ -176,6 +190,7 @@ private Q_SLOTS:
         Booth booth;
         DriveUploadRig &rig = booth.rig;
         rig.drive.setScript(onTheKeptSession(toQueries, toPuts, lasting));
+        booth.acceptRenewedTokens();
         booth.addFile();
 
         rig.service->upload(booth.session);
@@ -210,6 +225,243 @@ private Q_SLOTS:
         QCOMPARE(tokenSent, withToken);
     }
 
+    // A try cut off leaves bytes of its body on their way (a slow uplink's queue, the booth's
+    // buffers): they reach Drive after the next try's status query, so the resumed PUT starts
+    // behind what Drive holds and is refused, while they go on to complete the session. The
+    // session is kept and asked again, and the file they made is the only one.
+    void ownBytesArrivingLateCompleteTheKeptSession() {
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        rig.useClock(std::make_shared<VirtualClock>());
+        FakeDriveServer *drive = &rig.drive;
+        auto first = std::make_shared<QString>();
+        auto later = std::make_shared<int>(0);
+        drive->setScript([=](const Request &request) -> std::optional<Answer> {
+            if (request.method != "PUT")
+                return std::nullopt;
+            if (first->isEmpty()) {
+                *first = sessionOf(request);
+                return Answer::late(0.5);
+            }
+            // Before Drive reads each later request, more of the first body comes in: a part
+            // the status query sees, a part ahead of the resumed PUT, then the rest.
+            const int step = (*later)++;
+            drive->arriveLate(*first, step == 0 ? fileSize / 4 : step == 1 ? fileSize / 16 : -1);
+            return std::nullopt;
+        });
+        booth.addFile();
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QVERIFY2(booth.isOnceInItsFolder(),
+                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QCOMPARE(sessionsStarted(rig.drive), 1);
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 3);
+        // The first body, a status query, the resumed PUT Drive refused, a status query that
+        // found the file.
+        const QList<Request> onKept = requestsOn(rig.drive, *first);
+        QCOMPARE(onKept.size(), 4);
+        QVERIFY(isStatusQuery(onKept.at(1)));
+        QCOMPARE(onKept.at(2).header("Content-Range"),
+                 "bytes " + QByteArray::number(fileSize * 3 / 4) + '-' +
+                     QByteArray::number(fileSize - 1) + '/' + QByteArray::number(fileSize));
+        QVERIFY(isStatusQuery(onKept.at(3)));
+        QCOMPARE(rig.drive.uploadSessions().first().received, fileSize);
+    }
+
+    // The same cut try, but the rest of its body never arrives and Drive refuses every resumed
+    // PUT: the session is let go only once nothing of the booth's can still reach it (the
+    // answer bound past its last body, Drive's count unchanged) and Drive refuses a PUT from
+    // that count again. The file then goes up once, in a new session.
+    void aRefusedResumeLetsGoOnlyOnceNothingOfOursCanArrive_data() {
+        QTest::addColumn<Answer>("refusal");
+        QTest::newRow("400") << Answer::error(400, QStringLiteral("Invalid request."));
+        // Asked again with the booth's token and a renewed one each time.
+        QTest::newRow("403") << Answer::error(403, QStringLiteral("Forbidden"));
+    }
+
+    void aRefusedResumeLetsGoOnlyOnceNothingOfOursCanArrive() {
+        QFETCH(Answer, refusal);
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        const auto clock = std::make_shared<VirtualClock>();
+        rig.useClock(clock);
+        booth.acceptRenewedTokens();
+        FakeDriveServer *drive = &rig.drive;
+        auto first = std::make_shared<QString>();
+        drive->setScript([=](const Request &request) -> std::optional<Answer> {
+            if (request.method != "PUT")
+                return std::nullopt;
+            if (first->isEmpty()) {
+                *first = sessionOf(request);
+                return Answer::late(0.5);
+            }
+            if (sessionOf(request) != *first)
+                return std::nullopt;
+            if (!isStatusQuery(request))
+                return refusal;
+            // Some of the tail comes in; the rest is lost on the way.
+            drive->arriveLate(*first, fileSize / 4);
+            drive->dropLate(*first);
+            return std::nullopt;
+        });
+        booth.addFile();
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+        // Within the answer bound of the cut body: kept, whatever Drive says of the PUTs.
+        QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+        QCOMPARE(sessionsStarted(rig.drive), 1);
+        QVERIFY(rig.drive.childrenOf(booth.folder).isEmpty());
+
+        // The rig's answer bound.
+        clock->advance(20s);
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QVERIFY2(booth.isOnceInItsFolder(),
+                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 4);
+        QCOMPARE(sessionsStarted(rig.drive), 2);
+        const auto sessions = rig.drive.uploadSessions();
+        QVERIFY(sessions.first().fileId.isEmpty());
+        QCOMPARE(sessions.last().received, fileSize);
+    }
+
+    // A 308 holding every byte can be Drive making the file of a body whose answer was lost:
+    // the session is kept while that may be so. One Drive never finishes is let go once
+    // nothing of the booth's can still arrive and Drive still says the same.
+    void aSessionHoldingEveryByteIsKeptWhileDriveMayMakeTheFile_data() {
+        QTest::addColumn<Answer>("firstBody");
+        QTest::addColumn<int>("wholeAnswers"); // status queries answered so; -1: all
+        QTest::addColumn<int>("secondsBetween");
+        QTest::addColumn<int>("sessions");
+        QTest::newRow("the file made soon") << Answer::lost() << 3 << 10 << 1;
+        QTest::newRow("never finished") << Answer::cutAt(0.9) << -1 << 20 << 2;
+    }
+
+    void aSessionHoldingEveryByteIsKeptWhileDriveMayMakeTheFile() {
+        QFETCH(Answer, firstBody);
+        QFETCH(int, wholeAnswers);
+        QFETCH(int, secondsBetween);
+        QFETCH(int, sessions);
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        const auto clock = std::make_shared<VirtualClock>();
+        rig.useClock(clock);
+        auto first = std::make_shared<QString>();
+        auto left = std::make_shared<int>(wholeAnswers);
+        rig.drive.setScript([=](const Request &request) -> std::optional<Answer> {
+            if (request.method != "PUT")
+                return std::nullopt;
+            if (first->isEmpty()) {
+                *first = sessionOf(request);
+                return firstBody;
+            }
+            if (sessionOf(request) != *first || !isStatusQuery(request) || *left == 0)
+                return std::nullopt;
+            if (*left > 0)
+                --*left;
+            return resumeIncomplete(rangeHeld(0, fileSize - 1));
+        });
+        booth.addFile();
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+        QCOMPARE(sessionsStarted(rig.drive), 1);
+
+        clock->advance(std::chrono::seconds(secondsBetween));
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QVERIFY2(booth.isOnceInItsFolder(),
+                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QCOMPARE(sessionsStarted(rig.drive), sessions);
+    }
+
+    // Drive made the file and its answer was lost; then Drive asks the booth to slow down, with
+    // a 403 whose reason is a rate limit. That is no refusal: the session is kept, asked again
+    // later without the token, and the file Drive made is the only one.
+    void aRateLimitKeepsTheSession_data() {
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("rateLimitExceeded") << QStringLiteral("rateLimitExceeded");
+        QTest::newRow("userRateLimitExceeded") << QStringLiteral("userRateLimitExceeded");
+    }
+
+    void aRateLimitKeepsTheSession() {
+        QFETCH(QString, reason);
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        auto first = std::make_shared<QString>();
+        auto limited = std::make_shared<int>(2);
+        rig.drive.setScript([=](const Request &request) -> std::optional<Answer> {
+            if (request.method != "PUT")
+                return std::nullopt;
+            if (first->isEmpty()) {
+                *first = sessionOf(request);
+                return Answer::lost();
+            }
+            if (sessionOf(request) != *first || *limited == 0)
+                return std::nullopt;
+            --*limited;
+            return Answer::error(403, QStringLiteral("User Rate Limit Exceeded"), reason);
+        });
+        booth.addFile();
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+        QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QVERIFY(booth.isOnceInItsFolder());
+        QCOMPARE(sessionsStarted(rig.drive), 1);
+        for (const Request &request : requestsOn(rig.drive, *first))
+            QVERIFY(!request.hasHeader("Authorization"));
+        QVERIFY(rig.google.requestsTo(QLatin1String(FakeGoogleOAuth::tokenPath)).isEmpty());
+    }
+
+    // The session refuses its address alone and the booth's cached token (Google ended it
+    // early): the token is renewed and the session asked once more, and it serves.
+    void aRenewedTokenIsAskedBeforeLettingGo() {
+        Booth booth;
+        DriveUploadRig &rig = booth.rig;
+        booth.acceptRenewedTokens();
+        auto first = std::make_shared<QString>();
+        const QByteArray renewed = "Bearer " + renewedToken(1).toUtf8();
+        rig.drive.setScript([=](const Request &request) -> std::optional<Answer> {
+            if (request.method != "PUT")
+                return std::nullopt;
+            if (first->isEmpty()) {
+                *first = sessionOf(request);
+                return Answer::cutAt(0.5);
+            }
+            if (sessionOf(request) != *first || request.header("Authorization") == renewed)
+                return std::nullopt;
+            return Answer::error(401, QStringLiteral("Invalid Credentials"));
+        });
+        booth.addFile();
+
+        rig.service->upload(booth.session);
+        QVERIFY(rig.waitUntilIdle());
+
+        QVERIFY(booth.isOnceInItsFolder());
+        QCOMPARE(rig.file(booth.file).uploadAttempts, 2);
+        QCOMPARE(sessionsStarted(rig.drive), 1);
+        QCOMPARE(rig.drive.uploadSessions().first().received, fileSize);
+        // The address alone, the cached token, the renewed one.
+        const QList<Request> onKept = requestsOn(rig.drive, *first);
+        QCOMPARE(onKept.size(), 5);
+        QVERIFY(!onKept.at(1).hasHeader("Authorization"));
+        QCOMPARE(onKept.at(2).header("Authorization"),
+                 "Bearer " + DriveUploadRig::accessToken.toUtf8());
+        QCOMPARE(onKept.at(3).header("Authorization"), renewed);
+        QCOMPARE(onKept.at(4).header("Authorization"), renewed);
+        QCOMPARE(rig.google.requestsTo(QLatin1String(FakeGoogleOAuth::tokenPath)).size(), 1);
+    }
+
     // Staff retry a failed file whose kept session Drive now refuses for good (the grant that
     // opened it revoked): the retry lets it go and puts the file up once.
     void aStaffRetryOfARefusedSessionPutsTheFileUpOnce() {
@@ -239,6 +491,7 @@ private Q_SLOTS:
         QCOMPARE(sessionsStarted(rig.drive), 1);
 
         *revoked = true;
+        booth.acceptRenewedTokens();
         QVERIFY(await(rig.sessions.retryUploads(booth.session)).has_value());
         rig.service->upload(booth.session);
         QVERIFY(rig.waitUntilIdle());
@@ -250,14 +503,27 @@ private Q_SLOTS:
     }
 
     // An earlier version stored the address decoded: its "%20" came back as a space, which no
-    // longer reads as an address. Nothing is asked of it; the file goes up in a new session.
+    // longer reads as an address; nor is one of another scheme a session the client would ask.
+    // Nothing is asked of it; the file goes up in a new session.
+    void aKeptAddressThatDoesNotReadIsLetGo_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("a space") << QStringLiteral("http")
+                                 << QStringLiteral("upload_id=upload-0&note=two words");
+        QTest::newRow("another scheme")
+            << QStringLiteral("https") << QStringLiteral("upload_id=upload-0");
+    }
+
     void aKeptAddressThatDoesNotReadIsLetGo() {
+        QFETCH(QString, scheme);
+        QFETCH(QString, query);
         Booth booth;
         DriveUploadRig &rig = booth.rig;
         booth.addFile();
-        const QString address = rig.drive.endpoints().upload.toString() +
-                                QStringLiteral("/files?uploadType=resumable&upload_id=upload-0"
-                                               "&note=two words");
+        QUrl upload = rig.drive.endpoints().upload;
+        upload.setScheme(scheme);
+        const QString address =
+            upload.toString() + QStringLiteral("/files?uploadType=resumable&") + query;
         rig.database.exec(QStringLiteral("UPDATE session_files SET drive_upload_session = '%1', "
                                          "drive_upload_folder = '%2' WHERE id = %3")
                               .arg(address, booth.folder)
