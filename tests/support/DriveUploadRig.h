@@ -67,6 +67,9 @@ public:
     void killService();
     // Restarts the service with the client's time-outs (5 s idle, 20 s a request, unless set).
     void useTimeouts(GoogleDriveClient::Timeouts timeouts);
+    // Restarts the service on another rig's Drive: a second booth of the same Drive account,
+    // with a database, storage and sign-in of its own.
+    void useDriveOf(const DriveUploadRig &other);
 
     TestDatabase database;
     SessionRepository sessions;
