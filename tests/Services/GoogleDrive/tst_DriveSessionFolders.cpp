@@ -90,7 +90,7 @@ QString wrongWithFolder(const DriveUploadRig &booth, const FakeDriveServer &driv
     return {};
 }
 
-// The folders in the root: one per session, none more.
+// The folders directly in the root.
 QList<Item> foldersIn(const FakeDriveServer &drive, const QString &root) {
     QList<Item> folders;
     for (const Item &item : drive.childrenOf(root)) {
