@@ -130,6 +130,13 @@ const char *const v6SessionFileUploadSession =
 const char *const v7SessionFileUploadSize =
     "ALTER TABLE session_files ADD COLUMN drive_upload_size INTEGER";
 
+// A session folder Drive was asked to make, with no answer yet: the account and the parent
+// folder it was asked in. Drive may have made it, so the next request, even after a restart,
+// looks there for the folder marked with the session's id before it asks again.
+const char *const v8SessionDriveFolderAsked =
+    "ALTER TABLE sessions ADD COLUMN drive_folder_asked_account TEXT;\n"
+    "ALTER TABLE sessions ADD COLUMN drive_folder_asked_parent TEXT;";
+
 bool isRecorded(SQLite::Database &db, const QString &identifier) {
     SQLite::Statement query(db, "SELECT 1 FROM kilapo_migrations WHERE identifier = ?");
     query.bind(1, identifier.toStdString());
@@ -209,6 +216,8 @@ const std::vector<Migration> &AppDatabase::migrator() {
         {QStringLiteral("v6_session_file_upload_session"),
          QString::fromUtf8(v6SessionFileUploadSession)},
         {QStringLiteral("v7_session_file_upload_size"), QString::fromUtf8(v7SessionFileUploadSize)},
+        {QStringLiteral("v8_session_drive_folder_asked"),
+         QString::fromUtf8(v8SessionDriveFolderAsked)},
     };
     return migrations;
 }

@@ -18,6 +18,15 @@ struct SessionDriveFolder {
     friend bool operator==(const SessionDriveFolder &, const SessionDriveFolder &) = default;
 };
 
+// A request to Drive to make a session's folder that went unanswered (Drive may have made it):
+// the e-mail of the account it was asked in and the id of the parent folder.
+struct AskedDriveFolder {
+    QString account;
+    QString parent;
+
+    friend bool operator==(const AskedDriveFolder &, const AskedDriveFolder &) = default;
+};
+
 // A session whose customer is owed the link of its shared Drive folder.
 struct OwedDriveLink {
     QString sessionId;

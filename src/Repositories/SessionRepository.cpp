@@ -137,9 +137,49 @@ QCoro::Task<DbResult<void>> SessionRepository::placeDriveFolder(const QString &s
                    {sessionId, folderId})
             .exec(db);
         SqlBuilder("UPDATE sessions SET drive_folder_id = ?, drive_folder_account = ?, "
-                   "drive_share_pending = 1, drive_link_owed = max(drive_link_owed, ?) "
+                   "drive_share_pending = 1, drive_link_owed = max(drive_link_owed, ?), "
+                   "drive_folder_asked_account = NULL, drive_folder_asked_parent = NULL "
                    "WHERE id = ?",
                    {folderId, account, linkOwed, sessionId})
+            .exec(db);
+    });
+}
+
+QCoro::Task<DbResult<std::optional<AskedDriveFolder>>>
+SessionRepository::askedDriveFolder(const QString &sessionId) const {
+    return m_pool->read([sessionId](SQLite::Database &db) -> std::optional<AskedDriveFolder> {
+        SQLite::Statement row =
+            SqlBuilder("SELECT drive_folder_asked_account, drive_folder_asked_parent "
+                       "FROM sessions WHERE id = ? AND drive_folder_asked_account IS NOT NULL "
+                       "AND drive_folder_asked_parent IS NOT NULL",
+                       {sessionId})
+                .prepare(db);
+        if (!row.executeStep())
+            return std::nullopt;
+        return AskedDriveFolder{Sql::text(row, "drive_folder_asked_account"),
+                                Sql::text(row, "drive_folder_asked_parent")};
+    });
+}
+
+QCoro::Task<DbResult<bool>>
+SessionRepository::noteDriveFolderAsked(const QString &sessionId,
+                                        const AskedDriveFolder &asked) const {
+    return m_pool->write([sessionId, asked](SQLite::Database &db) {
+        return SqlBuilder("UPDATE sessions SET drive_folder_asked_account = ?, "
+                          "drive_folder_asked_parent = ? WHERE id = ?",
+                          {asked.account, asked.parent, sessionId})
+                   .exec(db) > 0;
+    });
+}
+
+QCoro::Task<DbResult<void>>
+SessionRepository::forgetDriveFolderAsked(const QString &sessionId,
+                                          const AskedDriveFolder &asked) const {
+    return m_pool->write([sessionId, asked](SQLite::Database &db) {
+        SqlBuilder("UPDATE sessions SET drive_folder_asked_account = NULL, "
+                   "drive_folder_asked_parent = NULL WHERE id = ? "
+                   "AND drive_folder_asked_account = ? AND drive_folder_asked_parent = ?",
+                   {sessionId, asked.account, asked.parent})
             .exec(db);
     });
 }

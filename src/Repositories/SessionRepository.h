@@ -72,10 +72,23 @@ public:
     // trash), the session's uploaded files, and those whose upload into the old folder is
     // still running, go back to pending, so each goes up again into the new one; the old
     // folder and its files are left where they are. `linkOwed`: the customer was given the
-    // old folder's link and is owed the new one (a link still owed stays owed).
+    // old folder's link and is owed the new one (a link still owed stays owed). A request to
+    // make the folder noted with the session is done with.
     QCoro::Task<DbResult<void>> placeDriveFolder(const QString &sessionId, const QString &folderId,
                                                  const QString &account,
                                                  bool linkOwed = false) const;
+    // The request to make the session's folder that Drive may have carried out unanswered;
+    // none once the folder is placed, after Drive refused it, or without such a session.
+    QCoro::Task<DbResult<std::optional<AskedDriveFolder>>>
+    askedDriveFolder(const QString &sessionId) const;
+    // Notes, before the request goes, that Drive is asked to make the session's folder, in
+    // place of any request noted before. Answers whether the session's row took it.
+    QCoro::Task<DbResult<bool>> noteDriveFolderAsked(const QString &sessionId,
+                                                     const AskedDriveFolder &asked) const;
+    // Drive refused that request: nothing was made. Changes nothing when another was noted
+    // since.
+    QCoro::Task<DbResult<void>> forgetDriveFolderAsked(const QString &sessionId,
+                                                       const AskedDriveFolder &asked) const;
     // The share of the session's folder holds. Changes nothing when the session has another
     // folder by now.
     QCoro::Task<DbResult<void>> markDriveFolderShared(const QString &sessionId,

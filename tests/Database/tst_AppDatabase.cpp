@@ -71,7 +71,7 @@ private Q_SLOTS:
                            QStringLiteral("v4_session_drive_folder_share"),
                            QStringLiteral("v5_session_drive_link_owed"),
                            QStringLiteral("v6_session_file_upload_session")};
-        QTest::newRow("all recorded")
+        QTest::newRow("up to v7 recorded")
             << QStringList{QStringLiteral("v1_initial"),
                            QStringLiteral("v2_category_archive"),
                            QStringLiteral("v3_session_files_not_uploaded"),
@@ -79,6 +79,15 @@ private Q_SLOTS:
                            QStringLiteral("v5_session_drive_link_owed"),
                            QStringLiteral("v6_session_file_upload_session"),
                            QStringLiteral("v7_session_file_upload_size")};
+        QTest::newRow("all recorded")
+            << QStringList{QStringLiteral("v1_initial"),
+                           QStringLiteral("v2_category_archive"),
+                           QStringLiteral("v3_session_files_not_uploaded"),
+                           QStringLiteral("v4_session_drive_folder_share"),
+                           QStringLiteral("v5_session_drive_link_owed"),
+                           QStringLiteral("v6_session_file_upload_session"),
+                           QStringLiteral("v7_session_file_upload_size"),
+                           QStringLiteral("v8_session_drive_folder_asked")};
     }
 
     void migrationMatrix() {
@@ -119,7 +128,8 @@ private Q_SLOTS:
                               QStringLiteral("v4_session_drive_folder_share"),
                               QStringLiteral("v5_session_drive_link_owed"),
                               QStringLiteral("v6_session_file_upload_session"),
-                              QStringLiteral("v7_session_file_upload_size")}));
+                              QStringLiteral("v7_session_file_upload_size"),
+                              QStringLiteral("v8_session_drive_folder_asked")}));
         QVERIFY(hasColumn(pool, "categories", "archived_at"));
         QVERIFY(hasColumn(pool, "session_files", "drive_upload_session"));
         QVERIFY(hasColumn(pool, "session_files", "drive_upload_folder"));
@@ -127,6 +137,8 @@ private Q_SLOTS:
         QVERIFY(hasColumn(pool, "sessions", "drive_folder_account"));
         QVERIFY(hasColumn(pool, "sessions", "drive_share_pending"));
         QVERIFY(hasColumn(pool, "sessions", "drive_link_owed"));
+        QVERIFY(hasColumn(pool, "sessions", "drive_folder_asked_account"));
+        QVERIFY(hasColumn(pool, "sessions", "drive_folder_asked_parent"));
         QVERIFY(hasIndex(pool, "idx_session_files_not_uploaded"));
         if (!alreadyRecorded.isEmpty()) {
             auto marker = pool->readSync([](SQLite::Database &db) {
@@ -137,11 +149,14 @@ private Q_SLOTS:
         }
         if (alreadyRecorded.contains(QStringLiteral("v4_session_drive_folder_share"))) {
             auto session = pool->readSync([](SQLite::Database &db) {
-                SQLite::Statement q(db, "SELECT drive_folder_id || ' ' || drive_link_owed "
+                SQLite::Statement q(db, "SELECT drive_folder_id || ' ' || drive_link_owed || ' ' "
+                                        "|| coalesce(drive_folder_asked_account, "
+                                        "drive_folder_asked_parent, 'none') "
                                         "FROM sessions WHERE id = 's-1'");
                 return q.executeStep() ? q.getColumn(0).getString() : std::string();
             });
-            QCOMPARE(session.value_or(std::string()), std::string("folder-1 0"));
+            // Nothing was asked of Drive that went unanswered.
+            QCOMPARE(session.value_or(std::string()), std::string("folder-1 0 none"));
         }
         // Opening again applies nothing and fails on nothing.
         QVERIFY(AppDatabase::init(pool).has_value());
@@ -171,7 +186,7 @@ private Q_SLOTS:
         auto first = AppDatabase::openOnDisk();
         QVERIFY(first.has_value());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Kilapo/kilapo.sqlite"))));
-        QCOMPARE(recordedMigrations(first->pool()).size(), 7);
+        QCOMPARE(recordedMigrations(first->pool()).size(), 8);
     }
 
     void openOnDiskRefusesWhatIsNotADatabase() {

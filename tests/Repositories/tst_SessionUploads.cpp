@@ -462,6 +462,42 @@ private Q_SLOTS:
         QCOMPARE(must(f.sessions.driveFolder(f.sessionId))->account, std::optional<QString>(a));
     }
 
+    // A request to make the session's folder, which Drive may carry out unanswered, is kept
+    // with the session for the account and parent it was asked in, until the folder is placed
+    // or Drive refused that very request; a newer request takes its place.
+    void anAskedFolderIsKeptUntilPlacedOrRefused() {
+        Fixture f;
+        using Asked = std::optional<AskedDriveFolder>;
+        const QString account = QStringLiteral("a@example.com");
+        const AskedDriveFolder first{account, QStringLiteral("root-1")};
+        const AskedDriveFolder second{account, QStringLiteral("root-2")};
+        const QString other = addSession(f.sessions, f.package, recordedAt);
+        QCOMPARE(must(f.sessions.askedDriveFolder(f.sessionId)), Asked());
+
+        QVERIFY(must(f.sessions.noteDriveFolderAsked(f.sessionId, first)));
+        QCOMPARE(must(f.sessions.askedDriveFolder(f.sessionId)), Asked(first));
+        QCOMPARE(must(f.sessions.askedDriveFolder(other)), Asked());
+        // A refusal of the older request leaves the newer one.
+        QVERIFY(must(f.sessions.noteDriveFolderAsked(f.sessionId, second)));
+        QVERIFY(await(f.sessions.forgetDriveFolderAsked(f.sessionId, first)).has_value());
+        QCOMPARE(must(f.sessions.askedDriveFolder(f.sessionId)), Asked(second));
+        QVERIFY(await(f.sessions.forgetDriveFolderAsked(f.sessionId, second)).has_value());
+        QCOMPARE(must(f.sessions.askedDriveFolder(f.sessionId)), Asked());
+
+        // The folder placed, the request is done with; another session's stays.
+        QVERIFY(must(f.sessions.noteDriveFolderAsked(f.sessionId, first)));
+        QVERIFY(must(f.sessions.noteDriveFolderAsked(other, second)));
+        QVERIFY(await(f.sessions.placeDriveFolder(f.sessionId, QStringLiteral("folder-1"), account))
+                    .has_value());
+        QCOMPARE(must(f.sessions.askedDriveFolder(f.sessionId)), Asked());
+        QCOMPARE(must(f.sessions.askedDriveFolder(other)), Asked(second));
+        QCOMPARE(must(f.sessions.driveFolder(f.sessionId))->folderId,
+                 std::optional<QString>(QStringLiteral("folder-1")));
+
+        // No such session: nothing is noted, and so nothing may be asked.
+        QVERIFY(!must(f.sessions.noteDriveFolderAsked(Sql::newId(), first)));
+    }
+
     // A new folder replacing another sends the files uploaded into the old one up again; the
     // first folder of a session, or the same one again, leaves every file as it is.
     void placingAFolderRequeuesWhatWentIntoAnother_data() {

@@ -167,6 +167,11 @@ void DriveUploadRig::useClock(std::shared_ptr<MonotonicClock> clock) {
     restartService();
 }
 
+void DriveUploadRig::useDriveOf(const DriveUploadRig &other) {
+    m_options.endpoints = other.drive.endpoints();
+    restartService();
+}
+
 bool DriveUploadRig::waitUntilIdle(std::chrono::milliseconds timeout) {
     return QTest::qWaitFor([this] { return service->activeSessions().isEmpty(); },
                            static_cast<int>(timeout.count()));

@@ -69,6 +69,9 @@ public:
     void useTimeouts(GoogleDriveClient::Timeouts timeouts);
     // Restarts the service with its time read off `clock` (its pauses stay as they are).
     void useClock(std::shared_ptr<MonotonicClock> clock);
+    // Restarts the service on another rig's Drive: a second booth of the same Drive account,
+    // with a database, storage and sign-in of its own.
+    void useDriveOf(const DriveUploadRig &other);
 
     TestDatabase database;
     SessionRepository sessions;

@@ -39,30 +39,120 @@ std::optional<QString> quoted(const QString &q, qsizetype &from) {
     return std::nullopt;
 }
 
-struct FolderSearch {
-    QString name;
-    QString parent;
+// What a search asks for: every clause of its text, all of which an item has to meet. A clause
+// the text leaves out asks nothing (a search without "trashed = false" finds trashed items too).
+struct Search {
+    std::optional<QString> name;
+    std::optional<QString> mimeType;
+    QStringList parents;
+    std::optional<bool> trashed;
+    QList<QPair<QString, QString>> appProperties;
 };
 
-// The folder name and parent asked for by the booth's search text; none when the text asks for
-// anything else.
-std::optional<FolderSearch> searched(const QString &q) {
-    const QString prefix = QStringLiteral("name = '");
-    const QString middle = QStringLiteral(" and mimeType = '") +
-                           QLatin1String(FakeDriveServer::folderMimeType) +
-                           QStringLiteral("' and '");
-    const QString suffix = QStringLiteral(" in parents and trashed = false");
-    if (!q.startsWith(prefix))
+// Reads a search text from its start, a word or a quoted text at a time; spaces between them
+// are skipped.
+class SearchReader {
+public:
+    explicit SearchReader(const QString &q) : m_q(q) {}
+
+    [[nodiscard]] bool atEnd() {
+        skipSpaces();
+        return m_at == m_q.size();
+    }
+    bool take(QLatin1String word) {
+        skipSpaces();
+        if (!QStringView(m_q).mid(m_at).startsWith(word))
+            return false;
+        m_at += word.size();
+        return true;
+    }
+    std::optional<QString> text() {
+        skipSpaces();
+        if (m_at >= m_q.size() || m_q.at(m_at) != QLatin1Char('\''))
+            return std::nullopt;
+        ++m_at;
+        return quoted(m_q, m_at);
+    }
+
+private:
+    void skipSpaces() {
+        while (m_at < m_q.size() && m_q.at(m_at).isSpace())
+            ++m_at;
+    }
+
+    const QString &m_q;
+    qsizetype m_at = 0;
+};
+
+// One clause: name = '…', mimeType = '…', '…' in parents, trashed = true|false, or
+// appProperties has { key='…' and value='…' }.
+bool readClause(SearchReader &reader, Search &search) {
+    if (reader.take(QLatin1String("name"))) {
+        search.name = reader.take(QLatin1String("=")) ? reader.text() : std::nullopt;
+        return search.name.has_value();
+    }
+    if (reader.take(QLatin1String("mimeType"))) {
+        search.mimeType = reader.take(QLatin1String("=")) ? reader.text() : std::nullopt;
+        return search.mimeType.has_value();
+    }
+    if (reader.take(QLatin1String("trashed"))) {
+        if (!reader.take(QLatin1String("=")))
+            return false;
+        if (reader.take(QLatin1String("false")))
+            search.trashed = false;
+        else if (reader.take(QLatin1String("true")))
+            search.trashed = true;
+        return search.trashed.has_value();
+    }
+    if (reader.take(QLatin1String("appProperties"))) {
+        if (!reader.take(QLatin1String("has")) || !reader.take(QLatin1String("{")) ||
+            !reader.take(QLatin1String("key")) || !reader.take(QLatin1String("=")))
+            return false;
+        const std::optional<QString> key = reader.text();
+        if (!key || !reader.take(QLatin1String("and")) || !reader.take(QLatin1String("value")) ||
+            !reader.take(QLatin1String("=")))
+            return false;
+        const std::optional<QString> value = reader.text();
+        if (!value || !reader.take(QLatin1String("}")))
+            return false;
+        search.appProperties.append({*key, *value});
+        return true;
+    }
+    const std::optional<QString> parent = reader.text();
+    if (!parent || !reader.take(QLatin1String("in")) || !reader.take(QLatin1String("parents")))
+        return false;
+    search.parents.append(*parent);
+    return true;
+}
+
+// The clauses of a search text, joined by "and"; none when the text holds anything else.
+std::optional<Search> searched(const QString &q) {
+    SearchReader reader(q);
+    Search search;
+    do {
+        if (!readClause(reader, search))
+            return std::nullopt;
+    } while (reader.take(QLatin1String("and")));
+    if (!reader.atEnd())
         return std::nullopt;
-    qsizetype at = prefix.size();
-    const std::optional<QString> name = quoted(q, at);
-    if (!name || q.mid(at, middle.size()) != middle)
-        return std::nullopt;
-    at += middle.size();
-    const std::optional<QString> parent = quoted(q, at);
-    if (!parent || q.mid(at) != suffix)
-        return std::nullopt;
-    return FolderSearch{*name, *parent};
+    return search;
+}
+
+bool meets(const FakeDriveServer::Item &item, bool trashed, const Search &search) {
+    if ((search.name && item.name != *search.name) ||
+        (search.mimeType && item.mimeType != *search.mimeType) ||
+        (search.trashed && trashed != *search.trashed))
+        return false;
+    for (const QString &parent : search.parents) {
+        if (!item.parents.contains(parent))
+            return false;
+    }
+    for (const auto &[key, value] : search.appProperties) {
+        const auto property = item.appProperties.constFind(key);
+        if (property == item.appProperties.constEnd() || *property != value)
+            return false;
+    }
+    return true;
 }
 
 QStringList stringList(const QJsonValue &value) {
@@ -635,14 +725,13 @@ bool FakeDriveServer::sees(const QString &id) const {
 }
 
 FakeDriveServer::Answer FakeDriveServer::search(const Request &request) const {
-    const std::optional<FolderSearch> asked = searched(request.queryValue(QStringLiteral("q")));
+    const std::optional<Search> asked = searched(request.queryValue(QStringLiteral("q")));
     if (!asked)
         return Answer::error(400, QStringLiteral("Invalid Value"));
     const int pageSize = qMax(1, request.queryValue(QStringLiteral("pageSize")).toInt());
     QStringList matches;
     for (const Item &entry : items()) {
-        if (entry.isFolder() && entry.name == asked->name && !isTrashed(entry.id) &&
-            entry.parents.contains(asked->parent) && entry.owner == m_account)
+        if (entry.owner == m_account && meets(entry, isTrashed(entry.id), *asked))
             matches.append(entry.id);
     }
     // Pages are numbered from 0: first the empty ones, then the matches pageSize at a time.
@@ -690,8 +779,12 @@ FakeDriveServer::Answer FakeDriveServer::create(const Request &request) {
     }
     const QString id = newId(mimeType == QLatin1String(folderMimeType) ? QStringLiteral("folder")
                                                                        : QStringLiteral("file"));
+    QMap<QString, QString> properties;
+    const QJsonObject given = body.value(QLatin1String("appProperties")).toObject();
+    for (auto property = given.begin(); property != given.end(); ++property)
+        properties.insert(property.key(), property.value().toString());
     // Drive takes a new item inside a trashed folder: it is in the trash from the start.
-    m_items.insert(id, Item{id, name, mimeType, parents, false, {}, {}, m_account});
+    m_items.insert(id, Item{id, name, mimeType, parents, false, {}, {}, m_account, properties});
     m_order.append(id);
     return Answer::json(200,
                         resource(m_items.value(id), request.queryValue(QStringLiteral("fields"))));

@@ -30,9 +30,10 @@ class QTcpSocket;
 //
 // It keeps folders, files with their bytes, and permissions in memory, answers the requests
 // the booth makes the way Drive does (a file's members as its "fields" ask, an item inside a
-// trashed folder trashed too), and records every request. A script can replace any
-// answer: an error status, an HTML page, a cut connection, a slow answer. Requests on both
-// servers share one log and one numbering.
+// trashed folder trashed too, a search finding the items that meet every clause of its text:
+// name, mimeType, parents, trashed and appProperties), and records every request. A script can
+// replace any answer: an error status, an HTML page, a cut connection, a slow answer. Requests on
+// both servers share one log and one numbering.
 //
 // An upload session follows Drive's resumable protocol. It keeps every byte of a body that
 // arrived, also from a PUT cut midway (by a script, or by the client going away), and those
@@ -64,6 +65,9 @@ public:
         QByteArray content; // files only: the bytes uploaded
         QList<Permission> permissions;
         QString owner; // the account whose Drive holds it (see setAccessToken)
+        // Private key-value pairs of the app that made it, given at its creation; searches
+        // find items by them ("appProperties has { key='…' and value='…' }").
+        QMap<QString, QString> appProperties;
 
         [[nodiscard]] bool isFolder() const;
     };

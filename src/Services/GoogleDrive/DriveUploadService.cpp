@@ -92,6 +92,11 @@ KeptUploadSession keptSession(const QUrl &session, qint64 size) {
     return KeptUploadSession{session.toString(QUrl::FullyEncoded), size};
 }
 
+// The request to make a session's folder in the parent, in the account of `access`.
+AskedDriveFolder askedIn(const GoogleDriveAuthService::Access &access, const QString &parent) {
+    return AskedDriveFolder{access.email, parent};
+}
+
 double randomFraction() {
     return QRandomGenerator::global()->generateDouble();
 }
@@ -488,7 +493,7 @@ DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QSt
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (!parent)
             co_return tl::unexpected(parent.error());
-        const auto created = co_await placeSessionFolder(name, *parent, access);
+        const auto created = co_await placeSessionFolder(session.id, name, *parent, access);
         if (!self)
             co_return tl::unexpected(driveError(DriveError::Code::notConnected));
         if (created && !created->trashed) {
@@ -499,14 +504,14 @@ DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QSt
         // made the folder in its trash (staff moved the root there: Drive still takes folders
         // and files in it, and empties it later). Forget the root and find or make it again,
         // now. A folder made in the trash is left there.
-        if (!created && !isNotFound(Error{created.error()}))
-            co_return tl::unexpected(Error{created.error()});
+        if (!created && !isNotFound(created.error()))
+            co_return tl::unexpected(created.error());
         forgetRootFolder(access.email, *parent);
         if (access.rootFolderId == *parent)
             access.rootFolderId.reset();
         if (tries > 0) {
             if (!created)
-                co_return tl::unexpected(Error{created.error()});
+                co_return tl::unexpected(created.error());
             // In the trash again, inside the root Drive had just found or made outside it.
             co_return tl::unexpected(driveError(DriveError::Code::invalidResponse));
         }
@@ -532,31 +537,51 @@ DriveUploadService::createSessionFolder(SessionRecord session, std::optional<QSt
     co_return co_await shareFolder(session.id, *made, access.token);
 }
 
-QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Folder>>
-DriveUploadService::placeSessionFolder(QString name, QString parent,
+QCoro::Task<tl::expected<GoogleDriveClient::Folder, Error>>
+DriveUploadService::placeSessionFolder(QString sessionId, QString name, QString parent,
                                        GoogleDriveAuthService::Access access) {
+    using Placed = tl::expected<GoogleDriveClient::Folder, Error>;
     QPointer<DriveUploadService> self(this);
-    const QString key = access.email + QLatin1Char('\n') + parent + QLatin1Char('\n') + name;
-    if (m_unansweredFolders.contains(key)) {
-        // Drive may have made it with the answer lost: found, it is the session's.
-        const auto found = co_await m_client.findFolder(name, parent, access.token);
-        if (!self)
-            co_return tl::unexpected(DriveError::of(DriveError::Code::notConnected));
-        if (!found)
-            co_return tl::unexpected(found.error());
-        if (*found) {
-            m_unansweredFolders.remove(key);
-            co_return GoogleDriveClient::Folder{**found, false};
-        }
-    }
-    const auto created = co_await m_client.createFolder(name, parent, access.token);
+    // Unread, a folder Drive may have made unanswered could not be looked for: no new one.
+    const auto noted = co_await m_sessions.askedDriveFolder(sessionId);
     if (!self)
-        co_return tl::unexpected(DriveError::of(DriveError::Code::notConnected));
+        co_return Placed(tl::unexpected(driveError(DriveError::Code::notConnected)));
+    if (!noted)
+        co_return Placed(tl::unexpected(Error{noted.error()}));
+    const AskedDriveFolder asked = askedIn(access, parent);
+    if (*noted == asked) {
+        // Drive may have made it with the answer lost. Found by the session's own mark, never
+        // by its name (another customer of that name in that minute, on this booth or another
+        // of the account, has it too), it is the session's; a search that fails makes none.
+        const auto found = co_await m_client.findSessionFolder(sessionId, parent, access.token);
+        if (!self)
+            co_return Placed(tl::unexpected(driveError(DriveError::Code::notConnected)));
+        if (!found)
+            co_return Placed(tl::unexpected(Error{found.error()}));
+        if (*found)
+            co_return Placed(GoogleDriveClient::Folder{**found, false});
+    }
+    // Noted with the session before the request goes: an answer lost, even to a restart, is
+    // looked for before Drive is asked again. Not noted, nothing is asked.
+    const auto noting = co_await m_sessions.noteDriveFolderAsked(sessionId, asked);
+    if (!self)
+        co_return Placed(tl::unexpected(driveError(DriveError::Code::notConnected)));
+    if (!noting)
+        co_return Placed(tl::unexpected(Error{noting.error()}));
+    if (!*noting)
+        co_return Placed(tl::unexpected(driveError(DriveError::Code::missingFile)));
+    const auto created = co_await m_client.createFolder(name, parent, access.token, sessionId);
+    if (!self)
+        co_return Placed(tl::unexpected(driveError(DriveError::Code::notConnected)));
     if (created)
-        m_unansweredFolders.remove(key);
-    else if (mayHaveActed(created.error()))
-        m_unansweredFolders.insert(key);
-    co_return created;
+        co_return Placed(*created);
+    // Refused, Drive made nothing. A failed write costs the next request one search.
+    if (!mayHaveActed(created.error())) {
+        co_await m_sessions.forgetDriveFolderAsked(sessionId, asked);
+        if (!self)
+            co_return Placed(tl::unexpected(driveError(DriveError::Code::notConnected)));
+    }
+    co_return Placed(tl::unexpected(Error{created.error()}));
 }
 
 QCoro::Task<tl::expected<QString, Error>>

@@ -58,6 +58,12 @@ class SessionRepository;
 // booth runs (Drive answers 404 for it as a parent), or moved to its trash (Drive makes the
 // session's folder in the trash), is found or made again at once.
 //
+// A session's folder carries the session's id from its creation. A request to make it goes to
+// Drive once, noted in the session's row before it goes: Drive may make the folder and its
+// answer be lost, and the next request (after a restart too) looks in that parent for the folder
+// carrying the session's id before it asks again. Never by its name: two customers of one name
+// in one minute, on this booth or on another of the account, have folders of one name.
+//
 // Drive refusing the access token (401) refreshes it once and repeats the request. Pauses
 // between tries grow (about 1 s, then 2 s, each shortened by a random part so booths that failed
 // together do not retry together) and are never shorter than Drive's "Retry-After", which is
@@ -211,10 +217,12 @@ private:
     QCoro::Task<tl::expected<QString, Error>>
     createSessionFolder(SessionRecord session, std::optional<QString> replaced, bool handedOut,
                         GoogleDriveAuthService::Access access);
-    // The session's folder of that name in the parent, made now; or, when an earlier request to
-    // make it went unanswered (Drive may have made it), the one Drive holds, if any.
-    QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Folder>>
-    placeSessionFolder(QString name, QString parent, GoogleDriveAuthService::Access access);
+    // The session's folder of that name in the parent, made now and marked with the session's
+    // id; or, when the session's row notes an earlier request to make it there that went
+    // unanswered (Drive may have made it), the one Drive holds with that mark, if any.
+    QCoro::Task<tl::expected<GoogleDriveClient::Folder, Error>>
+    placeSessionFolder(QString sessionId, QString name, QString parent,
+                       GoogleDriveAuthService::Access access);
     QCoro::Task<tl::expected<QString, Error>> shareFolder(QString sessionId, QString folderId,
                                                           QString token);
     QCoro::Task<void> adoptLegacyShares();
@@ -283,9 +291,6 @@ private:
     // Session folders Drive reported gone in this run, and those this run made.
     QSet<QString> m_lostFolders;
     QSet<QString> m_madeFolders;
-    // Session folders whose creation went unanswered in this run (account, parent and name):
-    // the next request for one looks for it first.
-    QSet<QString> m_unansweredFolders;
     // The root folder confirmed in this run, by account.
     QHash<QString, QString> m_verifiedRoots;
     // Folders made for an account that was no longer connected when they were done: never

@@ -141,10 +141,15 @@ std::optional<FileInfo> fileInfo(const QByteArray &body) {
     return FileInfo{*id, trashed.toBool(false), *link};
 }
 
-QJsonObject folderBody(const QString &name, const std::optional<QString> &parent) {
+QJsonObject folderBody(const QString &name, const std::optional<QString> &parent,
+                       const std::optional<QString> &sessionId) {
     QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("mimeType"), folderMimeType}};
     if (parent)
         body.insert(QStringLiteral("parents"), QJsonArray{*parent});
+    if (sessionId)
+        body.insert(
+            QStringLiteral("appProperties"),
+            QJsonObject{{QLatin1String(GoogleDriveClient::sessionPropertyKey), *sessionId}});
     return body;
 }
 
@@ -157,10 +162,9 @@ QJsonObject uploadBody(const QString &name, const QString &parent) {
     return {{QStringLiteral("name"), name}, {QStringLiteral("parents"), QJsonArray{parent}}};
 }
 
-std::vector<std::pair<QString, QString>> searchQuery(const QString &name, const QString &parent,
-                                                     const QString &pageToken) {
+std::vector<std::pair<QString, QString>> searchQuery(const QString &q, const QString &pageToken) {
     std::vector<std::pair<QString, QString>> query{
-        {QStringLiteral("q"), GoogleDriveClient::folderQuery(name, parent)},
+        {QStringLiteral("q"), q},
         {QStringLiteral("fields"), QStringLiteral("nextPageToken,files(id)")},
         {QStringLiteral("pageSize"), QStringLiteral("1")}};
     if (!pageToken.isEmpty())
@@ -252,6 +256,14 @@ QString GoogleDriveClient::folderQuery(const QString &name, const QString &paren
 
 QString GoogleDriveClient::rootFolderQuery(const QString &name) {
     return folderQuery(name, QStringLiteral("root"));
+}
+
+QString GoogleDriveClient::sessionFolderQuery(const QString &sessionId, const QString &parent) {
+    return QStringLiteral("appProperties has { key='") +
+           quotedText(QLatin1String(sessionPropertyKey)) + QStringLiteral("' and value='") +
+           quotedText(sessionId) + QStringLiteral("' } and mimeType = '") + folderMimeType +
+           QStringLiteral("' and '") + quotedText(parent) +
+           QStringLiteral("' in parents and trashed = false");
 }
 
 QUrl GoogleDriveClient::filesUrl(const QStringList &segments, const Query &query) const {
@@ -432,13 +444,25 @@ GoogleDriveClient::findRootFolder(QString name, QString token) {
 
 QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
 GoogleDriveClient::findFolder(QString name, QString parent, QString token) {
+    auto found = firstFolder(folderQuery(name, parent), std::move(token));
+    co_return co_await found;
+}
+
+QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
+GoogleDriveClient::findSessionFolder(QString sessionId, QString parent, QString token) {
+    auto found = firstFolder(sessionFolderQuery(sessionId, parent), std::move(token));
+    co_return co_await found;
+}
+
+QCoro::Task<GoogleDriveClient::Result<std::optional<QString>>>
+GoogleDriveClient::firstFolder(QString q, QString token) {
     // Drive may answer an empty page before the end of the list: only a page without a next
     // one ends the search. A token that comes round again, or pages without end, are no
     // answer (taking them as "none" would make a second root folder).
     QStringList seenTokens;
     QString pageToken;
     for (int pages = 0; pages < maxSearchPages; ++pages) {
-        const QUrl url = filesUrl(QStringList(), searchQuery(name, parent, pageToken));
+        const QUrl url = filesUrl(QStringList(), searchQuery(q, pageToken));
         auto turn = m_connections.turn();
         const TaskGate::Slot connection = co_await turn;
         if (!connection)
@@ -482,7 +506,8 @@ QCoro::Task<GoogleDriveClient::Result<bool>> GoogleDriveClient::isLive(QString i
 }
 
 QCoro::Task<GoogleDriveClient::Result<GoogleDriveClient::Folder>>
-GoogleDriveClient::createFolder(QString name, std::optional<QString> parent, QString token) {
+GoogleDriveClient::createFolder(QString name, std::optional<QString> parent, QString token,
+                                std::optional<QString> sessionId) {
     const QUrl url = filesUrl(QStringList(), newFolderQuery());
     auto turn = m_connections.turn();
     const TaskGate::Slot connection = co_await turn;
@@ -490,7 +515,7 @@ GoogleDriveClient::createFolder(QString name, std::optional<QString> parent, QSt
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
     // Never put on the wire again by Qt itself: a second POST is a second folder.
     const auto answer =
-        co_await exchange(startPostOnce(url, token, folderBody(name, parent)), true);
+        co_await exchange(startPostOnce(url, token, folderBody(name, parent, sessionId)), true);
     if (!answer)
         co_return tl::unexpected(answer.error());
     const auto info = fileInfo(answer->body);

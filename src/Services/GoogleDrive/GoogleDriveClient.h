@@ -107,6 +107,9 @@ public:
 
     // Most pages one root-folder search reads.
     static constexpr int maxSearchPages = 100;
+    // The key of the app property a session's folder carries from its creation: the session's
+    // id. Names repeat (one customer name, one minute); the id is the session's alone.
+    static constexpr const char *sessionPropertyKey = "kilapoSession";
 
     // The build's endpoints and the default time-outs.
     GoogleDriveClient();
@@ -121,17 +124,25 @@ public:
     // Drive's root), not trashed.
     [[nodiscard]] static QString folderQuery(const QString &name, const QString &parent);
     [[nodiscard]] static QString rootFolderQuery(const QString &name);
+    // The search text for a folder made for that session directly in the parent, not trashed.
+    [[nodiscard]] static QString sessionFolderQuery(const QString &sessionId,
+                                                    const QString &parent);
 
-    // The id of the first matching folder, or none once the list has ended.
+    // The id of the first matching folder, or none once the list has ended: by its name, or
+    // by the session it was made for.
     QCoro::Task<Result<std::optional<QString>>> findFolder(QString name, QString parent,
                                                            QString token);
     QCoro::Task<Result<std::optional<QString>>> findRootFolder(QString name, QString token);
+    QCoro::Task<Result<std::optional<QString>>> findSessionFolder(QString sessionId, QString parent,
+                                                                  QString token);
     // Whether the item exists and is not in the trash; a 404 is false.
     QCoro::Task<Result<bool>> isLive(QString id, QString token);
     // The new folder; without a parent it lands in My Drive's root. Sent once: with no answer,
-    // Drive may have made it all the same.
+    // Drive may have made it all the same. Made for a session, it carries the session's id,
+    // by which findSessionFolder() finds it.
     QCoro::Task<Result<Folder>> createFolder(QString name, std::optional<QString> parent,
-                                             QString token);
+                                             QString token,
+                                             std::optional<QString> sessionId = std::nullopt);
     // Anyone with the link may read the item.
     QCoro::Task<Result<void>> shareWithAnyone(QString id, QString token);
     // Uploads the local file into the parent folder under `name`: a new upload session, then
@@ -194,6 +205,9 @@ private:
                             qint64 size, const std::optional<QString> &token);
     QNetworkReply *startStatusQuery(const QUrl &url, qint64 size,
                                     const std::optional<QString> &token);
+    // The first folder the search text finds, reading on past empty pages.
+    QCoro::Task<Result<std::optional<QString>>> firstFolder(QString q, QString token);
+
     // Waits for the reply and turns it into the answer of a 2xx response, or a DriveError.
     // Without `boundWholeRun` the caller has bounded the reply's run itself.
     QCoro::Task<Result<Answer>> exchange(QNetworkReply *reply, bool boundWholeRun);

@@ -203,6 +203,58 @@ private Q_SLOTS:
                  GoogleDriveClient::Result<std::optional<QString>>(std::nullopt));
     }
 
+    // A session's folder is looked for by the session's id it carries, never by its name,
+    // which another session's folder may have too.
+    void aSessionFolderIsFoundByItsSessionsMark_data() {
+        QTest::addColumn<QString>("sessionId");
+        QTest::addColumn<QString>("quotedId"); // as it stands in the search text
+        QTest::newRow("an id") << QStringLiteral("6f1c2a9e-0b3d-4c57-9e21-7d8a5b4c3f10")
+                               << QStringLiteral("6f1c2a9e-0b3d-4c57-9e21-7d8a5b4c3f10");
+        // Unescaped, they would end the quoted value early.
+        QTest::newRow("apostrophes and backslashes")
+            << QStringLiteral("a'b\\c'") << QStringLiteral("a\\'b\\\\c\\'");
+    }
+
+    void aSessionFolderIsFoundByItsSessionsMark() {
+        QFETCH(QString, sessionId);
+        QFETCH(QString, quotedId);
+        Fixture f;
+        const QString root = f.drive.addFolder(QStringLiteral("Kilapo"));
+        const QString name = QStringLiteral("Ayu - 09:05 07-03-2026");
+        // Made first, of the same name: a search by name finds this one.
+        const auto another = await(f.client.createFolder(name, root, token, QStringLiteral("b")));
+        QVERIFY(another.has_value());
+        const QString elsewhere = f.drive.addFolder(QStringLiteral("Other"));
+        QVERIFY(await(f.client.createFolder(name, elsewhere, token, sessionId)).has_value());
+        const auto wanted = await(f.client.createFolder(name, root, token, sessionId));
+        QVERIFY(wanted.has_value());
+        f.drive.clearRequests();
+
+        const auto found = await(f.client.findSessionFolder(sessionId, root, token));
+
+        QCOMPARE(found, GoogleDriveClient::Result<std::optional<QString>>(wanted->id));
+        QCOMPARE(f.drive.requestCount(), 1);
+        const auto request = f.drive.requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, QStringLiteral("/drive/v3/files"));
+        QCOMPARE(request.queryNames(), QStringList({QStringLiteral("q"), QStringLiteral("fields"),
+                                                    QStringLiteral("pageSize")}));
+        QCOMPARE(request.queryValue(QStringLiteral("q")),
+                 QStringLiteral("appProperties has { key='kilapoSession' and value='") + quotedId +
+                     QStringLiteral("' } and mimeType = 'application/vnd.google-apps.folder' "
+                                    "and '") +
+                     root + QStringLiteral("' in parents and trashed = false"));
+        QCOMPARE(request.queryValue(QStringLiteral("fields")),
+                 QStringLiteral("nextPageToken,files(id)"));
+        QCOMPARE(request.queryValue(QStringLiteral("pageSize")), QStringLiteral("1"));
+        // Once in the trash, it is no longer found.
+        f.drive.setTrashed(wanted->id, true);
+        QCOMPARE(await(f.client.findSessionFolder(sessionId, root, token)),
+                 GoogleDriveClient::Result<std::optional<QString>>(std::nullopt));
+        QCOMPARE(await(f.client.findSessionFolder(QStringLiteral("c"), root, token)),
+                 GoogleDriveClient::Result<std::optional<QString>>(std::nullopt));
+    }
+
     void searchAnswers_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("succeeds");
@@ -342,17 +394,22 @@ private Q_SLOTS:
 
     void createFolder_data() {
         QTest::addColumn<bool>("withParent");
-        QTest::newRow("inside a parent") << true;
-        QTest::newRow("in My Drive's root") << false;
+        QTest::addColumn<QString>("sessionId"); // the folder is made for; empty: none
+        QTest::newRow("inside a parent") << true << QString();
+        QTest::newRow("in My Drive's root") << false << QString();
+        QTest::newRow("for a session") << true << QStringLiteral("a'b\\c");
     }
 
     void createFolder() {
         QFETCH(bool, withParent);
+        QFETCH(QString, sessionId);
         Fixture f;
         const QString parent = f.drive.addFolder(QStringLiteral("Kilapo"));
         const QString name = QStringLiteral("Ayu - 09:05 07-03-2026");
+        const std::optional<QString> session =
+            sessionId.isEmpty() ? std::nullopt : std::optional<QString>(sessionId);
         const auto created = await(f.client.createFolder(
-            name, withParent ? std::optional<QString>(parent) : std::nullopt, token));
+            name, withParent ? std::optional<QString>(parent) : std::nullopt, token, session));
         QVERIFY(created.has_value());
 
         const auto request = f.drive.requests().first();
@@ -365,12 +422,16 @@ private Q_SLOTS:
         QJsonObject expected{{"name", name}, {"mimeType", folderMime}};
         if (withParent)
             expected.insert("parents", QJsonArray{parent});
+        // The session's id, as it is: Drive keeps it with the folder, for the app alone.
+        if (session)
+            expected.insert("appProperties", QJsonObject{{"kilapoSession", *session}});
         QCOMPARE(request.json(), expected);
         QVERIFY(!request.body.contains('\n'));
 
         const auto item = f.drive.item(created->id);
         QVERIFY(item.has_value());
         QCOMPARE(item->name, name);
+        QCOMPARE(item->appProperties.value(QStringLiteral("kilapoSession")), sessionId);
         QVERIFY(item->isFolder());
         QCOMPARE(item->parents, QStringList(withParent ? parent : QStringLiteral("root")));
         QVERIFY(!created->trashed);
