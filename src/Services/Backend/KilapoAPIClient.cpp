@@ -84,6 +84,8 @@ KilapoAPIClient::exchange(QString path, QJsonObject body, std::optional<QString>
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)
         co_return tl::unexpected(KilapoAPIError::invalidResponse());
+    // A 307 or 308 to a body sent once ends over HTTP/1.1 with ContentReSendError beside its
+    // status, a status error like any other; without a status it had no answer.
     if (!status.isValid() || !HttpPolicy::isStatusError(error))
         co_return tl::unexpected(KilapoAPIError::offline());
     // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.

@@ -15,7 +15,8 @@ class QNetworkAccessManager;
 
 // JSON POSTs to the operator's backend over a session of its own under the booth's HTTP
 // policy (HttpPolicy): it keeps nothing, and a redirect is followed only to the same scheme,
-// host and port, so the bearer key never goes to another server or over plain http.
+// host and port, so the bearer key never goes to another server or over plain http. A request
+// that creates something follows none.
 class KilapoAPIClient final : public KilapoAPI {
 public:
     // The most body bytes an answer may carry (the booth's HTTP policy's); a longer one is
@@ -53,9 +54,9 @@ private:
     // Whether the network layer may put a request on the wire again by itself. Qt sends a
     // request again, unasked, when its connection closes before any byte of an answer; the
     // server may have acted on it all the same. `once` refuses that: the request then fails
-    // with no answer, and whether to ask again is the caller's. A redirect that would send the
-    // body again (307, 308) is not followed either: it is the answer (`rejected`). Qt 6.4 was
-    // seen to send the original request twice while following one with such a body.
+    // with no answer, and whether to ask again is the caller's. `once` follows no redirect
+    // either: a 3xx is the answer (`rejected`), at once over HTTP/1.1 and HTTP/2 alike
+    // (OnceBody::post).
     enum class Delivery { repeatable, once };
 
     [[nodiscard]] QUrl endpoint(const QString &path) const;

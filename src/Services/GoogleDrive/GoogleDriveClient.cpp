@@ -422,8 +422,10 @@ GoogleDriveClient::receive(QNetworkReply *started) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::ProtocolFailure)
         co_return tl::unexpected(DriveError::of(DriveError::Code::invalidResponse));
-    // A body sent once whose connection closed unanswered: no answer.
-    if (error == QNetworkReply::ContentReSendError || !status.isValid() ||
+    // A body sent once whose connection closed unanswered: no answer. Over HTTP/1.1 a 307 or
+    // 308 to it ends so too, as Qt cannot rewind the body: that redirect is the answer.
+    const bool keptRedirect = status.toInt() == 307 || status.toInt() == 308;
+    if ((error == QNetworkReply::ContentReSendError && !keptRedirect) || !status.isValid() ||
         !HttpPolicy::isStatusError(error))
         co_return tl::unexpected(DriveError::of(DriveError::Code::offline));
     // Qt passes on any number from the status line; HTTP statuses run from 100 to 599.

@@ -34,6 +34,8 @@ QNetworkReply *OnceBody::post(QNetworkAccessManager &network, QNetworkRequest re
                               QByteArray bytes) {
     auto *body = new OnceBody(std::move(bytes));
     body->prepare(request);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = network.post(request, body);
     body->follow(reply, Rewind::never);
     return reply;

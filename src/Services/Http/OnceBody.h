@@ -22,8 +22,7 @@ class QNetworkRequest;
 // send again is this one.
 //
 // A body that must never go twice (a POST that creates something: a payment, a folder, an
-// e-mail) is never rewound at all: a redirect that keeps it is then the answer. Qt 6.4 was seen
-// to send the original request twice while following such a redirect.
+// e-mail) is never rewound at all, and its request follows no redirect (post()).
 class OnceBody final : public QIODevice {
 public:
     explicit OnceBody(QByteArray bytes);
@@ -41,7 +40,13 @@ public:
     // Goes with the reply.
     void follow(QNetworkReply *reply, Rewind rewind = Rewind::afterAnswer);
 
-    // POSTs the bytes as a body that is never rewound: a request that creates something.
+    // POSTs the bytes as a body that is never rewound: a request that creates something. It
+    // follows no redirect: a 3xx is the answer, at once. Qt 6.4 was seen to send the original
+    // request twice while following a 307 or 308 over HTTP/1.1, and over HTTP/2 to follow one
+    // with the headers alone and wait for a body that never goes; a 301, 302 or 303 would turn
+    // it into a GET whose answer would pass for the creation's. Over HTTP/1.1 a 307 or 308 still
+    // ends the reply with ContentReSendError beside its status (Qt asks to rewind the body
+    // before it looks at the policy); over HTTP/2 it ends without an error.
     [[nodiscard]] static QNetworkReply *post(QNetworkAccessManager &network,
                                              QNetworkRequest request, QByteArray bytes);
 

@@ -1,6 +1,8 @@
 #include "Services/Backend/KilapoAPIClient.h"
+#include "support/AwaitWithin.h"
 #include "support/BackendTestPrinting.h"
 #include "support/FakeBackendServer.h"
+#include "support/Http2TestServer.h"
 #include "support/QrEncoderSpy.h"
 #include "support/TestDatabase.h"
 
@@ -61,6 +63,28 @@ std::optional<KilapoAPIError> failureOf(KilapoAPIClient &client, Operation opera
     }
     return std::nullopt;
 }
+
+// What a creating operation ended with, awaited for at most `bound`: its error, or nothing on
+// success; none at all when it had not ended by then.
+using Ended = std::optional<std::optional<KilapoAPIError>>;
+
+Ended creationWithin(KilapoAPIClient &client, Operation operation,
+                     std::chrono::milliseconds bound) {
+    if (operation == Operation::createPayment) {
+        const auto result = awaitWithin(client.createPayment(paymentRequest(), accessKey), bound);
+        if (!result)
+            return std::nullopt;
+        return *result ? std::optional<KilapoAPIError>() : std::optional(result->error());
+    }
+    const auto result = awaitWithin(client.sendPhotoEmail(emailRequest(), accessKey), bound);
+    if (!result)
+        return std::nullopt;
+    return *result ? std::optional<KilapoAPIError>() : std::optional(result->error());
+}
+
+// Far longer than any answer here takes: a request that hangs runs into the test's own bound
+// first.
+constexpr KilapoAPIClient::Timeouts longBounds{.session = 60s, .request = 60s};
 
 void addOperationRows() {
     QTest::addColumn<Operation>("operation");
@@ -434,13 +458,14 @@ private Q_SLOTS:
         QCOMPARE(server.requests(path).size(), 1);
     }
 
-    // A redirect that keeps the POST would send it again, elsewhere: it is the answer, and the
-    // caller hears it as such.
-    void aRedirectKeepingACreationIsTheAnswer_data() {
+    // What the backend makes, and each redirect it could answer with: one that keeps the POST
+    // (307, 308) would send it again, elsewhere; one that turns it into a GET (301, 302, 303)
+    // would take the answer to another request for the creation's.
+    static void addRedirectOfACreationRows() {
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("redirect");
-        for (const int redirect : {307, 308}) {
+        for (const int redirect : {301, 302, 303, 307, 308}) {
             QTest::addRow("the photo e-mail, %d", redirect)
                 << Operation::sendPhotoEmail << emailPath << redirect;
             QTest::addRow("a payment, %d", redirect)
@@ -448,12 +473,17 @@ private Q_SLOTS:
         }
     }
 
-    void aRedirectKeepingACreationIsTheAnswer() {
+    // A redirect is the creation's answer, and the caller hears it as such; nothing goes out
+    // again, neither to its target nor to the path.
+    void aRedirectOfACreationIsTheAnswer_data() { addRedirectOfACreationRows(); }
+
+    void aRedirectOfACreationIsTheAnswer() {
         QFETCH(Operation, operation);
         QFETCH(QString, path);
         QFETCH(int, redirect);
         FakeBackendServer server;
         const QString movedPath = path + QStringLiteral("/v2");
+        server.respond("GET", movedPath, Response::json(200, paymentAnswer()));
         server.respond("POST", movedPath, Response::json(200, paymentAnswer()));
         server.respond("POST", path,
                        Response::empty(redirect).withHeader(
@@ -465,6 +495,68 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(server.requests(path).size(), 1);
         QCOMPARE(server.requests(movedPath).size(), 0);
+    }
+
+    // The same over HTTP/2 (TLS with ALPN h2, which Qt takes for https by default), where Qt
+    // 6.4 follows a 307 or 308 with the headers alone and waits for a body that never comes: the
+    // answer has to come at once, long before the request's own bound.
+    void overHttp2ARedirectOfACreationIsTheAnswer_data() { addRedirectOfACreationRows(); }
+
+    void overHttp2ARedirectOfACreationIsTheAnswer() {
+        QFETCH(Operation, operation);
+        QFETCH(QString, path);
+        QFETCH(int, redirect);
+        Http2TestServer server;
+        QVERIFY(server.isListening());
+        server.trustInThisProcess();
+        const QString movedPath = path + QStringLiteral("/v2");
+        server.respond("GET", movedPath, Http2TestServer::Response::json(200, paymentAnswer()));
+        server.respond("POST", movedPath, Http2TestServer::Response::json(200, paymentAnswer()));
+        server.respond("POST", path,
+                       Http2TestServer::Response::empty(redirect).withHeader(
+                           "location", server.url(movedPath).toEncoded()));
+        KilapoAPIClient client(server.baseUrl(), longBounds);
+
+        const Ended ended = creationWithin(client, operation, 5s);
+
+        QVERIFY2(ended.has_value(), "no answer long before the request's bound");
+        QCOMPARE(*ended, std::optional(KilapoAPIError::rejected(redirect, std::nullopt)));
+        QCOMPARE(server.requests(path).size(), 1);
+        QCOMPARE(server.requests(movedPath).size(), 0);
+        QTest::qWait(200);
+        QCOMPARE(server.requests(path).size(), 1);
+        QCOMPARE(server.requests(movedPath).size(), 0);
+        QCOMPARE(server.refusedConnections(), 0);
+    }
+
+    // The HTTP/2 server and the client agree: the payment's body arrives whole and its answer
+    // comes back.
+    void overHttp2APaymentGoesAndItsAnswerComesBack() {
+        Http2TestServer server;
+        QVERIFY(server.isListening());
+        server.trustInThisProcess();
+        server.respond("POST", payPath, Http2TestServer::Response::json(200, paymentAnswer()));
+        KilapoAPIClient client(server.baseUrl(), longBounds);
+
+        const auto result = awaitWithin(client.createPayment(paymentRequest(), accessKey), 5s);
+
+        QVERIFY2(result.has_value(), "no answer long before the request's bound");
+        QVERIFY(result->has_value());
+        QCOMPARE((*result)->paymentTransactionId, QStringLiteral("tx-1"));
+        QCOMPARE((*result)->qrCode, QStringLiteral("00020101021226590013ID.CO.QRIS"));
+        QCOMPARE(server.requestCount(), 1);
+        const auto request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, payPath);
+        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+        QCOMPARE(request.header("authorization"), QByteArray("Bearer ak_live_5f2c9e"));
+        QCOMPARE(request.header("content-length"), QByteArray::number(request.body.size()));
+        const QJsonObject expected{{"amount", 25000},
+                                   {"customerName", "Sari Dewi"},
+                                   {"customerEmail", "sari@example.com"},
+                                   {"externalId", "session-1"},
+                                   {"metadata", QJsonObject{{"deviceId", "booth-7"}}}};
+        QCOMPARE(request.json(), expected);
     }
 
     void probeReturnsAnyStatus_data() {

@@ -3,6 +3,7 @@
 #include "support/AwaitWithin.h"
 #include "support/FakeBackendServer.h"
 #include "support/FakeDriveServer.h"
+#include "support/Http2TestServer.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -487,6 +488,76 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(f.drive.requests("POST", QStringLiteral("/drive/v3/files")).size(), 1);
         QCOMPARE(f.drive.itemsNamed(QStringLiteral("Ayu")).size(), 1);
+    }
+
+    // A redirect to the folder's POST is its answer: one that keeps the POST (307, 308) would
+    // send it again, elsewhere; one that turns it into a GET (301, 302, 303) would take the
+    // answer to another request for the folder's. Nothing goes out again, to its target or to
+    // the same path.
+    static void addRedirectRows() {
+        QTest::addColumn<int>("redirect");
+        for (const int redirect : {301, 302, 303, 307, 308})
+            QTest::addRow("%d", redirect) << redirect;
+    }
+
+    void aRedirectOfAFolderCreationIsTheAnswer_data() { addRedirectRows(); }
+
+    void aRedirectOfAFolderCreationIsTheAnswer() {
+        QFETCH(int, redirect);
+        Fixture f;
+        const QString path = QStringLiteral("/drive/v3/files");
+        const QString movedPath = QStringLiteral("/drive/v3/moved/files");
+        f.drive.setScript([&](const FakeDriveServer::Request &request) {
+            if (request.path == movedPath)
+                return std::optional(Answer::json(200, {{"id", "folder-1"}}));
+            if (request.method != "POST")
+                return std::optional<Answer>();
+            return std::optional(Answer::text(redirect, {})
+                                     .withHeader("Location", f.drive.url(movedPath).toEncoded()));
+        });
+
+        const auto created =
+            await(f.client.createFolder(QStringLiteral("Ayu"), std::nullopt, token));
+
+        QCOMPARE(created, tl::unexpected(DriveError::rejected(redirect, std::nullopt)));
+        QTest::qWait(100);
+        QCOMPARE(f.drive.requests(path).size(), 1);
+        QCOMPARE(f.drive.requests(movedPath).size(), 0);
+    }
+
+    // The same over HTTP/2 (TLS with ALPN h2, which Qt takes for https by default), where Qt
+    // 6.4 follows a 307 or 308 with the headers alone and waits for a body that never comes: the
+    // answer has to come at once, long before the request's own bound.
+    void overHttp2ARedirectOfAFolderCreationIsTheAnswer_data() { addRedirectRows(); }
+
+    void overHttp2ARedirectOfAFolderCreationIsTheAnswer() {
+        QFETCH(int, redirect);
+        Http2TestServer server;
+        QVERIFY(server.isListening());
+        server.trustInThisProcess();
+        const QString path = QStringLiteral("/drive/v3/files");
+        const QString movedPath = QStringLiteral("/drive/v3/moved/files");
+        const auto folder = Http2TestServer::Response::json(200, {{"id", "folder-1"}});
+        server.respond("GET", movedPath, folder);
+        server.respond("POST", movedPath, folder);
+        server.respond("POST", path,
+                       Http2TestServer::Response::empty(redirect).withHeader(
+                           "location", server.url(movedPath).toEncoded()));
+        GoogleDriveClient client({server.url(QStringLiteral("/drive/v3")),
+                                  server.url(QStringLiteral("/upload/drive/v3"))},
+                                 {60s, 60s});
+
+        const auto created =
+            awaitWithin(client.createFolder(QStringLiteral("Ayu"), std::nullopt, token), 5s);
+
+        QVERIFY2(created.has_value(), "no answer long before the request's bound");
+        QCOMPARE(*created, tl::unexpected(DriveError::rejected(redirect, std::nullopt)));
+        QCOMPARE(server.requests(path).size(), 1);
+        QCOMPARE(server.requests(movedPath).size(), 0);
+        QTest::qWait(200);
+        QCOMPARE(server.requests(path).size(), 1);
+        QCOMPARE(server.requests(movedPath).size(), 0);
+        QCOMPARE(server.refusedConnections(), 0);
     }
 
     void createFolderNeedsAnId() {
