@@ -4,6 +4,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTest>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -350,4 +351,16 @@ Http2TestServer::Response Http2TestServer::answer(qsizetype index) const {
     if (scripted != m_routes.constEnd())
         return *scripted;
     return Response::json(404, {{QStringLiteral("error"), QStringLiteral("Not Found")}});
+}
+
+QString Http2TestServer::besidesOneRequest(const QString &path, const QString &redirectedTo) const {
+    QTest::qWait(200);
+    const qsizetype onPath = requests(path).size();
+    const qsizetype redirected = requests(redirectedTo).size();
+    if (onPath != 1 || redirected != 0 || m_refusedConnections != 0)
+        return QStringLiteral("%1 on the path, %2 redirected, %3 connections refused")
+            .arg(onPath)
+            .arg(redirected)
+            .arg(m_refusedConnections);
+    return QString();
 }

@@ -61,6 +61,9 @@ public:
     [[nodiscard]] qsizetype requestCount() const { return m_requests.size(); }
     // Connections closed because they did not agree on h2.
     [[nodiscard]] int refusedConnections() const { return m_refusedConnections; }
+    // What is wrong, after a short wait for anything still to come, with "one request on
+    // `path`, none on `redirectedTo`, every connection on h2"; empty when nothing is.
+    [[nodiscard]] QString besidesOneRequest(const QString &path, const QString &redirectedTo) const;
 
 private:
     class Connection;

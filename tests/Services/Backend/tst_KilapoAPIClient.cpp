@@ -521,12 +521,8 @@ private Q_SLOTS:
 
         QVERIFY2(ended.has_value(), "no answer long before the request's bound");
         QCOMPARE(*ended, std::optional(KilapoAPIError::rejected(redirect, std::nullopt)));
-        QCOMPARE(server.requests(path).size(), 1);
-        QCOMPARE(server.requests(movedPath).size(), 0);
-        QTest::qWait(200);
-        QCOMPARE(server.requests(path).size(), 1);
-        QCOMPARE(server.requests(movedPath).size(), 0);
-        QCOMPARE(server.refusedConnections(), 0);
+        const QString besides = server.besidesOneRequest(path, movedPath);
+        QVERIFY2(besides.isEmpty(), qPrintable(besides));
     }
 
     // The HTTP/2 server and the client agree: the payment's body arrives whole and its answer

@@ -552,12 +552,8 @@ private Q_SLOTS:
 
         QVERIFY2(created.has_value(), "no answer long before the request's bound");
         QCOMPARE(*created, tl::unexpected(DriveError::rejected(redirect, std::nullopt)));
-        QCOMPARE(server.requests(path).size(), 1);
-        QCOMPARE(server.requests(movedPath).size(), 0);
-        QTest::qWait(200);
-        QCOMPARE(server.requests(path).size(), 1);
-        QCOMPARE(server.requests(movedPath).size(), 0);
-        QCOMPARE(server.refusedConnections(), 0);
+        const QString besides = server.besidesOneRequest(path, movedPath);
+        QVERIFY2(besides.isEmpty(), qPrintable(besides));
     }
 
     void createFolderNeedsAnId() {
