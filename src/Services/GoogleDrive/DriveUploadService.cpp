@@ -842,8 +842,8 @@ DriveUploadService::tryUpload(qint64 fileId, QString filePath, QString name, QSt
     }
     // Kept before a byte goes, so a try cut off from here on goes on from what Drive holds; not
     // kept, no byte goes.
-    const auto stored =
-        co_await m_sessions.keepUploadSession(fileId, folderId, keptSession(*session, size));
+    const KeptUploadSession opened = keptSession(*session, size);
+    const auto stored = co_await m_sessions.keepUploadSession(fileId, folderId, opened);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (!stored)
@@ -851,18 +851,17 @@ DriveUploadService::tryUpload(qint64 fileId, QString filePath, QString name, QSt
     // The file was recorded anew meanwhile: its new bytes go up in a try of their own.
     if (!*stored)
         co_return tl::unexpected(Error{recordedAnew()});
-    const QString address = keptSession(*session, size).address;
     const auto sent = co_await m_client.sendFile(*session, filePath, mimeType, 0);
     if (!self)
         co_return tl::unexpected(driveError(DriveError::Code::notConnected));
     if (sent)
         co_return *sent;
     if (sent.error().code != DriveError::Code::rejected)
-        watch(address).lastSent = m_clock->now();
+        watch(opened.address).lastSent = m_clock->now();
     // Refused for good before any earlier body of ours could reach it, it can never complete
     // the file: the next try opens another.
     if (GoogleDriveClient::isSessionRefused(sent.error())) {
-        m_sessionWatches.remove(address);
+        m_sessionWatches.remove(opened.address);
         co_await m_sessions.forgetUploadSession(fileId);
     }
     co_return tl::unexpected(Error{sent.error()});
