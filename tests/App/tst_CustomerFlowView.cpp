@@ -337,7 +337,7 @@ private Q_SLOTS:
             "POST", checkPath,
             paymentStatus(payment.isUpper() ? payment.toLatin1() : QByteArray("PENDING")));
         QVERIFY(s.load());
-        s.scene.window()->requestActivate();
+        QVERIFY(s.scene.activate());
         s.booth.walkTo(step);
         QTRY_VERIFY(s.followsPath());
         if (step == SessionStep::userInfo) {

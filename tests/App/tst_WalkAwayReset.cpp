@@ -24,9 +24,8 @@ private:
     // The booth shown, its completions counted, and a paid customer walked past `step`.
     static bool openAndWalkPast(FlowScene &s, SessionStep step) {
         s.countCompletions();
-        if (!s.load())
+        if (!s.load() || !s.scene.activate())
             return false;
-        s.scene.window()->requestActivate();
         s.walkPast(step);
         return true;
     }
@@ -97,7 +96,7 @@ private Q_SLOTS:
                                                                   : QByteArray("PENDING")));
         s.countCompletions();
         QVERIFY(s.load());
-        s.scene.window()->requestActivate();
+        QVERIFY(s.scene.activate());
 
         if (step == SessionStep::payment) {
             s.booth.walkTo(step);

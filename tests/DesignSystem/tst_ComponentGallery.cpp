@@ -52,6 +52,7 @@ private:
         m_view->show();
         m_view->requestActivate();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get(), 60000));
         grab(page);
     }
 

@@ -35,8 +35,7 @@ struct Screen {
             qWarning("%s", qPrintable(scene.errorString()));
             return false;
         }
-        scene.window()->requestActivate();
-        return true;
+        return scene.activate();
     }
 
     [[nodiscard]] QQuickItem *input(const char *field) const {

@@ -106,6 +106,12 @@ void QuickScene::click(const QString &objectName) {
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
 }
 
+bool QuickScene::activate() {
+    m_window->requestActivate();
+    // A generous bound: a loaded machine can take seconds to hand the focus over.
+    return QTest::qWaitForWindowActive(m_window.get(), 60000);
+}
+
 void QuickScene::type(const QString &text) {
     for (const QChar c : text)
         QTest::keyClick(m_window.get(), c.toLatin1());

@@ -37,6 +37,9 @@ public:
     // Clicks the item's centre once the window has laid it out (positioners place their items
     // when the window is polished).
     void clickItem(QQuickItem *item);
+    // Gives the window the input focus and waits until it has it: keys sent before then
+    // reach no item.
+    [[nodiscard]] bool activate();
     // Types `text` key by key into the focused item (QTest has no keyClicks for a QWindow).
     void type(const QString &text);
     // Whether each item stands lower in the window than the one before it. Positioners and
