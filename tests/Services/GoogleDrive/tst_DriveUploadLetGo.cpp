@@ -49,20 +49,21 @@ QString renewedToken(int n) {
     return QStringLiteral("ya29.fake-access-%1").arg(n);
 }
 
-// The first file body is cut halfway, so its session is kept holding half of it. Then the
-// status queries and the resumed PUTs on that session get these answers in turn; Drive's own
-// once they run out, unless `lasting`: the last one stands for good.
+// The first file body gets `firstBody` (cut halfway unless told), so its session is kept.
+// Then the status queries and the resumed PUTs on that session get these answers in turn;
+// Drive's own once they run out, unless `lasting`: the last one stands for good.
 FakeDriveServer::Script onTheKeptSession(QList<Answer> toQueries, QList<Answer> toPuts,
-                                         bool lasting) {
+                                         bool lasting, Answer firstBody = Answer::cutAt(0.5)) {
     auto first = std::make_shared<QString>();
     auto queries = std::make_shared<QList<Answer>>(std::move(toQueries));
     auto puts = std::make_shared<QList<Answer>>(std::move(toPuts));
-    return [first, queries, puts, lasting](const Request &request) -> std::optional<Answer> {
+    return [first, queries, puts, lasting,
+            firstBody](const Request &request) -> std::optional<Answer> {
         if (request.method != "PUT")
             return std::nullopt;
         if (first->isEmpty()) {
             *first = sessionOf(request);
-            return Answer::cutAt(0.5);
+            return firstBody;
         }
         if (sessionOf(request) != *first)
             return std::nullopt;
@@ -102,6 +103,15 @@ struct Booth {
         const auto items = rig.drive.childrenOf(folder);
         return items.size() == 1 && items.first().content == bytes &&
                rig.file(file).uploadStatus == Status::uploaded;
+    }
+
+    // What a failed check of that shows: the files in the folder and the file's row.
+    [[nodiscard]] QString outcome() const {
+        const SessionFileRecord row = rig.file(file);
+        return QStringLiteral("%1 file(s) in the folder, the row %2, its last error: %3")
+            .arg(rig.drive.childrenOf(folder).size())
+            .arg(SessionFileRecord::storedText(row.uploadStatus),
+                 row.lastError.value_or(QStringLiteral("-")));
     }
 };
 
@@ -197,8 +207,7 @@ private Q_SLOTS:
         QVERIFY(rig.waitUntilIdle());
 
         // Within one pass.
-        QVERIFY2(booth.isOnceInItsFolder(),
-                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(rig.file(booth.file).uploadAttempts, attempts);
         QCOMPARE(sessionsStarted(rig.drive), letGo ? 2 : 1);
         const auto sessions = rig.drive.uploadSessions();
@@ -254,8 +263,7 @@ private Q_SLOTS:
         rig.service->upload(booth.session);
         QVERIFY(rig.waitUntilIdle());
 
-        QVERIFY2(booth.isOnceInItsFolder(),
-                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(sessionsStarted(rig.drive), 1);
         QCOMPARE(rig.file(booth.file).uploadAttempts, 3);
         // The first body, a status query, the resumed PUT Drive refused, a status query that
@@ -320,8 +328,7 @@ private Q_SLOTS:
         rig.service->upload(booth.session);
         QVERIFY(rig.waitUntilIdle());
 
-        QVERIFY2(booth.isOnceInItsFolder(),
-                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(rig.file(booth.file).uploadAttempts, 4);
         QCOMPARE(sessionsStarted(rig.drive), 2);
         const auto sessions = rig.drive.uploadSessions();
@@ -334,50 +341,63 @@ private Q_SLOTS:
     // nothing of the booth's can still arrive and Drive still says the same.
     void aSessionHoldingEveryByteIsKeptWhileDriveMayMakeTheFile_data() {
         QTest::addColumn<Answer>("firstBody");
-        QTest::addColumn<int>("wholeAnswers"); // status queries answered so; -1: all
+        // The answers to the status queries and resumed PUTs on the kept session, as
+        // onTheKeptSession() gives them.
+        QTest::addColumn<QList<Answer>>("toQueries");
+        QTest::addColumn<QList<Answer>>("toPuts");
+        QTest::addColumn<bool>("lasting");
+        // Passes of the queue, each that many seconds after the one before.
+        QTest::addColumn<int>("passes");
         QTest::addColumn<int>("secondsBetween");
         QTest::addColumn<int>("sessions");
-        QTest::newRow("the file made soon") << Answer::lost() << 3 << 10 << 1;
-        QTest::newRow("never finished") << Answer::cutAt(0.9) << -1 << 20 << 2;
+        using Answers = QList<Answer>;
+        const Answers none;
+        const Answer whole = resumeIncomplete(rangeHeld(0, fileSize - 1));
+        const Answer unanswered = Answer::cut();
+        // Drive's own answer, from what the session holds.
+        const Answer own = Answer::slow(0ms);
+        QTest::newRow("the file made soon")
+            << Answer::lost() << Answers{whole, whole, whole} << none << false << 2 << 10 << 1;
+        QTest::newRow("never finished")
+            << Answer::cutAt(0.9) << Answers{whole} << none << true << 2 << 20 << 2;
+        // The first count heard comes after the answer bound: Drive has not said it twice.
+        QTest::newRow("first said after the answer bound")
+            << Answer::lost() << Answers{unanswered, unanswered, whole} << none << false << 2 << 20
+            << 1;
+        // The bound runs from the booth's latest body, a resumed one cut off too, not from
+        // the first.
+        QTest::newRow("said after a resumed body got no answer")
+            << Answer::cutAt(0.5) << Answers{unanswered, unanswered, own, whole, whole}
+            << Answers{Answer::lost()} << false << 3 << 20 << 1;
     }
 
     void aSessionHoldingEveryByteIsKeptWhileDriveMayMakeTheFile() {
         QFETCH(Answer, firstBody);
-        QFETCH(int, wholeAnswers);
+        QFETCH(QList<Answer>, toQueries);
+        QFETCH(QList<Answer>, toPuts);
+        QFETCH(bool, lasting);
+        QFETCH(int, passes);
         QFETCH(int, secondsBetween);
         QFETCH(int, sessions);
         Booth booth;
         DriveUploadRig &rig = booth.rig;
         const auto clock = std::make_shared<VirtualClock>();
         rig.useClock(clock);
-        auto first = std::make_shared<QString>();
-        auto left = std::make_shared<int>(wholeAnswers);
-        rig.drive.setScript([=](const Request &request) -> std::optional<Answer> {
-            if (request.method != "PUT")
-                return std::nullopt;
-            if (first->isEmpty()) {
-                *first = sessionOf(request);
-                return firstBody;
-            }
-            if (sessionOf(request) != *first || !isStatusQuery(request) || *left == 0)
-                return std::nullopt;
-            if (*left > 0)
-                --*left;
-            return resumeIncomplete(rangeHeld(0, fileSize - 1));
-        });
+        rig.drive.setScript(onTheKeptSession(toQueries, toPuts, lasting, firstBody));
         booth.addFile();
 
+        for (int pass = 1; pass < passes; ++pass) {
+            rig.service->upload(booth.session);
+            QVERIFY(rig.waitUntilIdle());
+            // Kept, and no file sent again.
+            QCOMPARE(sessionsStarted(rig.drive), 1);
+            QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+            clock->advance(std::chrono::seconds(secondsBetween));
+        }
         rig.service->upload(booth.session);
         QVERIFY(rig.waitUntilIdle());
-        QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
-        QCOMPARE(sessionsStarted(rig.drive), 1);
 
-        clock->advance(std::chrono::seconds(secondsBetween));
-        rig.service->upload(booth.session);
-        QVERIFY(rig.waitUntilIdle());
-
-        QVERIFY2(booth.isOnceInItsFolder(),
-                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(sessionsStarted(rig.drive), sessions);
     }
 
