@@ -235,16 +235,51 @@ private Q_SLOTS:
     }
 
     // A try cut off leaves bytes of its body on their way (a slow uplink's queue, the booth's
-    // buffers): they reach Drive after the next try's status query, so the resumed PUT starts
+    // buffers): they reach Drive after a later try's status query, so the resumed PUT starts
     // behind what Drive holds and is refused, while they go on to complete the session. The
-    // session is kept and asked again, and the file they made is the only one.
+    // session is kept and asked again, and the file they made is the only one: a first refusal
+    // proves nothing, even past the answer bound with Drive's count unchanged.
+    void ownBytesArrivingLateCompleteTheKeptSession_data() {
+        // Before Drive reads each later PUT (a status query too), this much more of the first
+        // body comes in (-1: the rest); nothing once the list runs out.
+        QTest::addColumn<QList<qint64>>("arrivals");
+        // Drive's answers to the resumed PUTs on the kept session in turn; its own after.
+        QTest::addColumn<QList<Answer>>("toPuts");
+        // 0: one pass of the queue; else a second one that many seconds later.
+        QTest::addColumn<int>("secondsBetween");
+        QTest::addColumn<int>("attempts");
+        // Where the resumed PUT Drive refused started, and the requests on the kept session
+        // (its first body's too), the last a status query that found the file.
+        QTest::addColumn<qint64>("refusedFrom");
+        QTest::addColumn<int>("requests");
+        using Arrivals = QList<qint64>;
+        // A part the status query sees, a part ahead of the resumed PUT, then the rest.
+        QTest::newRow("within the answer bound")
+            << Arrivals{fileSize / 4, fileSize / 16, -1} << QList<Answer>{} << 0 << 3
+            << fileSize * 3 / 4 << 4;
+        // Drive failing the resumed PUTs of the first pass, the count stays the same past the
+        // answer bound; then a part arrives ahead of the next resumed PUT, the first refused.
+        const Answer failing = Answer::error(503, QStringLiteral("Backend Error"));
+        QTest::newRow("first refused once the count settled")
+            << Arrivals{0, 0, 0, 0, 0, fileSize / 4, -1} << QList<Answer>{failing, failing} << 20
+            << 5 << fileSize / 2 << 8;
+    }
+
     void ownBytesArrivingLateCompleteTheKeptSession() {
+        QFETCH(QList<qint64>, arrivals);
+        QFETCH(QList<Answer>, toPuts);
+        QFETCH(int, secondsBetween);
+        QFETCH(int, attempts);
+        QFETCH(qint64, refusedFrom);
+        QFETCH(int, requests);
         Booth booth;
         DriveUploadRig &rig = booth.rig;
-        rig.useClock(std::make_shared<VirtualClock>());
+        const auto clock = std::make_shared<VirtualClock>();
+        rig.useClock(clock);
         FakeDriveServer *drive = &rig.drive;
         auto first = std::make_shared<QString>();
-        auto later = std::make_shared<int>(0);
+        auto arriving = std::make_shared<QList<qint64>>(arrivals);
+        auto puts = std::make_shared<QList<Answer>>(toPuts);
         drive->setScript([=](const Request &request) -> std::optional<Answer> {
             if (request.method != "PUT")
                 return std::nullopt;
@@ -252,29 +287,35 @@ private Q_SLOTS:
                 *first = sessionOf(request);
                 return Answer::late(0.5);
             }
-            // Before Drive reads each later request, more of the first body comes in: a part
-            // the status query sees, a part ahead of the resumed PUT, then the rest.
-            const int step = (*later)++;
-            drive->arriveLate(*first, step == 0 ? fileSize / 4 : step == 1 ? fileSize / 16 : -1);
-            return std::nullopt;
+            if (!arriving->isEmpty())
+                drive->arriveLate(*first, arriving->takeFirst());
+            if (sessionOf(request) != *first || isStatusQuery(request) || puts->isEmpty())
+                return std::nullopt;
+            return puts->takeFirst();
         });
         booth.addFile();
 
         rig.service->upload(booth.session);
         QVERIFY(rig.waitUntilIdle());
+        if (secondsBetween > 0) {
+            QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+            // What Drive held when the first pass ended, the count the second one starts from.
+            QCOMPARE(rig.drive.uploadSessions().first().held, refusedFrom);
+            clock->advance(std::chrono::seconds(secondsBetween));
+            rig.service->upload(booth.session);
+            QVERIFY(rig.waitUntilIdle());
+        }
 
         QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(sessionsStarted(rig.drive), 1);
-        QCOMPARE(rig.file(booth.file).uploadAttempts, 3);
-        // The first body, a status query, the resumed PUT Drive refused, a status query that
-        // found the file.
+        QCOMPARE(rig.file(booth.file).uploadAttempts, attempts);
         const QList<Request> onKept = requestsOn(rig.drive, *first);
-        QCOMPARE(onKept.size(), 4);
+        QCOMPARE(onKept.size(), requests);
         QVERIFY(isStatusQuery(onKept.at(1)));
-        QCOMPARE(onKept.at(2).header("Content-Range"),
-                 "bytes " + QByteArray::number(fileSize * 3 / 4) + '-' +
+        QCOMPARE(onKept.at(requests - 2).header("Content-Range"),
+                 "bytes " + QByteArray::number(refusedFrom) + '-' +
                      QByteArray::number(fileSize - 1) + '/' + QByteArray::number(fileSize));
-        QVERIFY(isStatusQuery(onKept.at(3)));
+        QVERIFY(isStatusQuery(onKept.last()));
         QCOMPARE(rig.drive.uploadSessions().first().received, fileSize);
     }
 
