@@ -49,20 +49,21 @@ QString renewedToken(int n) {
     return QStringLiteral("ya29.fake-access-%1").arg(n);
 }
 
-// The first file body is cut halfway, so its session is kept holding half of it. Then the
-// status queries and the resumed PUTs on that session get these answers in turn; Drive's own
-// once they run out, unless `lasting`: the last one stands for good.
+// The first file body gets `firstBody` (cut halfway unless told), so its session is kept.
+// Then the status queries and the resumed PUTs on that session get these answers in turn;
+// Drive's own once they run out, unless `lasting`: the last one stands for good.
 FakeDriveServer::Script onTheKeptSession(QList<Answer> toQueries, QList<Answer> toPuts,
-                                         bool lasting) {
+                                         bool lasting, Answer firstBody = Answer::cutAt(0.5)) {
     auto first = std::make_shared<QString>();
     auto queries = std::make_shared<QList<Answer>>(std::move(toQueries));
     auto puts = std::make_shared<QList<Answer>>(std::move(toPuts));
-    return [first, queries, puts, lasting](const Request &request) -> std::optional<Answer> {
+    return [first, queries, puts, lasting,
+            firstBody](const Request &request) -> std::optional<Answer> {
         if (request.method != "PUT")
             return std::nullopt;
         if (first->isEmpty()) {
             *first = sessionOf(request);
-            return Answer::cutAt(0.5);
+            return firstBody;
         }
         if (sessionOf(request) != *first)
             return std::nullopt;
@@ -102,6 +103,15 @@ struct Booth {
         const auto items = rig.drive.childrenOf(folder);
         return items.size() == 1 && items.first().content == bytes &&
                rig.file(file).uploadStatus == Status::uploaded;
+    }
+
+    // What a failed check of that shows: the files in the folder and the file's row.
+    [[nodiscard]] QString outcome() const {
+        const SessionFileRecord row = rig.file(file);
+        return QStringLiteral("%1 file(s) in the folder, the row %2, its last error: %3")
+            .arg(rig.drive.childrenOf(folder).size())
+            .arg(SessionFileRecord::storedText(row.uploadStatus),
+                 row.lastError.value_or(QStringLiteral("-")));
     }
 };
 
@@ -197,8 +207,7 @@ private Q_SLOTS:
         QVERIFY(rig.waitUntilIdle());
 
         // Within one pass.
-        QVERIFY2(booth.isOnceInItsFolder(),
-                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(rig.file(booth.file).uploadAttempts, attempts);
         QCOMPARE(sessionsStarted(rig.drive), letGo ? 2 : 1);
         const auto sessions = rig.drive.uploadSessions();
@@ -226,16 +235,51 @@ private Q_SLOTS:
     }
 
     // A try cut off leaves bytes of its body on their way (a slow uplink's queue, the booth's
-    // buffers): they reach Drive after the next try's status query, so the resumed PUT starts
+    // buffers): they reach Drive after a later try's status query, so the resumed PUT starts
     // behind what Drive holds and is refused, while they go on to complete the session. The
-    // session is kept and asked again, and the file they made is the only one.
+    // session is kept and asked again, and the file they made is the only one: a first refusal
+    // proves nothing, even past the answer bound with Drive's count unchanged.
+    void ownBytesArrivingLateCompleteTheKeptSession_data() {
+        // Before Drive reads each later PUT (a status query too), this much more of the first
+        // body comes in (-1: the rest); nothing once the list runs out.
+        QTest::addColumn<QList<qint64>>("arrivals");
+        // Drive's answers to the resumed PUTs on the kept session in turn; its own after.
+        QTest::addColumn<QList<Answer>>("toPuts");
+        // 0: one pass of the queue; else a second one that many seconds later.
+        QTest::addColumn<int>("secondsBetween");
+        QTest::addColumn<int>("attempts");
+        // Where the resumed PUT Drive refused started, and the requests on the kept session
+        // (its first body's too), the last a status query that found the file.
+        QTest::addColumn<qint64>("refusedFrom");
+        QTest::addColumn<int>("requests");
+        using Arrivals = QList<qint64>;
+        // A part the status query sees, a part ahead of the resumed PUT, then the rest.
+        QTest::newRow("within the answer bound")
+            << Arrivals{fileSize / 4, fileSize / 16, -1} << QList<Answer>{} << 0 << 3
+            << fileSize * 3 / 4 << 4;
+        // Drive failing the resumed PUTs of the first pass, the count stays the same past the
+        // answer bound; then a part arrives ahead of the next resumed PUT, the first refused.
+        const Answer failing = Answer::error(503, QStringLiteral("Backend Error"));
+        QTest::newRow("first refused once the count settled")
+            << Arrivals{0, 0, 0, 0, 0, fileSize / 4, -1} << QList<Answer>{failing, failing} << 20
+            << 5 << fileSize / 2 << 8;
+    }
+
     void ownBytesArrivingLateCompleteTheKeptSession() {
+        QFETCH(QList<qint64>, arrivals);
+        QFETCH(QList<Answer>, toPuts);
+        QFETCH(int, secondsBetween);
+        QFETCH(int, attempts);
+        QFETCH(qint64, refusedFrom);
+        QFETCH(int, requests);
         Booth booth;
         DriveUploadRig &rig = booth.rig;
-        rig.useClock(std::make_shared<VirtualClock>());
+        const auto clock = std::make_shared<VirtualClock>();
+        rig.useClock(clock);
         FakeDriveServer *drive = &rig.drive;
         auto first = std::make_shared<QString>();
-        auto later = std::make_shared<int>(0);
+        auto arriving = std::make_shared<QList<qint64>>(arrivals);
+        auto puts = std::make_shared<QList<Answer>>(toPuts);
         drive->setScript([=](const Request &request) -> std::optional<Answer> {
             if (request.method != "PUT")
                 return std::nullopt;
@@ -243,30 +287,35 @@ private Q_SLOTS:
                 *first = sessionOf(request);
                 return Answer::late(0.5);
             }
-            // Before Drive reads each later request, more of the first body comes in: a part
-            // the status query sees, a part ahead of the resumed PUT, then the rest.
-            const int step = (*later)++;
-            drive->arriveLate(*first, step == 0 ? fileSize / 4 : step == 1 ? fileSize / 16 : -1);
-            return std::nullopt;
+            if (!arriving->isEmpty())
+                drive->arriveLate(*first, arriving->takeFirst());
+            if (sessionOf(request) != *first || isStatusQuery(request) || puts->isEmpty())
+                return std::nullopt;
+            return puts->takeFirst();
         });
         booth.addFile();
 
         rig.service->upload(booth.session);
         QVERIFY(rig.waitUntilIdle());
+        if (secondsBetween > 0) {
+            QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+            // What Drive held when the first pass ended, the count the second one starts from.
+            QCOMPARE(rig.drive.uploadSessions().first().held, refusedFrom);
+            clock->advance(std::chrono::seconds(secondsBetween));
+            rig.service->upload(booth.session);
+            QVERIFY(rig.waitUntilIdle());
+        }
 
-        QVERIFY2(booth.isOnceInItsFolder(),
-                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(sessionsStarted(rig.drive), 1);
-        QCOMPARE(rig.file(booth.file).uploadAttempts, 3);
-        // The first body, a status query, the resumed PUT Drive refused, a status query that
-        // found the file.
+        QCOMPARE(rig.file(booth.file).uploadAttempts, attempts);
         const QList<Request> onKept = requestsOn(rig.drive, *first);
-        QCOMPARE(onKept.size(), 4);
+        QCOMPARE(onKept.size(), requests);
         QVERIFY(isStatusQuery(onKept.at(1)));
-        QCOMPARE(onKept.at(2).header("Content-Range"),
-                 "bytes " + QByteArray::number(fileSize * 3 / 4) + '-' +
+        QCOMPARE(onKept.at(requests - 2).header("Content-Range"),
+                 "bytes " + QByteArray::number(refusedFrom) + '-' +
                      QByteArray::number(fileSize - 1) + '/' + QByteArray::number(fileSize));
-        QVERIFY(isStatusQuery(onKept.at(3)));
+        QVERIFY(isStatusQuery(onKept.last()));
         QCOMPARE(rig.drive.uploadSessions().first().received, fileSize);
     }
 
@@ -320,8 +369,7 @@ private Q_SLOTS:
         rig.service->upload(booth.session);
         QVERIFY(rig.waitUntilIdle());
 
-        QVERIFY2(booth.isOnceInItsFolder(),
-                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(rig.file(booth.file).uploadAttempts, 4);
         QCOMPARE(sessionsStarted(rig.drive), 2);
         const auto sessions = rig.drive.uploadSessions();
@@ -334,50 +382,63 @@ private Q_SLOTS:
     // nothing of the booth's can still arrive and Drive still says the same.
     void aSessionHoldingEveryByteIsKeptWhileDriveMayMakeTheFile_data() {
         QTest::addColumn<Answer>("firstBody");
-        QTest::addColumn<int>("wholeAnswers"); // status queries answered so; -1: all
+        // The answers to the status queries and resumed PUTs on the kept session, as
+        // onTheKeptSession() gives them.
+        QTest::addColumn<QList<Answer>>("toQueries");
+        QTest::addColumn<QList<Answer>>("toPuts");
+        QTest::addColumn<bool>("lasting");
+        // Passes of the queue, each that many seconds after the one before.
+        QTest::addColumn<int>("passes");
         QTest::addColumn<int>("secondsBetween");
         QTest::addColumn<int>("sessions");
-        QTest::newRow("the file made soon") << Answer::lost() << 3 << 10 << 1;
-        QTest::newRow("never finished") << Answer::cutAt(0.9) << -1 << 20 << 2;
+        using Answers = QList<Answer>;
+        const Answers none;
+        const Answer whole = resumeIncomplete(rangeHeld(0, fileSize - 1));
+        const Answer unanswered = Answer::cut();
+        // Drive's own answer, from what the session holds.
+        const Answer own = Answer::slow(0ms);
+        QTest::newRow("the file made soon")
+            << Answer::lost() << Answers{whole, whole, whole} << none << false << 2 << 10 << 1;
+        QTest::newRow("never finished")
+            << Answer::cutAt(0.9) << Answers{whole} << none << true << 2 << 20 << 2;
+        // The first count heard comes after the answer bound: Drive has not said it twice.
+        QTest::newRow("first said after the answer bound")
+            << Answer::lost() << Answers{unanswered, unanswered, whole} << none << false << 2 << 20
+            << 1;
+        // The bound runs from the booth's latest body, a resumed one cut off too, not from
+        // the first.
+        QTest::newRow("said after a resumed body got no answer")
+            << Answer::cutAt(0.5) << Answers{unanswered, unanswered, own, whole, whole}
+            << Answers{Answer::lost()} << false << 3 << 20 << 1;
     }
 
     void aSessionHoldingEveryByteIsKeptWhileDriveMayMakeTheFile() {
         QFETCH(Answer, firstBody);
-        QFETCH(int, wholeAnswers);
+        QFETCH(QList<Answer>, toQueries);
+        QFETCH(QList<Answer>, toPuts);
+        QFETCH(bool, lasting);
+        QFETCH(int, passes);
         QFETCH(int, secondsBetween);
         QFETCH(int, sessions);
         Booth booth;
         DriveUploadRig &rig = booth.rig;
         const auto clock = std::make_shared<VirtualClock>();
         rig.useClock(clock);
-        auto first = std::make_shared<QString>();
-        auto left = std::make_shared<int>(wholeAnswers);
-        rig.drive.setScript([=](const Request &request) -> std::optional<Answer> {
-            if (request.method != "PUT")
-                return std::nullopt;
-            if (first->isEmpty()) {
-                *first = sessionOf(request);
-                return firstBody;
-            }
-            if (sessionOf(request) != *first || !isStatusQuery(request) || *left == 0)
-                return std::nullopt;
-            if (*left > 0)
-                --*left;
-            return resumeIncomplete(rangeHeld(0, fileSize - 1));
-        });
+        rig.drive.setScript(onTheKeptSession(toQueries, toPuts, lasting, firstBody));
         booth.addFile();
 
+        for (int pass = 1; pass < passes; ++pass) {
+            rig.service->upload(booth.session);
+            QVERIFY(rig.waitUntilIdle());
+            // Kept, and no file sent again.
+            QCOMPARE(sessionsStarted(rig.drive), 1);
+            QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
+            clock->advance(std::chrono::seconds(secondsBetween));
+        }
         rig.service->upload(booth.session);
         QVERIFY(rig.waitUntilIdle());
-        QCOMPARE(rig.file(booth.file).uploadStatus, Status::failed);
-        QCOMPARE(sessionsStarted(rig.drive), 1);
 
-        clock->advance(std::chrono::seconds(secondsBetween));
-        rig.service->upload(booth.session);
-        QVERIFY(rig.waitUntilIdle());
-
-        QVERIFY2(booth.isOnceInItsFolder(),
-                 qPrintable(rig.file(booth.file).lastError.value_or(QStringLiteral("-"))));
+        QVERIFY2(booth.isOnceInItsFolder(), qPrintable(booth.outcome()));
         QCOMPARE(sessionsStarted(rig.drive), sessions);
     }
 
