@@ -362,7 +362,7 @@ private Q_SLOTS:
         QSKIP("this build has no test seam (KILAPO_TEST_SEAMS is off)");
 #endif
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server (scripts/test runs the suite under Xvfb)");
+            QSKIP("needs an X server (ctest starts one for each display test)");
         for (const char *tool : {"xdotool", "import", "convert", "tesseract", "zbarimg"})
             QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
         QVERIFY(QFileInfo::exists(boothPath));

@@ -48,7 +48,7 @@ class TestStartupBinary : public QObject {
 private Q_SLOTS:
     void corruptDatabaseShowsTheErrorScreen() {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server (scripts/test runs the suite under Xvfb)");
+            QSKIP("needs an X server (ctest starts one for each display test)");
         for (const char *tool : {"import", "convert", "tesseract"})
             QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
 
